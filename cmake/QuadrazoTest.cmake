@@ -1,0 +1,16 @@
+include(GoogleTest)
+
+# quadrazo_test(NAME <target> LABEL <unit|scene|e2e|peers|jni> SOURCES ... LIBS ...)
+# One GoogleTest program; each test case becomes one CTest test carrying the label.
+function(quadrazo_test)
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    QUADRAZO_CONTENT_DIR="${QUADRAZO_CONTENT_DIR}"
+    QUADRAZO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUADRAZO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${T_NAME}
+    PROPERTIES LABELS ${T_LABEL}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
