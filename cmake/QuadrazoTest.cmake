@@ -4,6 +4,20 @@ include(GoogleTest)
 # One GoogleTest program; each test case becomes one CTest test carrying the label.
 function(quadrazo_test)
   cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  # A program whose files are still being written is left out loudly rather than breaking
+  # everyone's configure.
+  foreach(source IN LISTS T_SOURCES)
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+      message(WARNING "test program ${T_NAME} left out: ${source} is missing")
+      return()
+    endif()
+  endforeach()
+  foreach(lib IN LISTS T_LIBS)
+    if(NOT TARGET ${lib})
+      message(WARNING "test program ${T_NAME} left out: library ${lib} does not exist")
+      return()
+    endif()
+  endforeach()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE

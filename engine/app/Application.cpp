@@ -1,0 +1,139 @@
+#include "engine/app/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/app/WindowInput.h"
+#include "engine/core/Director.h"
+#include "engine/input/InputDispatcher.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kLongestStep = 0.1;  // a stall (a drag of the window) must not jump the game
+constexpr double kFramesPerSecond = 60;
+
+}  // namespace
+
+Application::~Application() { close(); }
+
+bool Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
+                       const std::string& title) {
+    close();
+    mode_ = mode;
+    error_.clear();
+    if (frameWidthPx <= 0 || frameHeightPx <= 0) {
+        error_ = "the frame size must be positive, not " + std::to_string(frameWidthPx) + "x" +
+                 std::to_string(frameHeightPx);
+        return false;
+    }
+    Director& director = Director::instance();
+
+    if (mode == RunMode::Headless) {
+        director.setFrameSize(float(frameWidthPx), float(frameHeightPx));
+        director.setRenderer(std::make_unique<NullRenderer>());
+        opened_ = true;
+        return true;
+    }
+
+    if (mode == RunMode::Offscreen) {
+        // The software renderer draws into a surface: no video driver, no display.
+        auto renderer = SdlRenderer::createOffscreen(frameWidthPx, frameHeightPx);
+        if (renderer == nullptr) {
+            error_ = std::string("cannot create the offscreen frame: ") + SDL_GetError();
+            return false;
+        }
+        director.setFrameSize(float(frameWidthPx), float(frameHeightPx));
+        director.setRenderer(std::move(renderer));
+        opened_ = true;
+        return true;
+    }
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("cannot open the display: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    window_ = SDL_CreateWindow(title.empty() ? "Quadrazo" : title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, frameWidthPx, frameHeightPx,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    auto renderer = SdlRenderer::createForWindow(window_);
+    if (renderer == nullptr) {
+        error_ = std::string("cannot draw in the window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    int pixelsW = frameWidthPx;
+    int pixelsH = frameHeightPx;
+    SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
+    director.setFrameSize(float(pixelsW), float(pixelsH));
+    director.setRenderer(std::move(renderer));
+    // Typed text only while a field has the focus, so no input method pops up on its own.
+    SDL_StopTextInput();
+    opened_ = true;
+    return true;
+}
+
+int Application::runWindowLoop() {
+    if (!opened_ || window_ == nullptr) return 1;
+    Director& director = Director::instance();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 frameTicks = static_cast<Uint64>(frequency / kFramesPerSecond);
+    Uint64 last = SDL_GetPerformanceCounter();
+
+    bool running = true;
+    while (running && !director.hasEnded()) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        SDL_Event event;
+        while (running && SDL_PollEvent(&event)) {
+            running = dispatchWindowEvent(event, window_, director);
+        }
+        if (!running) break;
+
+        bool wantsText = director.input().wantsTextInput();
+        if (wantsText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            wantsText ? SDL_StartTextInput() : SDL_StopTextInput();
+        }
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        double elapsed = static_cast<double>(now - last) / static_cast<double>(frequency);
+        last = now;
+        director.advance(std::min(elapsed, kLongestStep));
+        if (director.hasEnded()) break;
+        director.renderFrame();  // the renderer presents in endFrame
+
+        Uint64 spent = SDL_GetPerformanceCounter() - frameStart;
+        if (spent < frameTicks) {
+            Uint32 waitMs = static_cast<Uint32>((frameTicks - spent) * 1000 / frequency);
+            if (waitMs > 0) SDL_Delay(waitMs);
+        }
+    }
+    return 0;
+}
+
+void Application::close() {
+    if (opened_) {
+        // The renderer must go before the window it draws in.
+        Director::instance().setRenderer(nullptr);
+        opened_ = false;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (sdlStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdlStarted_ = false;
+    }
+}
+
+}  // namespace engine

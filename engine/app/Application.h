@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/app/RunMode.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+// Opens a run mode, hands the director its renderer and, in a window, runs the frame loop.
+class Application {
+  public:
+    Application() = default;
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Sizes are the frame in pixels (the window's size in Window mode). False when the display
+    // or renderer cannot be opened; error() then says why in one line.
+    bool open(RunMode mode, int frameWidthPx, int frameHeightPx, const std::string& title);
+    const std::string& error() const { return error_; }
+    RunMode mode() const { return mode_; }
+
+    // Window mode: polls input, advances the director by real time (at most 0.1 s a frame),
+    // draws and presents at 60 frames a second until the director ends or the window closes.
+    // Returns the process exit code.
+    int runWindowLoop();
+
+    // Gives the director a null renderer and closes SDL; also done by the destructor.
+    void close();
+
+  private:
+    RunMode mode_ = RunMode::Headless;
+    bool opened_ = false;
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    std::string error_;
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+
+#include "engine/files/Files.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkSize = 2048;
+constexpr int kMixingChannels = 16;
+
+struct ChunkFree {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+struct MusicFree {
+    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
+
+}  // namespace
+
+// The open mixer and everything decoded for it; sounds stay loaded until the device closes.
+struct Audio::Mixer {
+    std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> effects;
+    std::map<std::string, std::unique_ptr<Mix_Music, MusicFree>> music;
+
+    static std::unique_ptr<Mixer> open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: no audio device: %s", SDL_GetError());
+            return nullptr;
+        }
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: cannot open the mixer: %s", Mix_GetError());
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+        Mix_AllocateChannels(kMixingChannels);
+        Mix_Volume(-1, MIX_MAX_VOLUME);
+        Mix_VolumeMusic(MIX_MAX_VOLUME);
+        return std::make_unique<Mixer>();
+    }
+
+    ~Mixer() {
+        // Nothing may still be playing when its samples are freed.
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        effects.clear();
+        music.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    Mix_Chunk* effect(const std::string& path) {
+        auto found = effects.find(path);
+        if (found != effects.end()) return found->second.get();
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (chunk == nullptr)
+            SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: cannot decode %s: %s", path.c_str(),
+                        Mix_GetError());
+        // A file that fails to decode is remembered as null so it is not decoded again.
+        return effects.emplace(path, chunk).first->second.get();
+    }
+
+    Mix_Music* track(const std::string& path) {
+        auto found = music.find(path);
+        if (found != music.end()) return found->second.get();
+        Mix_Music* loaded = Mix_LoadMUS(path.c_str());
+        if (loaded == nullptr)
+            SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: cannot decode %s: %s", path.c_str(),
+                        Mix_GetError());
+        return music.emplace(path, loaded).first->second.get();
+    }
+};
+
+Audio::Audio(const Files& files, bool openDevice) : files_(files) {
+    if (openDevice) mixer_ = Mixer::open();
+}
+
+Audio::~Audio() = default;
+
+std::string Audio::resolve(const std::string& file) {
+    std::string path = files_.fullPathFor(file);
+    if (path.empty() && reportedMissing_.insert(file).second) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: no sound file %s", file.c_str());
+    }
+    return path;
+}
+
+void Audio::playEffect(const std::string& file, bool loop) {
+    history_.push_back("effect:" + file);
+    std::string path = resolve(file);
+    if (!mixer_ || path.empty()) return;
+    if (Mix_Chunk* chunk = mixer_->effect(path)) Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+}
+
+void Audio::playMusic(const std::string& file, bool loop) {
+    history_.push_back("music:" + file);
+    std::string path = resolve(file);
+    if (!mixer_ || path.empty()) return;
+    if (Mix_Music* music = mixer_->track(path)) Mix_PlayMusic(music, loop ? -1 : 1);
+}
+
+void Audio::preloadEffect(const std::string& file) {
+    std::string path = resolve(file);
+    if (mixer_ && !path.empty()) mixer_->effect(path);
+}
+
+void Audio::preloadMusic(const std::string& file) {
+    std::string path = resolve(file);
+    if (mixer_ && !path.empty()) mixer_->track(path);
+}
+
+void Audio::stopAll() {
+    history_.push_back("stop");
+    if (!mixer_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+}
+
+void Audio::pauseAll() {
+    history_.push_back("pause");
+    if (!mixer_) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void Audio::resumeAll() {
+    history_.push_back("resume");
+    if (!mixer_) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Files;
+
+// Sound effects and music through SDL2_mixer, at full volume, fire and forget. Without a
+// device (headless and offscreen runs, or none found) nothing sounds but every request is still
+// recorded in history(), which scene tests read. Missing files are ignored with one log line.
+class Audio {
+  public:
+    Audio(const Files& files, bool openDevice);
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    void playEffect(const std::string& file, bool loop = false);
+    void playMusic(const std::string& file, bool loop);
+    void preloadEffect(const std::string& file);
+    void preloadMusic(const std::string& file);
+    void stopAll();
+    void pauseAll();
+    void resumeAll();
+
+    bool hasDevice() const { return mixer_ != nullptr; }
+
+    // "effect:NAME", "music:NAME", "stop", "pause", "resume", in the order asked.
+    const std::vector<std::string>& history() const { return history_; }
+    void clearHistory() { history_.clear(); }
+
+  private:
+    struct Mixer;
+
+    // Full path of a sound file, empty (and logged once) when it cannot be found.
+    std::string resolve(const std::string& file);
+
+    const Files& files_;
+    std::unique_ptr<Mixer> mixer_;
+    std::vector<std::string> history_;
+    std::set<std::string> reportedMissing_;
+};
+
+}  // namespace engine

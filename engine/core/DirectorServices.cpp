@@ -1,0 +1,82 @@
+// The services the director makes on first use, kept apart from the frame loop.
+#include "engine/action/ActionManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Director.h"
+#include "engine/device/Device.h"
+#include "engine/files/Files.h"
+#include "engine/input/InputDispatcher.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace engine {
+
+// Here, where every service's type is complete.
+Director::Director()
+    : actions_(std::make_unique<ActionManager>()),
+      input_(std::make_unique<InputDispatcher>(*this)) {}
+
+Director::~Director() = default;
+
+Files& Director::files() {
+    if (!files_) {
+        files_ = std::make_unique<Files>();
+        // The generated content comes first; the application may add more roots.
+        files_->addContentRoot(QUADRAZO_CONTENT_DIR);
+    }
+    return *files_;
+}
+
+TextureCache& Director::textures() {
+    if (!textures_) textures_ = std::make_unique<TextureCache>(files());
+    return *textures_;
+}
+
+SpriteFrameCache& Director::spriteFrames() {
+    if (!spriteFrames_) spriteFrames_ = std::make_unique<SpriteFrameCache>(textures(), files());
+    return *spriteFrames_;
+}
+
+TextRenderer& Director::fonts() {
+    if (!fonts_) fonts_ = std::make_unique<TextRenderer>(files());
+    return *fonts_;
+}
+
+Audio& Director::audio() {
+    if (!audio_) audio_ = std::make_unique<Audio>(files(), opensAudioDevice_);
+    return *audio_;
+}
+
+SettingsStore& Director::settings() {
+    if (!settings_) {
+        std::string folder = files().writablePath();
+        if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+        settings_ = std::make_unique<SettingsStore>(folder + "settings.sqlite");
+    }
+    return *settings_;
+}
+
+Device& Director::device() {
+    if (!device_) device_ = std::make_unique<Device>();
+    return *device_;
+}
+
+HttpClient& Director::http() {
+    if (!http_) http_ = std::make_unique<HttpClient>();
+    return *http_;
+}
+
+void Director::pollServices() {
+    // Made on first use only: a run that never asks for HTTP opens no curl handle.
+    if (http_) http_->poll();
+}
+
+void Director::cancelRequestsOf(const void* owner) {
+    if (http_) http_->cancel(owner);
+}
+
+}  // namespace engine

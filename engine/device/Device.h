@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What the game asks of the machine it runs on: the user's language and a browser.
+class Device {
+  public:
+    Device() = default;
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // Two lowercase letters from LANGUAGE, LC_ALL, LC_MESSAGES or LANG (the first one set
+    // decides); "en" when none is set, for "C"/"POSIX", or when the value names no language.
+    std::string languageCode() const;
+
+    // Only http and https URLs are taken. Window runs hand them to xdg-open; other runs only
+    // record them.
+    void openUrl(const std::string& url);
+    void setLaunchBrowser(bool launch) { launchBrowser_ = launch; }
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+  private:
+    void reapFinishedLaunchers();
+
+    bool launchBrowser_ = false;
+    std::vector<std::string> openedUrls_;
+    std::vector<pid_t> launchers_;
+};
+
+}  // namespace engine

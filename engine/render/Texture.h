@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+// A decoded picture: an RGBA32 SDL surface (bytes R, G, B, A in memory, straight alpha).
+// Held by std::shared_ptr: the TextureCache and every sprite showing it share one object.
+// Each renderer that draws it keeps its own upload here, made on first draw and released with
+// the texture, or with the renderer if that goes first.
+class Texture {
+  public:
+    // Decodes a picture file (SDL_image); nullptr when it cannot be read.
+    static std::shared_ptr<Texture> fromFile(const std::string& fullPath);
+    // Takes ownership of the surface (converted to RGBA32 if needed); nullptr when null.
+    static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Size in pixels.
+    int width() const;
+    int height() const;
+
+    // The pixels, RGBA32, top-left origin. Owned by the texture.
+    SDL_Surface* surface() const { return surface_; }
+
+    // For renderers: the upload made by the renderer whose liveness token is `owner`, or null.
+    SDL_Texture* copyFor(const std::shared_ptr<void>& owner) const;
+    // For renderers: keeps an upload; it is destroyed with the texture while its owner lives.
+    void keepCopy(const std::shared_ptr<void>& owner, SDL_Texture* copy) const;
+
+  private:
+    explicit Texture(SDL_Surface* surface);
+
+    struct RendererCopy {
+        std::weak_ptr<void> owner;
+        SDL_Texture* texture = nullptr;
+    };
+
+    SDL_Surface* surface_ = nullptr;
+    mutable std::vector<RendererCopy> copies_;
+};
+
+}  // namespace engine

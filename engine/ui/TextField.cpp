@@ -1,0 +1,234 @@
+#include "engine/ui/TextField.h"
+
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/input/InputDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Picture.h"
+
+namespace engine {
+namespace {
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t countCharacters(const std::string& utf8) {
+    std::size_t count = 0;
+    for (char c : utf8) count += isContinuationByte(c) ? 0 : 1;
+    return count;
+}
+
+// The first `characters` code points of the text.
+std::string firstCharacters(const std::string& utf8, std::size_t characters) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (!isContinuationByte(utf8[i])) {
+            if (seen == characters) return utf8.substr(0, i);
+            ++seen;
+        }
+    }
+    return utf8;
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the next letter typed after this text starts a sentence.
+bool startsSentence(const std::string& text) {
+    bool next = true;
+    for (char c : text) {
+        if (c == '.' || c == '!' || c == '?') {
+            next = true;
+        } else if (c != ' ' && c != '\t') {
+            next = false;
+        }
+    }
+    return next;
+}
+
+bool ancestorsEnabled(const Node& node) {
+    for (const Node* n = &node; n != nullptr; n = n->getParent()) {
+        if (!n->isEnabled()) return false;
+    }
+    return true;
+}
+
+TextStyle fieldStyle(const std::string& fontFile, float fontSize, Color4B color) {
+    TextStyle style;
+    style.fontFile = fontFile;
+    style.size = fontSize;
+    style.color = color;
+    style.hAlign = HAlign::Left;
+    style.vAlign = VAlign::Center;
+    return style;
+}
+
+}  // namespace
+
+std::unique_ptr<TextField> TextField::create(const std::string& placeholder,
+                                             const std::string& fontFile, float fontSize,
+                                             Size box) {
+    return std::make_unique<TextField>(placeholder, fontFile, fontSize, box);
+}
+
+TextField::TextField(const std::string& placeholder, const std::string& fontFile, float fontSize,
+                     Size box)
+    : shown_("", fieldStyle(fontFile, fontSize, {255, 255, 255, 255})),
+      placeholder_(placeholder, fieldStyle(fontFile, fontSize, {170, 170, 170, 255})),
+      box_(box) {
+    setAnchorPoint({0.5f, 0.5f});
+    auto listener = TouchListener::create();
+    listener->swallow = true;
+    listener->onBegan = [this](Touch& touch) {
+        if (!ancestorsEnabled(*this)) return false;
+        return worldBoundingBox().contains(touch.location);
+    };
+    listener->onEnded = [this](Touch& touch) {
+        if (worldBoundingBox().contains(touch.location)) focus();
+    };
+    setTouchListener(std::move(listener));
+}
+
+TextField::~TextField() {
+    // The delegate may be going too; only let go of the focus.
+    InputDispatcher& input = Director::instance().input();
+    if (input.focusedTextField() == this) input.setFocusedTextField(nullptr);
+}
+
+void TextField::setText(const std::string& utf8) {
+    text_ = maxLength_ > 0 ? firstCharacters(utf8, static_cast<std::size_t>(maxLength_)) : utf8;
+    shown_.setText(text_);
+}
+
+void TextField::setPlaceholder(const std::string& utf8) { placeholder_.setText(utf8); }
+
+void TextField::setTextColor(Color4B color) { shown_.editStyle().color = color; }
+
+void TextField::setPlaceholderColor(Color4B color) { placeholder_.editStyle().color = color; }
+
+void TextField::setFontFile(const std::string& fontFile) {
+    shown_.editStyle().fontFile = fontFile;
+    placeholder_.editStyle().fontFile = fontFile;
+}
+
+void TextField::setFontSize(float size) {
+    shown_.editStyle().size = size;
+    placeholder_.editStyle().size = size;
+}
+
+void TextField::setHorizontalAlignment(HAlign alignment) {
+    shown_.editStyle().hAlign = alignment;
+    placeholder_.editStyle().hAlign = alignment;
+}
+
+void TextField::setMaxLength(int characters) {
+    maxLength_ = characters < 0 ? 0 : characters;
+    setText(text_);
+}
+
+void TextField::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled) unfocus();
+}
+
+void TextField::focus() {
+    if (!enabled_) return;
+    InputDispatcher& input = Director::instance().input();
+    if (input.focusedTextField() == this) return;
+    if (TextField* other = input.focusedTextField()) other->unfocus();
+    input.setFocusedTextField(this);
+    if (delegate_ != nullptr) delegate_->editingDidBegin(this);
+}
+
+void TextField::unfocus() {
+    InputDispatcher& input = Director::instance().input();
+    if (input.focusedTextField() != this) return;
+    input.setFocusedTextField(nullptr);
+    if (delegate_ != nullptr) delegate_->editingDidEnd(this);
+}
+
+bool TextField::isFocused() const {
+    return Director::instance().input().focusedTextField() == this;
+}
+
+std::string TextField::applyCase(const std::string& utf8) const {
+    std::string result = utf8;
+    if (inputCase_ == InputCase::AllCapitals) {
+        for (char& c : result) c = upper(c);
+    } else if (inputCase_ == InputCase::Sentence) {
+        bool capitalise = startsSentence(text_);
+        for (char& c : result) {
+            if (c == '.' || c == '!' || c == '?') {
+                capitalise = true;
+            } else if (isLetter(c)) {
+                if (capitalise) c = upper(c);
+                capitalise = false;
+            } else if (c != ' ' && c != '\t') {
+                capitalise = false;
+            }
+        }
+    }
+    return result;
+}
+
+void TextField::insertText(const std::string& utf8) {
+    // One line: a typed newline is the return key.
+    const std::size_t newline = utf8.find_first_of("\r\n");
+    std::string typed = applyCase(utf8.substr(0, newline));
+    if (maxLength_ > 0) {
+        const std::size_t used = countCharacters(text_);
+        const std::size_t room = used >= static_cast<std::size_t>(maxLength_)
+                                     ? 0
+                                     : static_cast<std::size_t>(maxLength_) - used;
+        typed = firstCharacters(typed, room);
+    }
+    if (!typed.empty()) {
+        text_ += typed;
+        changed();
+    }
+    if (newline != std::string::npos) pressReturn();
+}
+
+void TextField::deleteBackward() {
+    if (text_.empty()) return;
+    std::size_t end = text_.size() - 1;
+    while (end > 0 && isContinuationByte(text_[end])) --end;
+    text_.erase(end);
+    changed();
+}
+
+void TextField::pressReturn() {
+    if (delegate_ != nullptr) delegate_->editingReturn(this);
+    unfocus();
+}
+
+void TextField::changed() {
+    shown_.setText(text_);
+    if (delegate_ != nullptr) delegate_->textChanged(this, text_);
+}
+
+Size TextField::getContentSize() const {
+    if (box_.width > 0 && box_.height > 0) return box_;
+    return text_.empty() ? placeholder_.size() : shown_.size();
+}
+
+void TextField::draw(Renderer& renderer, const AffineTransform& world, Color4B displayed) {
+    const Size box = getContentSize();
+    TextImage& image = text_.empty() ? placeholder_ : shown_;
+    image.draw(renderer, world, box, displayed);
+    if (!isFocused()) return;
+    // A caret after the text, so the player sees where typing goes.
+    const float height = shown_.style().size;
+    float x = text_.empty() ? 0 : shown_.size().width;
+    if (shown_.style().hAlign == HAlign::Center)
+        x += (box.width - (text_.empty() ? 0 : shown_.size().width)) / 2;
+    if (shown_.style().hAlign == HAlign::Right) x = box.width;
+    const Color4B color = picture::modulate(displayed, shown_.style().color);
+    std::vector<Vertex> vertices;
+    picture::appendSolidQuad(vertices, {x, (box.height - height) / 2, 2, height}, world, color);
+    renderer.drawTriangles(nullptr, vertices);
+}
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "frontend/MenuLoginMode.h"
+
+#include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/input/KeyListener.h"
+#include "engine/input/TouchListener.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "frontend/MenuWidgets.h"
+#include "frontend/OnlineLogin.h"
+#include "platform/Extras.h"
+
+MenuLoginMode* MenuLoginMode::menuLoginObject = nullptr;
+
+std::unique_ptr<engine::Scene> MenuLoginMode::scene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::make_unique<MenuLoginMode>());
+    return scene;
+}
+
+MenuLoginMode::MenuLoginMode() {
+    GameController* gc = GameController::getInstance();
+    auto& director = engine::Director::instance();
+    pendingAction.clear();
+    gameState = -1;
+    isLoadingShown = isAboutOpen = isExitPending = false;
+    winSize = director.visibleSize();
+    frameSize = director.frameSize();
+    scaleFactor = frameSize.height > 768 ? 1.0f : frameSize.height > 320 ? 0.5f : 0.25f;
+
+    gc->fbBonus = 0;
+    gc->isPrivateRoom = false;
+
+    createAllListener();
+    onlinelogin::requestPushIds();
+
+    if (gc->previousScene == 0) {
+        gc->playBGM("bgm_ingame.mp3", true);
+        gc->getExtras()->loadAds(3);
+    }
+
+    const engine::Vec2 c = centre();
+    menuwidgets::addSprite(*this, "gameBg.jpg", c);
+    menuwidgets::addSprite(*this, "gameTitle.png", {c.x, c.y + 500});
+    menuwidgets::addSprite(*this, "produceName.png", {c.x, director.visibleOrigin().y + 50});
+
+    menuLoginObject = this;
+    for (int layer : {kMainLayer, kLoadingLayer, kAboutLayer, kRateLayer, kExitLayer,
+                      kSettingsLayer, kBanLayer, kIssueLayer, kLoginAlertLayer})
+        createLayerOf(layer);
+
+    if (gc->getBoolForKey("isError", false)) {
+        gc->setBoolForKey("isError", false);
+        setGameState(10);
+    } else if (gc->getBoolForKey("isLoginAlert", false)) {
+        gc->setBoolForKey("isLoginAlert", false);
+        setGameState(11);
+    } else {
+        setGameState(3);
+    }
+
+    // The lobby asked for a Facebook login of the guest.
+    if (gc->getBoolForKey("isGuestToFb", false) && gc->previousScene == 2) {
+        gc->setBoolForKey("isGuestToFb", false);
+        pendingAction = "playAsFB";
+        checkInternet();
+    }
+    // A Facebook login of a guest failed: back to the guest login.
+    if (gc->getBoolForKey("isFbCancel", false)) {
+        gc->setBoolForKey("isFbCancel", false);
+        if (gc->getStringForKey("connectAs", "") == "guest") {
+            pendingAction = "playAsGuest";
+            checkInternet();
+        }
+    }
+}
+
+MenuLoginMode::~MenuLoginMode() {
+    // Completions of the internet check and the promotion requests must not reach a dead menu.
+    engine::Director::instance().http().cancel(this);
+    if (menuLoginObject == this) {
+        onlinelogin::removeListeners();
+        menuLoginObject = nullptr;
+    }
+}
+
+engine::Vec2 MenuLoginMode::centre() const {
+    const engine::Vec2 origin = engine::Director::instance().visibleOrigin();
+    return {origin.x + winSize.width / 2, origin.y + winSize.height / 2};
+}
+
+void MenuLoginMode::setGameState(int state) {
+    if (state == gameState) return;
+    auto show = [this](int layer, bool visible) {
+        if (layers[layer] != nullptr) layers[layer]->setVisible(visible);
+    };
+    switch (state) {
+        case 3:
+            for (int layer :
+                 {kRateLayer, kExitLayer, kSettingsLayer, kBanLayer, kIssueLayer, kLoginAlertLayer})
+                show(layer, false);
+            show(kMainLayer, true);
+            break;
+        case 5:
+            show(kSettingsLayer, true);
+            break;
+        case 7:
+            show(kRateLayer, true);
+            GameController::getInstance()->setBoolForKey("showrate", true);
+            break;
+        case 8:
+            show(kExitLayer, true);
+            break;
+        case 9:
+            show(kBanLayer, true);
+            break;
+        case 10:
+            show(kIssueLayer, true);
+            break;
+        case 11:
+            show(kLoginAlertLayer, true);
+            break;
+        default:
+            break;
+    }
+    gameState = state;
+}
+
+void MenuLoginMode::createAllListener() {
+    auto keys = engine::KeyListener::create();
+    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    setKeyListener(std::move(keys));
+
+    auto touches = engine::TouchListener::create();
+    touches->onBegan = [this](engine::Touch& touch) { return onTouchBegan(touch); };
+    touches->onMoved = [this](engine::Touch& touch) { onTouchMoved(touch); };
+    touches->onEnded = [this](engine::Touch& touch) { onTouchEnded(touch); };
+    // A cancelled touch counts as lifted.
+    touches->onCancelled = [this](engine::Touch& touch) { onTouchEnded(touch); };
+    setTouchListener(std::move(touches));
+
+    onlinelogin::installListeners(*this);
+}
+
+void MenuLoginMode::removeAllListener() { onlinelogin::removeListeners(); }
+
+void MenuLoginMode::leave(int sceneType) {
+    removeAllListener();
+    GameController::getInstance()->createScene(sceneType, 0);
+}
+
+void MenuLoginMode::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::Back && key != engine::KeyCode::Backspace) return;
+    if (isExitPending || isLoadingShown) return;
+    if (gameState == 5 || gameState == 7) {
+        // The about page lies over the settings panel: close what the player sees first.
+        if (isAboutOpen)
+            closeAboutPage();
+        else
+            setGameState(3);
+    } else if (gameState == 3) {
+        if (isAboutOpen) {
+            closeAboutPage();
+        } else {
+            isExitPending = true;
+            setGameState(8);
+        }
+    }
+}

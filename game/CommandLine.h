@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/RunMode.h"
+
+struct CommandLine {
+    engine::RunMode mode = engine::RunMode::Window;
+    std::optional<int> startScene;
+    std::optional<std::array<std::string, 4>> seats;  // "self" or "ai" per seat
+    std::string dataDir;
+    std::string configFile;
+    std::string scriptFile;
+    int frameWidth = 720;
+    int frameHeight = 1280;
+    bool help = false;
+};
+
+struct CommandLineResult {
+    std::optional<CommandLine> options;
+    std::string error;
+};
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& args);
+
+extern const char* const kUsage;

@@ -1,0 +1,91 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/ClientConfig.h"
+#include "app/GameController.h"
+#include "engine/app/Application.h"
+#include "engine/core/Director.h"
+#include "engine/files/Files.h"
+#include "game/CommandLine.h"
+#include "game/SceneRegistry.h"
+#include "game/ScriptCommands.h"
+
+namespace {
+
+// The content folder sits beside the game's own folder in the build tree; the configured one
+// is the fallback for a binary run from elsewhere.
+void addContentRoots(engine::Files& files) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = self.parent_path().parent_path() / "content";
+        if (std::filesystem::is_directory(beside, ec)) files.addContentRoot(beside.string());
+    }
+    files.addContentRoot(QUADRAZO_CONTENT_DIR);
+}
+
+void applySeats(GameController& controller, const std::array<std::string, 4>& seats) {
+    bool anyComputer = false;
+    for (int seat = 0; seat < 4; ++seat) {
+        const bool computer = seats[seat] == "ai";
+        controller.launchSeatTypes[seat] = computer ? "PLAY_AI" : "PLAY_SELF";
+        anyComputer = anyComputer || computer;
+    }
+    controller.setStringForKey("playWith", anyComputer ? "AI" : "Local");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::fprintf(stderr, "quadrazo: %s\n%s", parsed.error.c_str(), kUsage);
+        return 2;
+    }
+    const CommandLine& options = *parsed.options;
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    const std::string configPath = options.configFile.empty() ? defaultClientConfigPath() : options.configFile;
+    const ClientConfigResult config = loadClientConfig(configPath);
+    if (!config.config) {
+        std::fprintf(stderr, "quadrazo: %s\n", config.error.c_str());
+        return 2;
+    }
+
+    auto& director = engine::Director::instance();
+    addContentRoots(director.files());
+    if (!options.dataDir.empty()) director.files().setWritablePath(options.dataDir);
+
+    engine::Application application;
+    if (!application.open(options.mode, options.frameWidth, options.frameHeight, "Quadrazo")) {
+        std::fprintf(stderr, "quadrazo: %s; to play without a display use --offscreen --script FILE\n",
+                     application.error().c_str());
+        return 1;
+    }
+
+    GameController* controller = GameController::getInstance();
+    controller->clientConfig = *config.config;
+    registerScenes(*controller);
+
+    const int firstScene = options.startScene.value_or(0);
+    if (firstScene != 0) {
+        // Without the splash nobody applies the stored sound switches.
+        controller->isSFXEnabled = controller->getBoolForKey("isSFXEnable", true);
+        controller->isBGMEnabled = controller->getBoolForKey("isBGMEnable", true);
+        controller->isVibrateEnabled = controller->getBoolForKey("isVibrateEnable", true);
+    }
+    if (options.seats) applySeats(*controller, *options.seats);
+
+    AppDelegate().applicationDidFinishLaunching(options.frameWidth, options.frameHeight, firstScene);
+
+    if (!options.scriptFile.empty()) return runScript(options.scriptFile, options.mode);
+    return application.runWindowLoop();
+}

@@ -1,0 +1,153 @@
+#include "lobby/MenuMain.h"
+
+#include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/input/KeyListener.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "lobby/LobbyWidgets.h"
+
+MenuMain* MenuMain::menuMainObject = nullptr;
+
+std::unique_ptr<engine::Scene> MenuMain::scene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::make_unique<MenuMain>());
+    return scene;
+}
+
+MenuMain::MenuMain() {
+    menuMainObject = this;
+    GameController* gc = GameController::getInstance();
+    auto& director = engine::Director::instance();
+    winSize = director.visibleSize();
+    frameSize = director.frameSize();
+    scaleFactor = frameSize.height > 768 ? 1.0f : frameSize.height > 320 ? 0.5f : 0.25f;
+
+    createAllListener();
+    isProfileOpen = isProfileEditOpen = isRoomChoiceOpen = isNotificationOpen = false;
+    isRoomNoticeShown = isColorPopupOpen = isInvitePanelOpen = isBusy = false;
+    isCodePanelOpen = isVideoBonusOpen = false;
+    colorSelectRow = 0;
+
+    tintOfSeat = kSeatTints;
+    gc->localSeat = -1;
+    gc->playerCount = 2;
+    gc->matchFee = 0;
+    gc->isPrivateRoom = false;
+    for (std::string& name : gc->seatName) name.clear();
+    if (gc->previousScene == 0) {
+        gc->playerCount = 4;
+        gc->isOnline = false;
+    }
+
+    const engine::Vec2 c = centre();
+    lobbywidgets::addSprite(*this, "gameBg.jpg", c);
+    engine::Sprite* title = lobbywidgets::addSprite(*this, "gameTitle.png", {c.x, c.y + 450});
+    title->setScale(0.9f);
+    title->setName("lobbyTitle");
+    lobbywidgets::addSprite(*this, "produceName.png", {c.x, director.visibleOrigin().y + 50});
+
+    // The daily bonus popup's layer; it stays empty and hidden offline.
+    dailyBonusLayer = addChild(engine::Layer::create(), 5);
+    dailyBonusLayer->setName("dailyBonusLayer");
+    dailyBonusLayer->setVisible(false);
+
+    if (gc->isOnline) {
+        title->setVisible(false);
+        buildOnlineLobby();
+        return;
+    }
+
+    gc->localSeat = 0;
+    createOfflinePopup(0);
+    closeButton = lobbywidgets::addButton(
+        *this, "close_button.png", {c.x + 280, c.y + 350}, 0,
+        [this](engine::Button* b) { backBtnCallBack(b); }, "lobbyClose");
+}
+
+MenuMain::~MenuMain() {
+    if (menuMainObject == this) menuMainObject = nullptr;
+}
+
+engine::Vec2 MenuMain::centre() const {
+    const engine::Vec2 origin = engine::Director::instance().visibleOrigin();
+    return {origin.x + winSize.width / 2, origin.y + winSize.height / 2};
+}
+
+int MenuMain::getGameState() const {
+    if (isBusy) return 2;
+    return isColorPopupOpen ? 1 : 0;
+}
+
+// The lobby's panels follow its flags; the state only reports them.
+void MenuMain::setGameState(int) {}
+
+void MenuMain::createAllListener() {
+    auto keys = engine::KeyListener::create();
+    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    setKeyListener(std::move(keys));
+    // Accepts touches and does nothing more with them.
+    auto touches = engine::TouchListener::create();
+    touches->onBegan = [](engine::Touch&) { return true; };
+    setTouchListener(std::move(touches));
+    // The online client's listener slots are filled here by the online work.
+}
+
+void MenuMain::removeAllListener() {
+    // Empties the online client's listener slots once there are any.
+}
+
+bool MenuMain::anyOnlineOverlayShown() const {
+    return isProfileOpen || isProfileEditOpen || isRoomChoiceOpen || isNotificationOpen ||
+           isInvitePanelOpen || isCodePanelOpen || isVideoBonusOpen;
+}
+
+bool MenuMain::dailyBonusShown() const {
+    return dailyBonusLayer != nullptr && dailyBonusLayer->isVisible();
+}
+
+void MenuMain::leaveToStartMenu() {
+    removeAllListener();
+    GameController::getInstance()->createScene(1, 0);
+}
+
+void MenuMain::backBtnCallBack(engine::Button* sender) {
+    if (isRoomChoiceOpen) return;
+    if (isCodePanelOpen) {
+        // The code panel's own close button (tag 1) belongs to the online work.
+        return;
+    }
+    if (isColorPopupOpen) {
+        if (sender != nullptr && sender->getName() == "colorBack") {
+            GameController::getInstance()->playSFX(lobbywidgets::kPressSound);
+            closeColorPopup();
+        }
+        return;
+    }
+    if (isProfileOpen || isProfileEditOpen || isNotificationOpen || isRoomNoticeShown ||
+        isInvitePanelOpen || dailyBonusShown() || isVideoBonusOpen || isBusy)
+        return;
+    if (sender != nullptr) sender->setEnabled(false);
+    GameController::getInstance()->playSFX(lobbywidgets::kPressSound);
+    leaveToStartMenu();
+}
+
+void MenuMain::onKeyReleased(engine::KeyCode key) {
+    if (key != engine::KeyCode::Back && key != engine::KeyCode::Backspace) return;
+    if (isRoomNoticeShown || isVideoBonusOpen || dailyBonusShown() || isBusy) return;
+    if (isColorPopupOpen) {
+        closeColorPopup();
+        return;
+    }
+    if (anyOnlineOverlayShown()) return;  // the online panels close themselves
+    isBusy = true;
+    if (GameController::getInstance()->isOnline) {
+        scheduleOnce(
+            "disconnectMe", [this](float) { leaveToStartMenu(); }, 0.1);
+    } else {
+        leaveToStartMenu();
+    }
+}

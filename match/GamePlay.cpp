@@ -1,0 +1,85 @@
+#include "match/GamePlay.h"
+
+#include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/input/KeyListener.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "match/MatchArt.h"
+#include "match/Player.h"
+
+GamePlay* GamePlay::gamePlayObject = nullptr;
+
+std::unique_ptr<engine::Scene> GamePlay::scene(int mode) {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::make_unique<GamePlay>(mode));
+    return scene;
+}
+
+GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
+    gamePlayObject = this;
+    GameController& setup = *controller;
+
+    // Opened with no menu before it: a local match of four people.
+    if (setup.previousScene == 0) {
+        setup.isOnline = false;
+        setup.playerCount = 4;
+        for (int seat = 0; seat < 4; ++seat) {
+            setup.seatType[seat] = kPlaySelf;
+            setup.noOfColorSelected[seat] = true;
+            if (!setup.launchSeatTypes[seat].empty())
+                setup.seatType[seat] = setup.launchSeatTypes[seat];
+        }
+    }
+    playerCount = setup.playerCount;
+    diceState = setup.isOnline ? kDiceIdle : kDiceReady;
+    if (!setup.isOnline) {
+        for (int seat = 0; seat < 4; ++seat) {
+            if (setup.seatType[seat] == kPlaySelf) {
+                localSeat = seat;
+                setup.localSeat = seat;
+                break;
+            }
+        }
+    }
+    gameOver = false;
+    botMatch = false;
+    match.sixCount = 0;
+    sceneMode = (mode == 4 || mode == 5) ? mode : 0;
+
+    for (int number : {14, 2, 9, 8, 13, 16}) createLayerOf(number);
+    declarePossition();
+    initGame();
+    setGameState(kPlaying);
+    createAllListener();
+
+    auto produceName = match::makeSprite("produceName.png");
+    produceName->setPosition(match::windowCentre().x, 50);
+    addChild(std::move(produceName));
+
+    auto touches = std::make_shared<engine::TouchListener>();
+    touches->onBegan = [this](engine::Touch& touch) { return onTouchDown(touch.getLocation()); };
+    touches->onEnded = [this](engine::Touch& touch) { onTouchUp(touch.getLocation()); };
+    setTouchListener(std::move(touches));
+
+    auto keys = std::make_shared<engine::KeyListener>();
+    keys->onKeyReleased = [this](engine::KeyCode key) {
+        if (key == engine::KeyCode::Back || key == engine::KeyCode::Backspace) onBackKey();
+    };
+    setKeyListener(std::move(keys));
+}
+
+GamePlay::~GamePlay() {
+    if (gamePlayObject == this) gamePlayObject = nullptr;
+}
+
+bool GamePlay::isDeviceLocal() const { return !controller->isOnline; }
+
+bool GamePlay::isSeatType(int seat, const char* type) const {
+    return seat >= 0 && seat < 4 && controller->seatType[seat] == type;
+}
+
+bool GamePlay::mayActFor(int seat) const {
+    return seat == localSeat || isSeatType(seat, kPlaySelf);
+}

@@ -1,0 +1,267 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/SceneLayer.h"
+#include "engine/core/Geometry.h"
+#include "engine/ui/TextFieldDelegate.h"
+#include "rules/MatchState.h"
+#include "rules/Moves.h"
+#include "rules/RandomBetween.h"
+
+namespace engine {
+class Button;
+class Label;
+class LayerColor;
+class Menu;
+class Node;
+class ProgressRing;
+class Scene;
+class ScrollView;
+class Sprite;
+class TextField;
+}  // namespace engine
+class GameController;
+class Player;
+
+// The match scene: the board, the four seats, the dice and turns, the moves, the computer
+// player, the turn timer, the match states with their screens. One instance lives at a time,
+// reachable through gamePlayObject for callbacks from outside the scene.
+//
+// Its methods are spread over files by concern: GamePlay.cpp (building and input),
+// GamePlayBoard.cpp, GamePlayDice.cpp, GamePlayMoves.cpp, GamePlayComputer.cpp,
+// GamePlayTimer.cpp, GamePlayStates.cpp, GamePlayScreens.cpp, GamePlayOnline.cpp and
+// GamePlayChat.cpp. Every rule decision is made by the rules library on `match`.
+class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
+  public:
+    // mode 0: a match on one device or a public online room; 4 and 5: a private online room
+    // (4 when its code is shown to its creator). Other values count as 0.
+    static std::unique_ptr<engine::Scene> scene(int mode);
+    static GamePlay* gamePlayObject;
+
+    explicit GamePlay(int mode);
+    ~GamePlay() override;
+
+    // Match states: 0 playing, 4 result, 5 quit question, 6 rematch pending, 7 chat,
+    // 8 profile, 9 leaving.
+    static constexpr int kPlaying = 0, kResult = 4, kQuitQuestion = 5, kRematchPending = 6,
+                         kChat = 7, kProfile = 8, kLeaving = 9;
+    // diceState: idle, pressed, ready to be tapped, rolling.
+    static constexpr int kDiceIdle = 0, kDicePressed = 1, kDiceReady = 2, kDiceRolling = 3;
+    static constexpr const char* kPlaySelf = "PLAY_SELF";
+    static constexpr const char* kPlayAi = "PLAY_AI";
+    static constexpr const char* kPlayOpponent = "PLAY_OPPONENT";
+    // The tag of the computer's pending pick, so that the end of a match can cancel it.
+    static constexpr int kComputerPickTag = 13;
+    static constexpr const char* kTimeOutToast = "You ran out of time";
+    static constexpr const char* kWinTitleFormat = "%s Win The Match..!";
+    static constexpr const char* kQuitQuestionText = "Do you want to\n  quit game?";
+
+    int getGameState() const override { return gameState; }
+    void setGameState(int state) override;
+
+    // --- Match state -----------------------------------------------------------------------
+    // Positions, turn, lastRoller, sixCount and triesLeft: the rules' own record of the match.
+    rules::MatchState match;
+    int diceValue = -1;
+    int diceState = kDiceReady;
+    std::array<bool, 4> movable{};
+    bool awaitingChoice = false;
+    int localSeat = 0;
+    bool botMatch = false;
+    int gameState = -1;
+    int winnerSeat = -1;
+    int winnerIndex = -1;
+    bool gameOver = false;
+    int profileSeat = 0;
+    int playerCount = 4;
+    int sceneMode = 0;
+    std::array<bool, 4> photoShown{};  // online: the seat's photo is up
+    std::array<std::unique_ptr<Player>, 4> players;
+
+    // --- Board (GamePlayBoard.cpp) -----------------------------------------------------------
+    void declarePossition();
+    void createPlayerDot(float);
+    void setDotTilePos(const std::vector<engine::Sprite*>& sprites, float x, float y);
+    void setHomePlayerTilePos(int seat);
+    void setPlayerTilesPos();
+
+    // --- Dice and turns (GamePlayDice.cpp) ---------------------------------------------------
+    void setDiceColor(float);
+    void startDiceTouch(float);
+    void displayDice(float);
+    void startDiceAnimation(int seat);
+    void setDiceValue(int seat, int value);
+    void setDiceRandValue();
+    void updateDice(float);
+    void diceStopCall(int seat);
+    bool checkForNextTurn(int value, int seat, bool& hasDotOut);
+    int getOfflineNextTurnUserNo(int seat);
+    bool onTouchDown(engine::Vec2 point);
+    void onTouchUp(engine::Vec2 point);
+
+    // --- Moves (GamePlayMoves.cpp) -----------------------------------------------------------
+    bool checkDotMovePosiblity(int value, int dot, int seat, int& capSeat, int& capDot);
+    bool checkDotConflict(int dot, int seat, int value, int& outSeat, int& outDot);
+    void playerDotWalkSteps(int dot, int seat, int value);
+    void touchPlayer(int dot);
+    void playWalkSfx(int seat);
+    void playerWalkParticle(int seat, float delay, engine::Vec2 point);
+    void setDotAtDestination(int seat, int dot);
+
+    // --- Computer player (GamePlayComputer.cpp) ----------------------------------------------
+    void aiPlayerPlay(float);
+
+    // --- Turn timer (GamePlayTimer.cpp) ------------------------------------------------------
+    void showTimeRound();
+    void changeTimerColor(float);
+    void checkForIdle();
+    void timeOutCallBack(float);
+
+    // --- States and rewards (GamePlayStates.cpp) ---------------------------------------------
+    void initGame();
+    void callSetGameWinState(float);
+    void startGameAgain(float);
+    void reSetAllPlayer(float);
+    void cutMatchFees(float);
+    void chipsAnimation(float);
+    int checkUserLevel();
+    void showLoadingHomeBtn(float);
+
+    void mainHomeBtn(engine::Button*);
+    void confirmBtnCallBack(engine::Button*);
+    void cancleBtnCallBack(engine::Button*);
+    void replyBtnCallBack(engine::Button*);
+    void shareBtnCallBack(engine::Button*);
+    void homeBtnCallBack(engine::Button*);
+    void pauseLayerHomeBtn(engine::Button*);
+    void loadingHomeBtnCallBack(engine::Button*);
+    void closeCallback();
+    void onBackKey();
+
+    // --- Screens (GamePlayScreens.cpp) -------------------------------------------------------
+    void createLayerOf(int number);
+    void playerWaitingAnimation(float);
+    void playerProfileCallBack(engine::Button* avatar);
+    void profileCloseCallBack(engine::Button*);
+    void msgCallBack(engine::Button*);
+    void chatCloseCallBack(engine::Button*);
+
+    // --- Online (GamePlayOnline.cpp; the synchronisation itself comes with the online work) --
+    void createAllListener();
+    void removeAllListener();
+    void waitinScreenPlyBtnCallBack(engine::Button* button);
+
+    // --- Chat (GamePlayChat.cpp) -------------------------------------------------------------
+    void chatListCallBack(engine::Button* entry);
+    void displayChatMsg(int seat, const std::string& text);
+    void updateChatScroll(const std::string& text);
+    void editingDidBegin(engine::TextField* field) override;
+    void editingReturn(engine::TextField* field) override;
+
+    // --- What the screens show (read by tests and the online work) ---------------------------
+    engine::Node* boardLayer = nullptr;
+    std::array<engine::Label*, 4> nameLabels{};
+    std::array<engine::Button*, 4> avatars{};
+    std::array<engine::Sprite*, 4> whitePanels{};
+    std::array<engine::Sprite*, 4> flags{};
+    std::array<engine::Label*, 4> levelLabels{};
+    std::array<engine::Sprite*, 4> chatBubbles{};
+    std::array<engine::Label*, 4> chatBubbleLabels{};
+    std::array<engine::ProgressRing*, 4> timerRings{};
+    engine::Button* homeButton = nullptr;
+    engine::Button* messageButton = nullptr;
+
+    engine::Node* waitingLayer = nullptr;
+    std::vector<engine::Button*> waitingAvatars;
+    std::vector<engine::Label*> waitingLabels;
+    std::vector<int> waitingSlotSeats;
+    engine::Button* waitingHomeButton = nullptr;
+    engine::Button* waitingPlayButton = nullptr;
+    engine::Button* waitingShareButton = nullptr;
+    engine::Sprite* waitingText = nullptr;
+    engine::Sprite* waitingText2 = nullptr;
+
+    engine::Node* quitLayer = nullptr;
+
+    engine::Node* resultLayer = nullptr;
+    std::array<engine::Sprite*, 4> resultAvatars{};
+    engine::Label* resultTotalCoin = nullptr;
+    engine::Label* resultWinCoin = nullptr;
+    engine::Label* resultTitle = nullptr;
+    engine::Button* replyButton = nullptr;
+
+    engine::Node* chatLayer = nullptr;
+    engine::ScrollView* chatList = nullptr;
+    engine::TextField* publicChatField = nullptr;
+    engine::TextField* addPublicChatField = nullptr;
+    engine::Sprite* addPublicChatCover = nullptr;
+    std::vector<std::string> quickMessages;
+
+    engine::Node* profileLayer = nullptr;
+    std::array<engine::Node*, 4> profileCards{};
+    std::array<engine::Sprite*, 4> profileAvatars{};
+    std::array<engine::Label*, 4> profileNames{};
+    std::array<engine::Sprite*, 4> profileFlags{};
+    std::array<engine::Label*, 4> profileLevels{};
+    std::array<engine::Sprite*, 4> profileCoinIcons{};
+    std::array<engine::Label*, 4> profileCoins{};
+    engine::TextField* privateChatField = nullptr;
+    engine::Sprite* privateChatSend = nullptr;
+    engine::Sprite* privateChatBack = nullptr;
+    engine::Button* profileShareButton = nullptr;
+    std::string lastPrivateMessage;
+
+    engine::Node* loadingLayer = nullptr;
+    std::array<engine::Sprite*, 3> loadingDots{};
+    engine::Button* loadingHomeButton = nullptr;
+
+  private:
+    static constexpr float kOnBoardScale = 0.8f;
+
+    // True on a match played on this device (pass and play, against the computer, botMatch).
+    bool isDeviceLocal() const;
+    bool isSeatType(int seat, const char* type) const;
+    bool mayActFor(int seat) const;
+    bool mayRollFor(int seat) const;
+    rules::RandomBetween randomSource() const;
+    void startFirstTurn();
+    // Starts the rolling animation and evaluates the roll 0.56 s later.
+    void rollFor(int seat);
+    void pickDotAt(engine::Vec2 point);
+    void scheduleComputerPick(int seat, const rules::MovableDots& dots);
+    // Shows a move the rules have made: the walk, the captured dot's way back, the next turn.
+    void carryOutMove(const rules::MoveOutcome& outcome, int value, bool turnIsComputer);
+    void animateWalk(const rules::MoveOutcome& outcome, int value, bool turnIsComputer);
+    void onMatchWon(int seat, int value);
+    void payOut();
+    // The online side's sends (GamePlayOnline.cpp).
+    void sendRoll(engine::Vec2 point);
+    void sendRollResult(bool passTurn);
+    void sendPick(int dot);
+    void onlineMatchWon(int seat);
+    void restartOnlineGame();
+    void requestOnlineRematch();
+    void sendUserUpdate(const std::vector<std::pair<std::string, int>>& values);
+    void leaveRoom();
+    void sendPublicMessage(const std::string& text);
+    void sendPrivateMessage(int seat, const std::string& text);
+    void goToStartMenu();
+    engine::Node* addOverlay(int z, std::uint8_t veilAlpha);
+    void buildHud();
+    void buildWaitingScreen();
+    void buildQuitQuestion();
+    void buildResultScreen();
+    void buildChatPanel();
+    void buildProfileCards();
+    void buildLoadingScreen();
+    void buildChatList(bool showBottom);
+    std::string seatDisplayName(int seat) const;
+
+    GameController* controller = nullptr;
+    std::array<engine::Vec2, 52> trackPoints{};
+    std::array<int, 52> trackZ{};
+};

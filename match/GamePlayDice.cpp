@@ -1,0 +1,186 @@
+// Dice and turns: whose turn it is, who may roll, the roll and its evaluation.
+#include "app/GameController.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/Sprite.h"
+#include "match/GamePlay.h"
+#include "match/MatchArt.h"
+#include "match/Player.h"
+#include "rules/Turns.h"
+
+namespace {
+
+constexpr float kRollSeconds = 0.56f;
+constexpr float kRollFrameSeconds = 0.04f;
+constexpr double kComputerRollAfterTurnShown = 1.35;
+constexpr double kComputerRollAfterNoMove = 1.5;
+constexpr double kNextTurnAfterNoMove = 1.0;
+
+}  // namespace
+
+void GamePlay::setDiceColor(float) {
+    const int turn = match.turn;
+    if (turn < 0) return;
+    if (controller->isOnline && turn == localSeat) diceState = kDiceReady;
+    displayDice(0);
+    for (auto& player : players) player->hideTurnUserAnimation();
+    showTimeRound();
+    players[turn]->showTurnUserAnimation();
+    rules::showTurn(match);
+    if (isSeatType(turn, kPlayAi)) {
+        unschedule("aiPlayerPlay");
+        scheduleOnce(
+            "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerRollAfterTurnShown);
+    }
+}
+
+void GamePlay::startDiceTouch(float) { diceState = kDiceReady; }
+
+void GamePlay::displayDice(float) {
+    const int turn = match.turn;
+    for (auto& player : players) {
+        player->dice->stopAllActions();
+        player->dice->setVisible(false);
+        player->hand->setVisible(false);
+    }
+    if (turn < 0) return;
+    players[turn]->dice->setVisible(true);
+    const bool localTurnByDevice = isDeviceLocal() && !botMatch && isSeatType(turn, kPlaySelf);
+    const bool ownTurnOnline = (controller->isOnline || botMatch) && turn == localSeat;
+    if (localTurnByDevice || ownTurnOnline) players[turn]->hand->setVisible(true);
+}
+
+void GamePlay::startDiceAnimation(int seat) {
+    engine::Sprite* die = players[seat]->dice;
+    die->stopAllActions();
+    die->runAction(engine::RepeatForever::create(engine::Animate::create(
+        match::makeAnimation("diceanimation%d.png", 1, 4, kRollFrameSeconds))));
+}
+
+void GamePlay::setDiceValue(int seat, int value) {
+    players[seat]->dice->stopAllActions();
+    const std::string face = "dice_rnd_" + std::to_string(value) + ".png";
+    for (auto& player : players) match::setPicture(*player->dice, face);
+}
+
+void GamePlay::setDiceRandValue() {
+    if (isDeviceLocal()) setDiceValue(match.turn, diceValue);
+    updateDice(0);
+}
+
+void GamePlay::rollFor(int seat) {
+    startDiceAnimation(seat);
+    players[seat]->dice->runAction(
+        engine::Sequence::create(engine::DelayTime::create(kRollSeconds),
+                                 engine::CallFunc::create([this] { setDiceRandValue(); })));
+}
+
+void GamePlay::updateDice(float) {
+    unschedule("updateDice");
+    if (isDeviceLocal()) {
+        rules::evaluateRoll(match, diceValue);
+        awaitingChoice = false;
+        players[match.lastRoller]->hideDotHint();
+        diceStopCall(match.lastRoller);
+    } else if (match.turn == localSeat && diceState != kDiceIdle) {
+        // The evaluated roll goes to the server with its pass-turn flag; every device
+        // dispatches it when the echo comes back.
+        const rules::RollEvaluation evaluation = rules::evaluateRollOnline(match, diceValue);
+        sendRollResult(evaluation.passTurn);
+    }
+    diceState = kDiceIdle;
+}
+
+void GamePlay::diceStopCall(int seat) {
+    if (diceValue == -1 || seat < 0) return;
+    const rules::MovableDots dots = rules::movableDots(match.positions, seat, diceValue);
+    for (int dot = 0; dot < rules::kDotsPerSeat; ++dot) movable[dot] = dots.movable(dot);
+
+    if (dots.count == 0) {
+        if (isSeatType(match.turn, kPlayAi))
+            scheduleOnce(
+                "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerRollAfterNoMove);
+        unschedule("startDiceTouch");
+        unschedule("setDiceColor");
+        scheduleOnce(
+            "startDiceTouch", [this](float dt) { startDiceTouch(dt); }, kNextTurnAfterNoMove);
+        scheduleOnce(
+            "setDiceColor", [this](float dt) { setDiceColor(dt); }, kNextTurnAfterNoMove);
+        return;
+    }
+    if (dots.count == 1) {
+        // The turn was already decided by the evaluation.
+        const bool turnIsComputer = isSeatType(match.turn, kPlayAi);
+        const rules::MoveOutcome outcome =
+            rules::applyMove(match.positions, seat, dots.dots[0], diceValue);
+        carryOutMove(outcome, diceValue, turnIsComputer);
+        return;
+    }
+    if (isDeviceLocal() && isSeatType(seat, kPlayAi)) scheduleComputerPick(seat, dots);
+    awaitingChoice = true;
+    for (int i = 0; i < dots.count; ++i) players[seat]->showDotHint(dots.dots[i]);
+}
+
+bool GamePlay::checkForNextTurn(int value, int seat, bool& hasDotOut) {
+    const rules::PassCheck check =
+        rules::checkForNextTurn(value, match.positions[seat], match.triesLeft);
+    hasDotOut = check.hasDotOut;
+    return check.pass;
+}
+
+int GamePlay::getOfflineNextTurnUserNo(int seat) {
+    return rules::nextSeatInPlay(match.inPlay, seat);
+}
+
+bool GamePlay::mayRollFor(int seat) const {
+    // A person never rolls for the computer, even on a device where no seat is a person's.
+    if (isDeviceLocal() && isSeatType(seat, kPlayAi)) return false;
+    return mayActFor(seat);
+}
+
+bool GamePlay::onTouchDown(engine::Vec2 point) {
+    if (waitingLayer != nullptr && waitingLayer->isVisible()) return false;
+    const int turn = match.turn;
+    if (gameState == kPlaying && turn >= 0 && diceState == kDiceReady && mayRollFor(turn) &&
+        players[turn]->dice->worldBoundingBox().contains(point)) {
+        diceState = kDicePressed;
+        if (isDeviceLocal()) unschedule("timeOutCallBack");
+    }
+    return true;
+}
+
+void GamePlay::onTouchUp(engine::Vec2 point) {
+    if (gameState != kPlaying) return;
+    const int turn = match.turn;
+    if (turn < 0) return;
+    if (awaitingChoice && mayRollFor(turn)) pickDotAt(point);
+    if (diceState != kDicePressed || !mayRollFor(turn)) return;
+
+    diceValue = rules::rollDie(randomSource());
+    diceState = kDiceRolling;
+    for (auto& player : players) player->hand->setVisible(false);
+    if (isDeviceLocal()) {
+        rollFor(turn);
+    } else {
+        startDiceAnimation(turn);
+        sendRoll(point);
+    }
+}
+
+void GamePlay::pickDotAt(engine::Vec2 point) {
+    Player& player = *players[match.turn];
+    for (int dot = 0; dot < rules::kDotsPerSeat; ++dot) {
+        if (!movable[dot] || !player.dots[dot].sprite->worldBoundingBox().contains(point)) continue;
+        movable.fill(false);
+        player.dots[dot].sprite->setScale(kOnBoardScale);
+        if (isDeviceLocal())
+            touchPlayer(dot);
+        else
+            sendPick(dot);
+        return;
+    }
+}
+
+rules::RandomBetween GamePlay::randomSource() const {
+    GameController* gc = controller;
+    return [gc](int lo, int hi) { return gc->getRandom(lo, hi); };
+}

@@ -1,0 +1,477 @@
+// The furniture around the board (names, avatars, flags, bubbles, the in-match menu) and the
+// overlays the match states switch on and off, each built once and hidden.
+#include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/ProgressRing.h"
+#include "engine/ui/TextField.h"
+#include "match/GamePlay.h"
+#include "match/MatchArt.h"
+#include "match/Player.h"
+
+namespace {
+
+constexpr engine::Color4B kBrownOutline{124, 61, 11, 255};
+constexpr engine::Color4B kWhiteText{255, 255, 255, 255};
+constexpr engine::Color4B kBlackText{0, 0, 0, 255};
+constexpr engine::Color3B kRingGreen{0, 255, 0};
+constexpr int kHudZ = 10;
+constexpr int kTimerRingZ = 1;
+constexpr std::uint8_t kDimmed = 150;
+
+struct SeatHud {
+    rules::Point avatar;
+    rules::Point name;
+    bool nameOnLeft;  // anchored on its left end (seats 0 and 3), else on its right end
+    rules::Point flag;
+};
+constexpr SeatHud kSeatHud[4] = {
+    {{-258, 480}, {-320, 390}, true, {-290, 570}},
+    {{257, 480}, {320, 390}, false, {290, 570}},
+    {{257, -379}, {320, -298}, false, {290, -470}},
+    {{-258, -379}, {-320, -298}, true, {-290, -470}},
+};
+
+std::unique_ptr<engine::Label> hudLabel(const std::string& text, float size) {
+    auto label = engine::Label::createWithTTF(text, match::kFont, size);
+    label->setTextColor(kWhiteText);
+    label->enableOutline(kBrownOutline, 2);
+    return label;
+}
+
+engine::Button* addButton(engine::Node* parent, const std::string& picture, engine::Vec2 at,
+                          const std::string& name, engine::Button::Callback callback,
+                          float scale = 1.0f, int z = 0) {
+    auto button = engine::Button::create(picture);
+    button->setPosition(at);
+    button->setScale(scale);
+    button->setName(name);
+    button->setCallback(std::move(callback));
+    return parent->addChild(std::move(button), z);
+}
+
+float topEdge() {
+    const auto& director = engine::Director::instance();
+    return director.visibleOrigin().y + director.visibleSize().height;
+}
+
+// The waiting room's slots, as offsets from the centre, for two, three and four players.
+std::vector<engine::Vec2> waitingSlots(int players) {
+    if (players == 2) return {{-180, 0}, {180, 0}};
+    if (players == 3) return {{0, 220}, {-180, -120}, {180, -120}};
+    return {{0, 220}, {-200, -170}, {0, -170}, {200, -170}};
+}
+
+}  // namespace
+
+void GamePlay::buildHud() {
+    const engine::Vec2 centre = match::windowCentre();
+    auto hudMenu = engine::Menu::create();
+    engine::Menu* menu = boardLayer->addChild(std::move(hudMenu), kHudZ);
+
+    for (int seat = 0; seat < 4; ++seat) {
+        const SeatHud& hud = kSeatHud[seat];
+        const bool inPlay = controller->noOfColorSelected[seat];
+
+        auto name = hudLabel("Player " + std::to_string(seat + 1), 25);
+        name->setAnchorPoint({hud.nameOnLeft ? 0.0f : 1.0f, 0.5f});
+        name->setPosition(match::screenPoint(hud.name));
+        name->setName("name" + std::to_string(seat));
+        name->setVisible(false);
+        if (isDeviceLocal() && inPlay && !controller->seatName[seat].empty()) {
+            name->setString(controller->seatName[seat]);
+            name->setVisible(true);
+        }
+        nameLabels[seat] = boardLayer->addChild(std::move(name), kHudZ);
+
+        auto ring = engine::ProgressRing::create("round_shadow.png");
+        ring->setPosition(match::screenPoint(hud.avatar));
+        ring->setReverseDirection(true);
+        ring->setColor(kRingGreen);
+        ring->setName("timer" + std::to_string(seat));
+        timerRings[seat] = addChild(std::move(ring), kTimerRingZ);
+
+        auto panel = match::makeSprite("whitePanelLeftImg.png");
+        panel->setPosition(match::screenPoint(hud.avatar));
+        panel->setVisible(false);
+        whitePanels[seat] = boardLayer->addChild(std::move(panel), kHudZ);
+
+        engine::Button* avatar = addButton(menu, "avtar_box.png", match::screenPoint(hud.avatar),
+                                           "avatar" + std::to_string(seat),
+                                           [this](engine::Button* b) { playerProfileCallBack(b); });
+        avatar->setTag(seat);
+        avatar->setVisible(inPlay);
+        avatars[seat] = avatar;
+
+        auto flag = match::makeSprite("default_Flag.png");
+        flag->setPosition(match::screenPoint(hud.flag));
+        flag->setVisible(false);
+        flags[seat] = boardLayer->addChild(std::move(flag), kHudZ);
+
+        // The level sits beside the flag, on the side of the board's middle.
+        auto level = hudLabel("Level-1", 25);
+        level->setAnchorPoint({hud.nameOnLeft ? 0.0f : 1.0f, 0.5f});
+        const float towardsMiddle = hud.nameOnLeft ? 35.0f : -35.0f;
+        level->setPosition(match::screenPoint(hud.flag.x + towardsMiddle, hud.flag.y));
+        level->setVisible(false);
+        levelLabels[seat] = boardLayer->addChild(std::move(level), kHudZ);
+
+        // The chat bubble points from the avatar towards the board.
+        const bool mirrored = seat == 1 || seat == 2;
+        auto bubble = match::makeSprite("msg_panel.png");
+        bubble->setFlippedX(mirrored);
+        bubble->setAnchorPoint({mirrored ? 1.0f : 0.0f, 0.5f});
+        const engine::Size avatarSize = avatar->getContentSize();
+        bubble->setPosition(mirrored ? 0.0f : avatarSize.width, avatarSize.height / 2);
+        bubble->setScale(0);
+        auto text = engine::Label::createWithTTF("PLAY FAST", match::kFont, 20);
+        text->setTextColor(kBlackText);
+        const engine::Size bubbleSize = bubble->getContentSize();
+        text->setPosition(bubbleSize.width / 2, bubbleSize.height / 2);
+        chatBubbleLabels[seat] = bubble->addChild(std::move(text));
+        chatBubbles[seat] = avatar->addChild(std::move(bubble), 1);
+    }
+
+    const float menuY = topEdge() - 50;
+    homeButton = addButton(
+        menu, "Home_Button1.png", {centre.x - 50, menuY}, "hudHome",
+        [this](engine::Button* b) { mainHomeBtn(b); }, 0.6f);
+    messageButton = addButton(
+        menu, "msg_icon.png", {centre.x + 50, menuY}, "hudMessage",
+        [this](engine::Button* b) { msgCallBack(b); }, 0.6f);
+    if (isDeviceLocal()) {
+        messageButton->setVisible(false);
+        messageButton->setEnabled(false);
+        homeButton->setPositionX(centre.x);
+    }
+}
+
+engine::Node* GamePlay::addOverlay(int z, std::uint8_t veilAlpha) {
+    engine::Node* overlay = addChild(engine::Layer::create(), z);
+    if (veilAlpha > 0) overlay->addChild(engine::LayerColor::create({0, 0, 0, veilAlpha}));
+    overlay->setVisible(false);
+    return overlay;
+}
+
+void GamePlay::createLayerOf(int number) {
+    switch (number) {
+        case 2:
+            buildWaitingScreen();
+            break;
+        case 8:
+            buildQuitQuestion();
+            break;
+        case 9:
+            buildResultScreen();
+            break;
+        case 13:
+            buildChatPanel();
+            break;
+        case 14:
+            buildProfileCards();
+            break;
+        case 16:
+            buildLoadingScreen();
+            break;
+        default:
+            break;
+    }
+}
+
+void GamePlay::buildWaitingScreen() {
+    waitingLayer = addOverlay(52, 200);
+    const engine::Vec2 centre = match::windowCentre();
+    const float top = topEdge();
+    GameController& setup = *controller;
+
+    auto title = match::makeSprite("gameTitle.png");
+    title->setScale(0.6f);
+    const float titleY = top - 120;
+    title->setPosition(centre.x, titleY);
+    engine::Sprite* shownTitle = waitingLayer->addChild(std::move(title));
+
+    auto text = match::makeSprite("waitingScreenTxt.png");
+    text->setPosition(centre.x, titleY - 150);
+    waitingText = waitingLayer->addChild(std::move(text));
+
+    auto glow = match::makeSprite("VSGlow.png");
+    glow->setPosition(centre);
+    waitingLayer->addChild(std::move(glow));
+    auto versus = match::makeSprite("VS.png");
+    versus->setPosition(centre);
+    waitingLayer->addChild(std::move(versus));
+
+    auto menuNode = engine::Menu::create();
+    engine::Menu* menu = waitingLayer->addChild(std::move(menuNode), 1);
+    const std::vector<engine::Vec2> slots = waitingSlots(playerCount);
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const engine::Vec2 at = centre + slots[k];
+        engine::Button* avatar =
+            addButton(menu, "avtar_box.png", at, "waitingAvatar" + std::to_string(k),
+                      [this](engine::Button* b) { playerProfileCallBack(b); });
+        avatar->setTag(static_cast<int>(k));
+        waitingAvatars.push_back(avatar);
+        auto plate = match::makeSprite("waitingNameBg.png");
+        plate->setPosition(at.x, at.y - 105);
+        waitingLayer->addChild(std::move(plate));
+        auto label = engine::Label::createWithTTF("Player", match::kFont, 22);
+        label->setPosition(at.x, at.y - 100);
+        label->setName("waitingName" + std::to_string(k));
+        waitingLabels.push_back(waitingLayer->addChild(std::move(label), 1));
+    }
+
+    auto text2 = match::makeSprite("waitingScreenTxt2.png");
+    text2->setPosition(centre.x, centre.y - 410);
+    waitingText2 = waitingLayer->addChild(std::move(text2));
+
+    waitingPlayButton =
+        addButton(menu, "Play_button.png", {centre.x, centre.y - 410}, "waitingPlay",
+                  [this](engine::Button* b) { waitinScreenPlyBtnCallBack(b); });
+    waitingPlayButton->setTag(1);
+    waitingPlayButton->setVisible(false);
+    waitingPlayButton->setEnabled(false);
+
+    waitingHomeButton = addButton(
+        menu, "Home_Button1.png", {centre.x - 285, top - 50}, "waitingHome",
+        [this](engine::Button* b) { pauseLayerHomeBtn(b); }, 0.6f);
+    waitingShareButton = addButton(
+        menu, "share_button.png", {centre.x + 285, top - 50}, "waitingShare",
+        [this](engine::Button* b) { waitinScreenPlyBtnCallBack(b); }, 0.6f);
+    waitingShareButton->setTag(0);
+    waitingShareButton->setVisible(false);
+    waitingShareButton->setEnabled(false);
+
+    // The creator of a friends room shows its code to the others.
+    if (localSeat == 0 && setup.isPrivateRoom && sceneMode == 4) {
+        shownTitle->setPositionY(titleY + 20);
+        waitingShareButton->setVisible(true);
+        waitingShareButton->setEnabled(true);
+        waitingText->setVisible(false);
+        auto codePanel = match::makeSprite("codePanel.png");
+        codePanel->setPosition(centre.x, titleY + 20 - 170);
+        const engine::Size panelSize = codePanel->getContentSize();
+        auto code =
+            engine::Label::createWithTTF(setup.getStringForKey("codeShare", ""), "arial", 35);
+        code->setTextColor(kWhiteText);
+        code->setBold(true);
+        code->setPosition(panelSize.width / 2, panelSize.height / 2);
+        code->setName("roomCode");
+        codePanel->addChild(std::move(code));
+        waitingLayer->addChild(std::move(codePanel));
+    }
+}
+
+void GamePlay::playerWaitingAnimation(float) {
+    for (std::size_t k = 0; k < waitingAvatars.size(); ++k) {
+        if (static_cast<int>(k) == localSeat || photoShown[k]) continue;
+        const int number = controller->getRandom(1, 6);
+        const std::string picture = "profile" + std::to_string(number) + ".png";
+        waitingAvatars[k]->loadTextures(picture, picture);
+        waitingAvatars[k]->setTag(number);
+    }
+}
+
+void GamePlay::buildQuitQuestion() {
+    quitLayer = addOverlay(50, kDimmed);
+    const engine::Vec2 centre = match::windowCentre();
+    auto box = match::makeSprite("ratebg.png");
+    box->setPosition(centre);
+    const engine::Size boxSize = box->getContentSize();
+    quitLayer->addChild(std::move(box));
+
+    auto title = match::makeSprite("gameTitle.png");
+    title->setScale(0.6f);
+    title->setPosition(centre.x, centre.y + boxSize.height / 2 - 60);
+    quitLayer->addChild(std::move(title));
+
+    auto question = engine::Label::createWithTTF(kQuitQuestionText, match::kFont, 45);
+    question->setTextColor(kWhiteText);
+    question->enableOutline(kBrownOutline, 2);
+    question->setPosition(centre.x, centre.y + 20);
+    question->setName("quitText");
+    quitLayer->addChild(std::move(question));
+
+    auto menuNode = engine::Menu::create();
+    engine::Menu* menu = quitLayer->addChild(std::move(menuNode), 1);
+    const float buttonsY = centre.y - boxSize.height / 2 + 100;
+    engine::Button* yes = addButton(
+        menu, "yes_button.png", {centre.x - 115, buttonsY}, "quitYes",
+        [this](engine::Button* b) { confirmBtnCallBack(b); }, 0.8f);
+    engine::Button* no = addButton(
+        menu, "no_button.png", {centre.x + 115, buttonsY}, "quitNo",
+        [this](engine::Button* b) { cancleBtnCallBack(b); }, 0.8f);
+    yes->setPressedOpacity(kDimmed);
+    no->setPressedOpacity(kDimmed);
+}
+
+void GamePlay::buildResultScreen() {
+    resultLayer = addOverlay(51, kDimmed);
+    const engine::Vec2 centre = match::windowCentre();
+    auto box = match::makeSprite("boxBg.png");
+    box->setPosition(centre);
+    resultLayer->addChild(std::move(box));
+
+    for (int seat = 0; seat < 4; ++seat) {
+        auto avatar = match::makeSprite("avtar_box.png");
+        avatar->setPosition(centre.x, centre.y + 100);
+        avatar->setVisible(false);
+        resultAvatars[seat] = resultLayer->addChild(std::move(avatar));
+    }
+
+    auto total = hudLabel("Total Coin: 0", 30);
+    total->setPosition(centre.x, centre.y + 235);
+    total->setName("resultTotalCoin");
+    total->setVisible(false);
+    resultTotalCoin = resultLayer->addChild(std::move(total));
+    auto win = hudLabel("Win Coin: 0", 30);
+    win->setPosition(centre.x, centre.y + 195);
+    win->setName("resultWinCoin");
+    win->setVisible(false);
+    resultWinCoin = resultLayer->addChild(std::move(win));
+
+    auto title = hudLabel("Win The Match.", 28);
+    title->setPosition(centre.x, centre.y - 10);
+    title->setName("resultTitle");
+    resultTitle = resultLayer->addChild(std::move(title));
+
+    auto menuNode = engine::Menu::create();
+    engine::Menu* menu = resultLayer->addChild(std::move(menuNode), 1);
+    const float rowY = centre.y - 110;
+    replyButton = addButton(menu, "reply.png", {centre.x - 165, rowY}, "resultReply",
+                            [this](engine::Button* b) { replyBtnCallBack(b); });
+    addButton(menu, "share_button.png", {centre.x, rowY}, "resultShare",
+              [this](engine::Button* b) { shareBtnCallBack(b); });
+    addButton(menu, "Home_Button1.png", {centre.x + 165, rowY}, "resultHome",
+              [this](engine::Button* b) { homeBtnCallBack(b); });
+}
+
+void GamePlay::buildProfileCards() {
+    profileLayer = addOverlay(52, kDimmed);
+    const engine::Vec2 centre = match::windowCentre();
+    const bool local = isDeviceLocal();
+
+    for (int seat = 0; seat < 4; ++seat) {
+        auto card = match::makeSprite("ratebg.png");
+        card->setPosition(centre);
+        card->setVisible(false);
+        card->setName("profileCard" + std::to_string(seat));
+        const engine::Size size = card->getContentSize();
+        const float midX = size.width / 2, midY = size.height / 2;
+
+        auto avatar = match::makeSprite("avtar_box.png");
+        avatar->setPosition(midX, midY + 120);
+        profileAvatars[seat] = card->addChild(std::move(avatar));
+        auto flag = match::makeSprite("default_Flag.png");
+        flag->setPosition(midX, midY + 30);
+        flag->setVisible(!local);
+        profileFlags[seat] = card->addChild(std::move(flag));
+
+        auto name = hudLabel(seatDisplayName(seat), 35);
+        name->setPosition(midX, midY - 30);
+        name->setName("profileName" + std::to_string(seat));
+        profileNames[seat] = card->addChild(std::move(name));
+        auto level = hudLabel("Level: 1", 35);
+        level->setPosition(midX, midY - 80);
+        level->setVisible(!local);
+        profileLevels[seat] = card->addChild(std::move(level));
+        auto coin = match::makeSprite("single_coin.png");
+        coin->setScale(0.9f);
+        coin->setPosition(midX - 80, midY - 130);
+        coin->setVisible(!local);
+        profileCoinIcons[seat] = card->addChild(std::move(coin));
+        auto coins = hudLabel("10,000", 35);
+        coins->setPosition(midX + 20, midY - 130);
+        coins->setVisible(!local);
+        profileCoins[seat] = card->addChild(std::move(coins));
+
+        profileCards[seat] = profileLayer->addChild(std::move(card));
+    }
+
+    const float fieldsY = centre.y - 330;
+    auto back = match::makeSprite("blank.png");
+    back->setPosition(centre.x - 40, fieldsY);
+    privateChatBack = profileLayer->addChild(std::move(back));
+    auto field = engine::TextField::create("", match::kFont, 20, {200, 130});
+    field->setName("privateChat");
+    field->setPosition(centre.x - 40, fieldsY);
+    field->setTextColor(kWhiteText);
+    field->setMaxLength(16);
+    field->setInputCase(engine::InputCase::AllCapitals);
+    field->setReturnKind(engine::ReturnKind::Send);
+    field->setDelegate(this);
+    privateChatField = profileLayer->addChild(std::move(field), 1);
+    auto send = match::makeSprite("message_btn.png");
+    send->setPosition(centre.x - 40, fieldsY);
+    privateChatSend = profileLayer->addChild(std::move(send), 2);
+
+    auto menuNode = engine::Menu::create();
+    engine::Menu* menu = profileLayer->addChild(std::move(menuNode), 3);
+    addButton(menu, "close_button.png", {centre.x + 260, centre.y + 260}, "profileClose",
+              [this](engine::Button* b) { profileCloseCallBack(b); });
+    profileShareButton = addButton(
+        menu, "share_button.png", {centre.x + 150, fieldsY}, "profileShare",
+        [this](engine::Button* b) { shareBtnCallBack(b); }, 0.8f);
+    profileShareButton->setVisible(false);
+    profileShareButton->setEnabled(false);
+}
+
+void GamePlay::buildLoadingScreen() {
+    loadingLayer = addOverlay(52, 0);
+    const engine::Vec2 centre = match::windowCentre();
+    auto background = match::makeSprite("gameBg.jpg");
+    background->setPosition(centre);
+    loadingLayer->addChild(std::move(background));
+    auto title = match::makeSprite("gameTitle.png");
+    title->setPosition(centre.x, centre.y + 430);
+    loadingLayer->addChild(std::move(title));
+
+    auto text = match::makeSprite("Loading-text.png");
+    text->setPosition(centre.x, centre.y - 90);
+    const float textEnd = centre.x + text->getContentSize().width / 2;
+    loadingLayer->addChild(std::move(text));
+    for (int i = 0; i < 3; ++i) {
+        auto dot = match::makeSprite("loadingDot.png");
+        dot->setPosition(textEnd + 15 + 30.0f * i, centre.y - 90);
+        dot->setOpacity(0);
+        loadingDots[i] = loadingLayer->addChild(std::move(dot));
+    }
+
+    auto menuNode = engine::Menu::create();
+    engine::Menu* menu = loadingLayer->addChild(std::move(menuNode), 1);
+    loadingHomeButton =
+        addButton(menu, "Home_Button1.png", {centre.x, centre.y - 300}, "loadingHome",
+                  [this](engine::Button* b) { loadingHomeBtnCallBack(b); });
+    loadingHomeButton->setVisible(false);
+    loadingHomeButton->setEnabled(false);
+}
+
+void GamePlay::playerProfileCallBack(engine::Button* avatar) {
+    if (gameState != kPlaying || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
+    controller->playSFX(match::kButtonSound);
+    profileSeat = avatar->getTag();
+    for (int seat = 0; seat < 4; ++seat) profileCards[seat]->setVisible(seat == profileSeat);
+    setGameState(kProfile);
+}
+
+void GamePlay::profileCloseCallBack(engine::Button*) {
+    if (gameState != kProfile) return;
+    controller->playSFX(match::kButtonSound);
+    setGameState(kPlaying);
+}
+
+void GamePlay::msgCallBack(engine::Button*) {
+    if (gameState != kPlaying || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
+    controller->playSFX(match::kButtonSound);
+    setGameState(kChat);
+}
+
+void GamePlay::chatCloseCallBack(engine::Button*) {
+    if (gameState != kChat) return;
+    controller->playSFX(match::kButtonSound);
+    setGameState(kPlaying);
+}

@@ -1,0 +1,393 @@
+// The life of a match: building it, its states, the end, the pay-out, the rematch and the
+// ways out.
+#include <cstdio>
+
+#include "app/ChipsFormat.h"
+#include "app/GameController.h"
+#include "engine/action/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ProgressRing.h"
+#include "engine/ui/TextField.h"
+#include "match/GamePlay.h"
+#include "match/MatchArt.h"
+#include "match/Player.h"
+#include "platform/Extras.h"
+#include "rules/Turns.h"
+
+namespace {
+
+constexpr int kBoardLayerZ = 2;
+constexpr double kFirstComputerRoll = 1.0;
+constexpr double kComputerRollAfterTurnShown = 1.35;
+constexpr double kRematchPause = 1.0;
+constexpr double kLoadingHomeAfter = 10;
+constexpr double kResultAfterWin = 1.0;
+constexpr double kResultPerStep = 0.15;
+constexpr float kBlinkSeconds = 0.3f;
+
+std::string formatted(const char* format, const std::string& text) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, text.c_str());
+    return buffer;
+}
+
+}  // namespace
+
+void GamePlay::initGame() {
+    auto board = engine::Layer::create();
+    board->setPosition(0, 0);
+    boardLayer = addChild(std::move(board), kBoardLayerZ);
+
+    auto background = match::makeSprite("gameBg.jpg");
+    background->setPosition(match::windowCentre());
+    addChild(std::move(background), -1);
+    auto table = match::makeSprite("table.png");
+    table->setPosition(match::screenPoint(rules::kBoardCentreOffset));
+    addChild(std::move(table), 0);
+
+    buildHud();
+
+    rules::SeatFlags inPlay{};
+    for (int seat = 0; seat < rules::kSeats; ++seat)
+        inPlay[seat] = controller->noOfColorSelected[seat];
+    match = rules::newMatch(inPlay);
+    createPlayerDot(0);
+    startFirstTurn();
+}
+
+void GamePlay::startFirstTurn() {
+    const int first = match.turn;
+    if (first < 0) return;
+    if (!isDeviceLocal()) {
+        players[first]->showTurnUserAnimation();
+        return;
+    }
+    const bool againstComputer = controller->getStringForKey("playWith", "") == "AI";
+    if (againstComputer && first != localSeat) {
+        scheduleOnce(
+            "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kFirstComputerRoll);
+    } else {
+        showTimeRound();
+        if (first == localSeat) diceState = kDiceReady;
+        // With no person's seat first (a watched match of computers), the computer must still
+        // be asked to roll, as every later turn display does.
+        if (isSeatType(first, kPlayAi))
+            scheduleOnce(
+                "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); },
+                kComputerRollAfterTurnShown);
+    }
+    players[first]->showTurnUserAnimation();
+}
+
+void GamePlay::setGameState(int state) {
+    if (state == gameState) return;
+    switch (state) {
+        case kPlaying:
+            profileLayer->setVisible(false);
+            chatLayer->setVisible(false);
+            quitLayer->setVisible(false);
+            resultLayer->setVisible(false);
+            loadingLayer->setVisible(false);
+            loadingHomeButton->setVisible(false);
+            loadingHomeButton->setEnabled(false);
+            for (engine::Sprite* dot : loadingDots) {
+                dot->stopAllActions();
+                dot->setOpacity(0);
+            }
+            unschedule("showLoadingHomeBtn");
+            break;
+        case kResult:
+            chatLayer->setVisible(false);
+            profileLayer->setVisible(false);
+            quitLayer->setVisible(false);
+            resultLayer->setVisible(true);
+            unschedule("changeTimerColor");
+            if (controller->isOnline || botMatch) payOut();
+            break;
+        case kQuitQuestion:
+            resultLayer->setVisible(false);
+            quitLayer->setVisible(true);
+            break;
+        case kRematchPending:
+            scheduleOnce(
+                "startGameAgain", [this](float dt) { startGameAgain(dt); }, kRematchPause);
+            break;
+        case kChat:
+            chatLayer->setVisible(true);
+            break;
+        case kProfile: {
+            profileLayer->setVisible(true);
+            const bool ownOrLocal = profileSeat == localSeat || (isDeviceLocal() && !botMatch);
+            privateChatField->setVisible(!ownOrLocal);
+            privateChatBack->setVisible(!ownOrLocal);
+            privateChatSend->setVisible(!ownOrLocal);
+            profileShareButton->setVisible(ownOrLocal);
+            profileShareButton->setEnabled(ownOrLocal);
+            break;
+        }
+        case kLeaving:
+            loadingLayer->setVisible(true);
+            for (int i = 0; i < 3; ++i) {
+                // Each dot lights in turn: 0.6 s apart, 1.8 s a round.
+                const float before = 0.6f * i;
+                const float after = 1.2f - before;
+                std::vector<std::unique_ptr<engine::Action>> blink;
+                if (before > 0) blink.push_back(engine::DelayTime::create(before));
+                blink.push_back(engine::FadeIn::create(kBlinkSeconds));
+                blink.push_back(engine::FadeOut::create(kBlinkSeconds));
+                if (after > 0) blink.push_back(engine::DelayTime::create(after));
+                loadingDots[i]->stopAllActions();
+                loadingDots[i]->runAction(
+                    engine::RepeatForever::create(engine::Sequence::create(std::move(blink))));
+            }
+            scheduleOnce(
+                "showLoadingHomeBtn", [this](float dt) { showLoadingHomeBtn(dt); },
+                kLoadingHomeAfter);
+            break;
+        default:
+            break;
+    }
+    gameState = state;
+}
+
+void GamePlay::showLoadingHomeBtn(float) {
+    if (gameState != kLeaving) return;
+    loadingHomeButton->setVisible(true);
+    loadingHomeButton->setEnabled(true);
+}
+
+void GamePlay::onMatchWon(int seat, int value) {
+    unscheduleAll();
+    diceState = kDiceIdle;
+    gameOver = true;
+    for (engine::ProgressRing* ring : timerRings) ring->stopAllActions();
+    for (engine::Sprite* avatar : resultAvatars) avatar->setVisible(false);
+
+    if (isDeviceLocal()) {
+        winnerSeat = seat;
+        resultTitle->setString(formatted(kWinTitleFormat, seatDisplayName(seat)));
+        resultAvatars[seat]->setVisible(true);
+    } else {
+        onlineMatchWon(seat);
+    }
+    stopAllActionsByTag(kComputerPickTag);
+    diceState = kDiceIdle;
+    scheduleOnce(
+        "callSetGameWinState", [this](float dt) { callSetGameWinState(dt); },
+        kResultAfterWin + kResultPerStep * value);
+}
+
+void GamePlay::callSetGameWinState(float) { setGameState(kResult); }
+
+void GamePlay::payOut() {
+    GameController& account = *controller;
+    const int level = checkUserLevel();
+    const int pot = playerCount * account.matchFee;
+    if (winnerSeat == localSeat) {
+        account.coins += pot;
+        account.totalWin += 1;
+        account.xpPoints += account.xpWin;
+        resultWinCoin->setString(formatted("Win Coin: %s", getChipsFormat(true, pot)));
+        sendUserUpdate({{"coins", account.coins},
+                        {"total_win", account.totalWin},
+                        {"level", level},
+                        {"xp_points", account.xpPoints}});
+    } else {
+        account.totalLose += 1;
+        account.xpPoints += account.xpLose;
+        resultWinCoin->setString(
+            formatted("Loss Coin: %s", getChipsFormat(true, account.matchFee)));
+        sendUserUpdate(
+            {{"total_lose", account.totalLose}, {"level", level}, {"xp_points", account.xpPoints}});
+    }
+    resultTotalCoin->setString(formatted("Total Coin: %s", getChipsFormat(true, account.coins)));
+}
+
+int GamePlay::checkUserLevel() {
+    GameController& account = *controller;
+    const auto threshold = [](int level) { return 15 * level * (level + 1) / 2; };
+    int found = 0;
+    for (int level = 1; level <= account.level + 2; ++level) {
+        if (account.xpPoints >= threshold(level - 1) && account.xpPoints < threshold(level)) {
+            found = level;
+            break;
+        }
+    }
+    account.level = found;
+    return found;
+}
+
+void GamePlay::cutMatchFees(float) {
+    GameController& account = *controller;
+    account.totalMatch += 1;
+    account.coins -= account.matchFee;
+    std::pair<std::string, int> countOfSize{"player_match_4", 0};
+    if (playerCount == 2) countOfSize = {"player_match_2", ++account.playerMatch2};
+    if (playerCount == 3) countOfSize = {"player_match_3", ++account.playerMatch3};
+    if (playerCount == 4) countOfSize = {"player_match_4", ++account.playerMatch4};
+    sendUserUpdate({{"total_match", account.totalMatch}, {"coins", account.coins}, countOfSize});
+}
+
+void GamePlay::startGameAgain(float) {
+    if (gameState != kRematchPending) return;
+    if (isDeviceLocal()) diceState = kDiceReady;
+    setGameState(kPlaying);
+}
+
+void GamePlay::reSetAllPlayer(float) {
+    setGameState(kRematchPending);
+    if (controller->isOnline) restartOnlineGame();
+    for (int seat = 0; seat < rules::kSeats; ++seat) {
+        if (!controller->noOfColorSelected[seat]) continue;
+        Player& player = *players[seat];
+        player.hideDotHint();
+        for (int dot = 0; dot < rules::kDotsPerSeat; ++dot) player.playerDotGoToHome(dot, 0);
+        player.playerSetVisible(true);
+        player.homeCount = 0;
+        player.homeZ = 4;
+    }
+    // A fresh rules record: every dot in the yard, the first seat to move, and no sixes or
+    // tries carried over from the last match.
+    rules::SeatFlags inPlay{};
+    for (int seat = 0; seat < rules::kSeats; ++seat)
+        inPlay[seat] = controller->noOfColorSelected[seat];
+    match = rules::newMatch(inPlay);
+    gameOver = false;
+    awaitingChoice = false;
+    movable.fill(false);
+    diceState = kDiceIdle;
+    diceValue = -1;
+    winnerSeat = -1;
+
+    if (isDeviceLocal()) {
+        if (botMatch) cutMatchFees(0);
+        for (int seat = 0; seat < rules::kSeats; ++seat) {
+            if (isSeatType(seat, kPlaySelf)) {
+                localSeat = seat;
+                break;
+            }
+        }
+        setDiceColor(0);
+    } else {
+        for (engine::ProgressRing* ring : timerRings) ring->setPercentage(0);
+        if (match.turn >= 0) {
+            timerRings[match.turn]->setPercentage(100);
+            timerRings[match.turn]->setColor({8, 234, 14});
+        }
+    }
+}
+
+void GamePlay::chipsAnimation(float) {
+    // The pot animation starts an online match or a match against filled-in computer players;
+    // it comes with the online work.
+}
+
+// --- Buttons and the back key ----------------------------------------------------------------
+
+void GamePlay::mainHomeBtn(engine::Button*) {
+    if (gameState != kPlaying) return;
+    controller->playSFX(match::kButtonSound);
+    setGameState(kQuitQuestion);
+}
+
+void GamePlay::closeCallback() {
+    controller->playSFX(match::kButtonSound);
+    setGameState(kQuitQuestion);
+}
+
+void GamePlay::cancleBtnCallBack(engine::Button*) {
+    if (gameState != kQuitQuestion) return;
+    controller->playSFX(match::kButtonSound);
+    setGameState(kPlaying);
+}
+
+void GamePlay::confirmBtnCallBack(engine::Button*) {
+    if (gameState != kQuitQuestion) return;
+    controller->playSFX(match::kButtonSound);
+    if (isDeviceLocal() && !botMatch) {
+        goToStartMenu();
+        return;
+    }
+    // Leaving a paid match counts as a loss.
+    controller->totalLose += 1;
+    sendUserUpdate({{"total_lose", controller->totalLose}});
+    setGameState(kLeaving);
+    controller->isOnline = true;
+    leaveRoom();
+}
+
+void GamePlay::replyBtnCallBack(engine::Button* button) {
+    if (gameState != kResult) return;
+    controller->playSFX(match::kButtonSound);
+    if (controller->coins < controller->matchFee && (controller->isOnline || botMatch)) {
+        setGameState(kLeaving);
+        leaveRoom();
+    } else if (controller->isOnline) {
+        if (button != nullptr) button->setEnabled(false);
+        requestOnlineRematch();
+    } else {
+        reSetAllPlayer(0);
+    }
+}
+
+void GamePlay::shareBtnCallBack(engine::Button*) {
+    if (gameState != kResult && gameState != kProfile) return;
+    controller->playSFX(match::kButtonSound);
+    controller->getExtras()->showShareContent("", "", 0);
+}
+
+void GamePlay::homeBtnCallBack(engine::Button*) {
+    if (gameState != kResult) return;
+    controller->playSFX(match::kButtonSound);
+    if (isDeviceLocal() && !botMatch) {
+        goToStartMenu();
+        return;
+    }
+    setGameState(kLeaving);
+    leaveRoom();
+}
+
+void GamePlay::pauseLayerHomeBtn(engine::Button*) {
+    if (waitingLayer == nullptr || !waitingLayer->isVisible()) return;
+    controller->playSFX(match::kButtonSound);
+    controller->isOnline = true;
+    setGameState(kLeaving);
+    leaveRoom();
+}
+
+void GamePlay::loadingHomeBtnCallBack(engine::Button*) {
+    if (gameState != kLeaving) return;
+    goToStartMenu();
+}
+
+void GamePlay::goToStartMenu() {
+    removeAllListener();
+    controller->createScene(1, 0);
+}
+
+void GamePlay::onBackKey() {
+    if (waitingLayer != nullptr && waitingLayer->isVisible()) return;
+    switch (gameState) {
+        case kChat:
+        case kProfile:
+            setGameState(kPlaying);
+            break;
+        case kPlaying:
+            setGameState(kQuitQuestion);
+            break;
+        case kQuitQuestion:
+            setGameState(gameOver ? kResult : kPlaying);
+            break;
+        default:
+            break;
+    }
+}
+
+std::string GamePlay::seatDisplayName(int seat) const {
+    if (!controller->seatName[seat].empty()) return controller->seatName[seat];
+    return "Player " + std::to_string(seat + 1);
+}

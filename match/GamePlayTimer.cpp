@@ -1,0 +1,82 @@
+// The turn timer: a 30 s ring around the avatar of the seat to move, red after 20 s, and the
+// time-out that passes the turn on this device.
+#include "app/GameController.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ProgressRing.h"
+#include "match/GamePlay.h"
+#include "match/Player.h"
+#include "platform/Extras.h"
+#include "rules/Turns.h"
+
+namespace {
+
+constexpr float kTurnSeconds = 30;
+constexpr double kRedAfter = 20;
+constexpr double kComputerRollAfterTimeOut = 1.5;
+constexpr double kNextTurnAfterTimeOut = 0.1;
+constexpr engine::Color3B kRunningGreen{8, 234, 14};
+constexpr engine::Color3B kRed{255, 0, 0};
+
+}  // namespace
+
+void GamePlay::showTimeRound() {
+    for (engine::ProgressRing* ring : timerRings) {
+        ring->stopAllActions();
+        ring->setPercentage(0);
+    }
+    const int turn = match.turn;
+    if (turn < 0) return;
+    engine::ProgressRing* ring = timerRings[turn];
+    ring->setColor(kRunningGreen);
+    ring->setPercentage(100);
+    ring->runAction(engine::Sequence::create(engine::ProgressFromTo::create(kTurnSeconds, 100, 0),
+                                             engine::CallFunc::create([this] { checkForIdle(); })));
+    unschedule("timeOutCallBack");
+    scheduleOnce(
+        "timeOutCallBack", [this](float dt) { timeOutCallBack(dt); }, kTurnSeconds);
+    unschedule("changeTimerColor");
+    scheduleOnce(
+        "changeTimerColor", [this](float dt) { changeTimerColor(dt); }, kRedAfter);
+}
+
+void GamePlay::changeTimerColor(float) {
+    if (match.turn >= 0) timerRings[match.turn]->setColor(kRed);
+}
+
+void GamePlay::checkForIdle() {
+    const int turn = match.turn;
+    if (turn < 0) return;
+    for (const auto& dot : players[turn]->dots) {
+        if (dot.hint->isVisible()) {
+            timeOutCallBack(0);
+            return;
+        }
+    }
+}
+
+void GamePlay::timeOutCallBack(float) {
+    if (match.turn < 0) return;
+    players[match.turn]->hideDotHint();
+    setPlayerTilesPos();
+    // The hints are gone, so the choice is gone with them: the next seat must not pick with
+    // the old roll.
+    awaitingChoice = false;
+    movable.fill(false);
+    stopAllActionsByTag(kComputerPickTag);
+    if (isDeviceLocal()) {
+        if (match.turn == localSeat) controller->getExtras()->displayToastMessage(kTimeOutToast);
+        rules::applyTimeOut(match);
+    }
+    if (isSeatType(match.turn, kPlayAi)) {
+        scheduleOnce(
+            "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerRollAfterTimeOut);
+        scheduleOnce(
+            "setDiceColor", [this](float dt) { setDiceColor(dt); }, kNextTurnAfterTimeOut);
+    } else if (isDeviceLocal()) {
+        scheduleOnce(
+            "setDiceColor", [this](float dt) { setDiceColor(dt); }, kNextTurnAfterTimeOut);
+        scheduleOnce(
+            "startDiceTouch", [this](float dt) { startDiceTouch(dt); }, kNextTurnAfterTimeOut);
+    }
+}

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "FrontendTestBed.h"
+#include "LocalHttpServer.h"
+#include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/net/HttpClient.h"
+#include "frontend/MenuLoginMode.h"
+
+namespace {
+
+class OnlineButtonsTest : public ::testing::Test {
+  protected:
+    void openStartMenu() {
+        bed.launch();
+        bed.advance(0.75);
+        menu = MenuLoginMode::menuLoginObject;
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(bed.state(), 3);
+    }
+    void useInternetCheck(const std::string& url) {
+        bed.controller.clientConfig.internetCheckUrl = url;
+    }
+
+    FrontendTestBed bed;
+    MenuLoginMode* menu = nullptr;
+};
+
+TEST_F(OnlineButtonsTest, DeviceWithoutAnIdGetsATellingToastAndNothingElse) {
+    bed.host.uniqueId = "null";
+    openStartMenu();
+    ASSERT_TRUE(bed.tap("PlayAsGuest"));
+    EXPECT_EQ(bed.host.toasts, std::vector<std::string>{"Something went wrong..!"});
+    EXPECT_FALSE(menu->loadingShown());
+    EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "");
+    EXPECT_TRUE(bed.visible("PlayAsGuest")) << "enabled again";
+}
+
+TEST_F(OnlineButtonsTest, NoInternetToastsAndGivesTheButtonsBack) {
+    openStartMenu();
+    ASSERT_TRUE(bed.tap("PlayAsGuest"));
+    EXPECT_TRUE(menu->loadingShown());
+    EXPECT_EQ(menu->pending(), "playAsGuest");
+    EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "Guest");
+    ASSERT_TRUE(bed.pumpUntil([&] { return !bed.host.toasts.empty(); }));
+    EXPECT_EQ(bed.host.toasts, std::vector<std::string>{"check internet connection...!"});
+    EXPECT_FALSE(bed.controller.isInternetOn);
+    EXPECT_FALSE(menu->loadingShown());
+    EXPECT_EQ(menu->pending(), "");
+    EXPECT_FALSE(bed.controller.isOnline);
+    for (const char* mode : {"PlayAsGuest", "PlayAsFB", "PlayWithAI", "PlayLocally"})
+        EXPECT_TRUE(bed.visible(mode)) << mode;
+    EXPECT_EQ(bed.controller.getStringForKey("connectAs", "x"), "") << "nothing stored";
+}
+
+TEST_F(OnlineButtonsTest, AnAnswerOtherThanOkIsNoInternet) {
+    LocalHttpServer site;
+    ASSERT_TRUE(site.ok());
+    site.route("/generate_204", [] { return LocalHttpServer::Reply{204, "", "text/plain"}; });
+    useInternetCheck(site.url("/generate_204"));
+    openStartMenu();
+    ASSERT_TRUE(bed.tap("PlayAsFB"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return !bed.host.toasts.empty(); }));
+    EXPECT_EQ(bed.host.toasts.front(), "check internet connection...!");
+    EXPECT_FALSE(bed.controller.isInternetOn);
+}
+
+TEST_F(OnlineButtonsTest, FirstOnlineLoginIsAGuestLoginThatWaitsForTheOnlineClient) {
+    LocalHttpServer site;
+    ASSERT_TRUE(site.ok());
+    site.routeStatic("/", "<html></html>", "text/html");
+    useInternetCheck(site.url("/"));
+    openStartMenu();
+    ASSERT_TRUE(bed.tap("PlayAsFB"));
+    EXPECT_EQ(menu->pending(), "playAsGuest") << "no stored connectAs: a guest login";
+    EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "Friends");
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.controller.isInternetOn; }));
+    EXPECT_EQ(site.requestsFor("/"), 1);
+    EXPECT_EQ(site.lastMethodFor("/"), "GET");
+    EXPECT_EQ(bed.controller.getStringForKey("connectAs", ""), "guest");
+    EXPECT_TRUE(bed.controller.isOnline);
+    EXPECT_EQ(menu->pending(), "");
+    EXPECT_TRUE(bed.host.toasts.empty());
+
+    // No online client answers yet: the overlay waits, and offers its home button after 10 s.
+    EXPECT_TRUE(menu->loadingShown());
+    EXPECT_FALSE(bed.visible("Home_Button1.png"));
+    bed.advance(10);
+    ASSERT_TRUE(bed.visible("Home_Button1.png"));
+    ASSERT_TRUE(bed.tap("Home_Button1.png"));
+    EXPECT_EQ(bed.currentScene(), 1);
+    EXPECT_EQ(bed.controller.previousScene, 1);
+    bed.advance(0.6);
+    ASSERT_NE(MenuLoginMode::menuLoginObject, nullptr);
+    EXPECT_EQ(bed.state(), 3);
+    EXPECT_FALSE(MenuLoginMode::menuLoginObject->loadingShown());
+    EXPECT_TRUE(bed.visible("PlayAsGuest"));
+}
+
+TEST_F(OnlineButtonsTest, StoredFacebookAccountAsksForAFacebookLogin) {
+    bed.controller.setStringForKey("connectAs", "facebook");
+    openStartMenu();
+    ASSERT_TRUE(bed.tap("PlayAsGuest"));
+    EXPECT_EQ(menu->pending(), "playAsFB");
+    EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "Guest");
+}
+
+// Holds a request on the server until released (at the latest when it goes out of scope).
+class Gate {
+  public:
+    ~Gate() { open(); }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [&] { return open_; });
+    }
+    void open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+TEST_F(OnlineButtonsTest, AnswerArrivingAfterTheMenuWentIsDropped) {
+    LocalHttpServer site;
+    Gate gate;  // goes first, so a held request is let go before the server joins its thread
+    ASSERT_TRUE(site.ok());
+    site.route("/slow", [&] {
+        gate.wait();
+        return LocalHttpServer::Reply{500, "down", "text/plain"};
+    });
+    useInternetCheck(site.url("/slow"));
+    openStartMenu();
+    ASSERT_TRUE(bed.tap("PlayAsGuest"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return site.requestsFor("/slow") == 1; }));
+
+    bed.controller.createScene(1, 0);
+    bed.advance(0.1);  // the old menu is released and its request cut off
+    gate.open();
+    ASSERT_TRUE(bed.pumpUntil([&] { return site.finishedRequests() == 1; }));
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.director.http().pending() == 0; }));
+    bed.advance(0.5);
+    EXPECT_TRUE(bed.host.toasts.empty()) << "the failure must not reach the new menu";
+}
+
+}  // namespace

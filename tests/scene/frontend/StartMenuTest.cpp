@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "FrontendTestBed.h"
+#include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/ui/Button.h"
+#include "frontend/MenuLoginMode.h"
+
+namespace {
+
+class StartMenuTest : public ::testing::Test {
+  protected:
+    // Launch, pass the splash (0.2 s) and the loading overlay the start menu opens with (0.5 s).
+    void openStartMenu() {
+        bed.launch();
+        bed.advance(0.75);
+        ASSERT_EQ(bed.currentScene(), 1);
+        menu = MenuLoginMode::menuLoginObject;
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(bed.state(), 3);
+        ASSERT_FALSE(menu->loadingShown());
+    }
+
+    FrontendTestBed bed;
+    MenuLoginMode* menu = nullptr;
+};
+
+TEST_F(StartMenuTest, OpensOnTheMainStateBehindAHalfSecondLoadingOverlay) {
+    bed.launch();
+    bed.advance(0.25);
+    menu = MenuLoginMode::menuLoginObject;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(bed.state(), 3);
+    EXPECT_TRUE(menu->loadingShown());
+    EXPECT_TRUE(bed.visible("loadingLayer"));
+    // While the overlay is up the mode buttons do nothing.
+    ASSERT_TRUE(bed.tap("PlayWithAI"));
+    bed.advance(0.1);
+    EXPECT_EQ(bed.currentScene(), 1);
+    EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "");
+
+    bed.advance(0.4);  // 0.5 s after the start menu was built
+    EXPECT_FALSE(menu->loadingShown());
+    EXPECT_FALSE(bed.visible("loadingLayer"));
+    EXPECT_TRUE(bed.visible("mainLayer"));
+    for (const char* hidden :
+         {"settingsLayer", "exitLayer", "rateLayer", "banLayer", "issueLayer", "loginAlertLayer"})
+        EXPECT_FALSE(bed.visible(hidden)) << hidden;
+}
+
+TEST_F(StartMenuTest, OfflineModesGoToTheLobbyWithTheirMode) {
+    struct Case {
+        const char* button;
+        const char* playWith;
+    };
+    for (const Case& c : {Case{"PlayWithAI", "AI"}, Case{"PlayLocally", "Local"}}) {
+        SCOPED_TRACE(c.button);
+        bed.relaunchProcessState();
+        openStartMenu();
+        bed.controller.isOnline = true;
+        bed.clearAudioHistory();
+        ASSERT_TRUE(bed.tap(c.button));
+        EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), c.playWith);
+        EXPECT_FALSE(bed.controller.isOnline);
+        EXPECT_EQ(bed.currentScene(), 2) << "the lobby is built inside the tap";
+        EXPECT_EQ(bed.audioHistory().front(), "effect:sfx_btn_press.mp3");
+        bed.advance(0.1);
+        EXPECT_EQ(MenuLoginMode::menuLoginObject, nullptr) << "the start menu is released";
+    }
+}
+
+TEST_F(StartMenuTest, ModeButtonsBelongToTheMainStateOnly) {
+    openStartMenu();
+    ASSERT_TRUE(bed.tap("settingBtn.png"));
+    ASSERT_EQ(bed.state(), 5);
+    // The settings panel does not cover the mode buttons, but they are not its buttons.
+    bed.automation.tap({360 - 165, 640 - 10});
+    EXPECT_EQ(bed.currentScene(), 1);
+    EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "");
+}
+
+TEST_F(StartMenuTest, BackKeyAsksBeforeLeavingAndYesEndsTheApplication) {
+    openStartMenu();
+    bed.automation.pressBack();
+    EXPECT_EQ(bed.state(), 8);
+    EXPECT_TRUE(menu->exitPending());
+    EXPECT_TRUE(bed.visible("exitLayer"));
+    bed.automation.pressBack();
+    EXPECT_EQ(bed.state(), 8) << "a second back key waits for the answer";
+
+    ASSERT_TRUE(bed.tap("No"));
+    EXPECT_EQ(bed.state(), 3);
+    EXPECT_FALSE(menu->exitPending());
+    EXPECT_FALSE(bed.visible("exitLayer"));
+
+    bed.automation.pressBack();
+    ASSERT_TRUE(bed.tap("Yes"));
+    EXPECT_TRUE(bed.director.hasEnded());
+}
+
+TEST_F(StartMenuTest, BackKeyIsIgnoredWhileTheLoadingOverlayIsShown) {
+    bed.launch();
+    bed.advance(0.3);
+    bed.automation.pressBack();
+    EXPECT_EQ(bed.state(), 3);
+    EXPECT_FALSE(MenuLoginMode::menuLoginObject->exitPending());
+}
+
+}  // namespace

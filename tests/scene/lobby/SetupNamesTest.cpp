@@ -1,0 +1,82 @@
+#include "LobbyTestSupport.h"
+
+namespace {
+
+using SetupNamesTest = LobbyTest;
+
+TEST_F(SetupNamesTest, PassAndPlayNamesAreSavedBySeatAndLoadedByRow) {
+    openLobby("PlayLocally");
+    typeName(0, "Zoya");
+    typeName(1, "Arjun");
+    tapColourOfRow(0);
+    chooseSeat(2);
+    tapColourOfRow(1);
+    chooseSeat(3);
+    ASSERT_TRUE(bed.tap("Play_button.png"));
+    ASSERT_EQ(bed.currentScene(), 5);
+    EXPECT_EQ(gc.getStringForKey("offLinePlayerName0", "x"), "");
+    EXPECT_EQ(gc.getStringForKey("offLinePlayerName1", "x"), "");
+    EXPECT_EQ(gc.getStringForKey("offLinePlayerName2", ""), "Zoya");
+    EXPECT_EQ(gc.getStringForKey("offLinePlayerName3", ""), "Arjun");
+
+    // Next visit: rows 0 and 1 fall back to their numbers; the names appear in rows 2 and 3.
+    gc.createScene(1, 0);
+    bed.advance(0.8);
+    ASSERT_TRUE(bed.tap("PlayLocally"));
+    bed.advance(0.1);
+    lobby = MenuMain::menuMainObject;
+    EXPECT_EQ(nameIn(0), "Player 1");
+    EXPECT_EQ(nameIn(1), "Player 2");
+    EXPECT_EQ(nameIn(2), "Zoya");
+    EXPECT_EQ(nameIn(3), "Arjun");
+}
+
+TEST_F(SetupNamesTest, RefusedPlayStillStoresWhatWasTyped) {
+    openLobby("PlayLocally");
+    typeName(0, "Neel");
+    typeName(1, "");
+    ASSERT_TRUE(bed.tap("Play_button.png"));
+    ASSERT_EQ(message(), "Invalid Name...!");
+    EXPECT_EQ(gc.getStringForKey("offLinePlayerName0", ""), "Neel");
+    EXPECT_EQ(gc.getStringForKey("offLinePlayerName1", "x"), "");
+}
+
+TEST_F(SetupNamesTest, ComputerModeKeepsThePersonsNameOnly) {
+    gc.setStringForKey("aiPlayerName", "Tara");
+    openLobby("PlayWithAI");
+    EXPECT_EQ(nameIn(0), "Tara");
+    typeName(0, "Mira");
+    ASSERT_TRUE(bed.tap("Play_button.png"));
+    ASSERT_EQ(bed.currentScene(), 5);
+    EXPECT_EQ(gc.getStringForKey("aiPlayerName", ""), "Mira");
+    EXPECT_EQ(gc.getStringForKey("offLinePlayerName1", "<none>"), "") << "no pass-and-play names";
+}
+
+// The person's seat taken out of play by the count button keeps its "PLAY_SELF" type; the
+// name saved is still the person's, not that seat's empty name.
+TEST_F(SetupNamesTest, ComputerModeSavesThePersonAfterTheCountMovedTheirSeat) {
+    openLobby("PlayWithAI");
+    tapCount(4);
+    tapColourOfRow(0);
+    chooseSeat(3);
+    tapCount(2);
+    ASSERT_EQ(gc.seatType[0], "PLAY_SELF");
+    ASSERT_EQ(gc.seatType[3], "PLAY_SELF") << "the count button leaves out-of-play types";
+    typeName(0, "Bob");
+    ASSERT_TRUE(bed.tap("Play_button.png"));
+    ASSERT_EQ(bed.currentScene(), 5);
+    EXPECT_EQ(gc.getStringForKey("aiPlayerName", ""), "Bob");
+}
+
+// Sharing a seat with a computer row is refused; the typed name must not become "COMPUTER".
+TEST_F(SetupNamesTest, ComputerModeRefusedColourKeepsTheTypedName) {
+    openLobby("PlayWithAI");
+    typeName(0, "Ann");
+    tapColourOfRow(0);
+    chooseSeat(1);
+    ASSERT_TRUE(bed.tap("Play_button.png"));
+    ASSERT_EQ(message(), "Invalid Color Selected...!");
+    EXPECT_EQ(gc.getStringForKey("aiPlayerName", ""), "Ann");
+}
+
+}  // namespace

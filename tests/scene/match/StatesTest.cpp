@@ -1,0 +1,191 @@
+// The match's states: the end and its result, the rematch, the quit question, the profile
+// cards, and the back key in each state.
+#include "MatchSceneFixture.h"
+#include "app/GameController.h"
+#include "rules/BoardGeometry.h"
+
+namespace {
+
+using matchStates = MatchSceneTest;
+constexpr int Y = rules::kYard;
+constexpr int H = rules::kHome;
+
+// Seats 2 and 3 play; seat 2 is one roll of 3 from winning.
+MatchSetup nearlyWon(const std::string& name) {
+    MatchSetup setup;
+    setup.inPlay = {false, false, true, true};
+    setup.names = {"", "", name, "Meera"};
+    return setup;
+}
+
+}  // namespace
+
+class matchResult : public MatchSceneTest,
+                    public testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(matchResult, TheLastDotHomeEndsTheMatchAndNamesTheWinner) {
+    GameController* controller = GameController::getInstance();
+    controller->coins = 500;
+    controller->totalWin = 3;
+    openMatch(nearlyWon(GetParam().first));
+    place(2, {H, H, H, 55});
+    rollAndEvaluate(3);
+    EXPECT_TRUE(game().gameOver);
+    EXPECT_EQ(game().diceState, GamePlay::kDiceIdle);
+    // The result comes 1 + 0.15 per step after the last walk began.
+    advance(1.45 - kFrame);
+    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+    advance(kFrame);
+    EXPECT_EQ(game().getGameState(), GamePlay::kResult);
+    EXPECT_EQ(automation.labelText("resultTitle"), GetParam().second);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(game().resultAvatars[s]->isVisible(), s == 2);
+    // A match on one device pays nothing and counts nothing.
+    EXPECT_EQ(controller->coins, 500);
+    EXPECT_EQ(controller->totalWin, 3);
+    EXPECT_EQ(automation.findNode("resultTotalCoin"), nullptr);
+    // Nothing moves any more.
+    advance(60);
+    EXPECT_EQ(turn(), 2);
+    EXPECT_TRUE(toasts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, matchResult,
+                         testing::Values(std::pair{"Asha", "Asha Win The Match..!"},
+                                         std::pair{"A very long player name",
+                                                   "A very long player name Win The Match..!"},
+                                         std::pair{"", "Player 3 Win The Match..!"}));
+
+TEST_F(matchStates, RematchSendsEveryDotHomeAndStartsAgainAfterOneSecond) {
+    openMatch(nearlyWon("Asha"));
+    place(2, {H, H, H, 55});
+    place(3, {30, 40, Y, Y});
+    rollAndEvaluate(3);
+    advance(2);
+    ASSERT_EQ(game().getGameState(), GamePlay::kResult);
+
+    ASSERT_TRUE(automation.tapNode("resultReply"));
+    EXPECT_EQ(game().getGameState(), GamePlay::kRematchPending);
+    EXPECT_FALSE(game().gameOver);
+    EXPECT_EQ(turn(), 2);
+    EXPECT_EQ(game().match.sixCount, 0);
+    for (int s : {2, 3}) {
+        EXPECT_EQ(seat(s).homeCount, 0);
+        EXPECT_EQ(seat(s).homeZ, 4);
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(seat(s).dots[d].pos, Y);
+    }
+    advance(1.0 - kFrame);
+    EXPECT_EQ(game().getGameState(), GamePlay::kRematchPending);
+    advance(kFrame);
+    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+    EXPECT_EQ(game().diceState, GamePlay::kDiceReady);
+    EXPECT_TRUE(dieShown(2));
+    EXPECT_TRUE(near(seat(2).dots[0].sprite->getPosition(), seat(2).dots[0].yardPos));
+    EXPECT_FLOAT_EQ(seat(2).dots[0].sprite->getScale(), 1.0f);
+    // And the new match plays.
+    rollAndEvaluate(6);
+    EXPECT_TRUE(game().awaitingChoice);
+}
+
+TEST_F(matchStates, TheQuitQuestionComesFromTheHomeButtonAndYesGoesToTheStartMenu) {
+    openMatch();
+    ASSERT_TRUE(automation.tapNode("hudHome"));
+    EXPECT_EQ(game().getGameState(), GamePlay::kQuitQuestion);
+    EXPECT_EQ(automation.labelText("quitText"), "Do you want to\n  quit game?");
+    // Avatars take no taps while the question is open.
+    EXPECT_TRUE(automation.tapNode("avatar1"));
+    EXPECT_EQ(game().getGameState(), GamePlay::kQuitQuestion);
+    ASSERT_TRUE(automation.tapNode("quitNo"));
+    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+
+    ASSERT_TRUE(automation.tapNode("hudHome"));
+    ASSERT_TRUE(automation.tapNode("quitYes"));
+    EXPECT_EQ(GameController::getInstance()->currentScene, 1);
+    EXPECT_EQ(GameController::getInstance()->previousScene, 5);
+}
+
+TEST_F(matchStates, TheTurnCycleGoesOnUnderTheQuitQuestion) {
+    openMatch();
+    ASSERT_TRUE(automation.tapNode("hudHome"));
+    advance(30);
+    EXPECT_EQ(turn(), 1);
+    // But nobody may roll while it is open.
+    advance(0.1);
+    automation.tap(seat(1).dice->getPosition());
+    EXPECT_EQ(game().diceState, GamePlay::kDiceReady);
+}
+
+TEST_F(matchStates, AnAvatarOpensItsProfileCardAndCloseReturnsToTheBoard) {
+    MatchSetup setup;
+    setup.names = {"Asha", "Ravi", "", ""};
+    openMatch(setup);
+    ASSERT_TRUE(automation.tapNode("avatar1"));
+    EXPECT_EQ(game().getGameState(), GamePlay::kProfile);
+    EXPECT_EQ(game().profileSeat, 1);
+    EXPECT_EQ(automation.labelText("profileName1"), "Ravi");
+    EXPECT_EQ(automation.findNode("profileCard0"), nullptr);
+    // On one device the card offers sharing, not a private message.
+    EXPECT_EQ(automation.findNode("privateChat"), nullptr);
+    ASSERT_TRUE(automation.tapNode("profileShare"));
+    EXPECT_EQ(shares, 1);
+    ASSERT_TRUE(automation.tapNode("profileClose"));
+    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+}
+
+TEST_F(matchStates, TheOverlaysAreBuiltHidden) {
+    openMatch();
+    for (engine::Node* overlay : {game().waitingLayer, game().quitLayer, game().resultLayer,
+                                  game().chatLayer, game().profileLayer, game().loadingLayer}) {
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_FALSE(overlay->isVisible());
+    }
+    EXPECT_EQ(game().waitingAvatars.size(), 4u);
+    EXPECT_EQ(game().quickMessages.size(), 7u);
+    EXPECT_EQ(game().quickMessages.front(), "I LOVE QUADRAZO");
+    // On one device the message button is gone and the home button sits in the middle.
+    EXPECT_EQ(automation.findNode("hudMessage"), nullptr);
+}
+
+TEST_F(matchStates, LeavingShowsTheLoadingScreenAndItsHomeButtonAfterTenSeconds) {
+    openMatch();
+    game().setGameState(GamePlay::kLeaving);
+    EXPECT_TRUE(game().loadingLayer->isVisible());
+    EXPECT_EQ(automation.findNode("loadingHome"), nullptr);
+    advance(10);
+    ASSERT_TRUE(automation.tapNode("loadingHome"));
+    EXPECT_EQ(GameController::getInstance()->currentScene, 1);
+}
+
+struct BackKeyCase {
+    int state;
+    bool gameOver;
+    int expected;
+};
+
+class matchBackKey : public MatchSceneTest, public testing::WithParamInterface<BackKeyCase> {};
+
+TEST_P(matchBackKey, MovesBetweenStates) {
+    const BackKeyCase& c = GetParam();
+    openMatch();
+    game().gameOver = c.gameOver;
+    game().setGameState(c.state);
+    automation.pressBack();
+    EXPECT_EQ(game().getGameState(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, matchBackKey,
+    testing::Values(BackKeyCase{GamePlay::kPlaying, false, GamePlay::kQuitQuestion},
+                    BackKeyCase{GamePlay::kQuitQuestion, false, GamePlay::kPlaying},
+                    BackKeyCase{GamePlay::kQuitQuestion, true, GamePlay::kResult},
+                    BackKeyCase{GamePlay::kChat, false, GamePlay::kPlaying},
+                    BackKeyCase{GamePlay::kProfile, false, GamePlay::kPlaying},
+                    BackKeyCase{GamePlay::kResult, true, GamePlay::kResult},
+                    BackKeyCase{GamePlay::kRematchPending, false, GamePlay::kRematchPending},
+                    BackKeyCase{GamePlay::kLeaving, false, GamePlay::kLeaving}));
+
+TEST_F(matchStates, TheBackKeyIsIgnoredWhileTheWaitingScreenShows) {
+    openMatch();
+    game().waitingLayer->setVisible(true);
+    automation.pressBack();
+    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+}

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "app/ClientConfig.h"
+
+namespace {
+
+TEST(ClientConfig, MissingFileGivesLocalDefaultsAndNoKeys) {
+    const auto result = loadClientConfig("/nonexistent/quadrazo/client.conf");
+    ASSERT_TRUE(result.config) << result.error;
+    EXPECT_EQ(result.config->serverHost, "127.0.0.1");
+    EXPECT_EQ(result.config->serverPort, 25500);
+    EXPECT_TRUE(result.config->cipherKey.empty());
+    EXPECT_TRUE(result.config->accessKey.empty());
+    EXPECT_EQ(result.config->defaultDeviceId.size(), 16u);
+}
+
+TEST(ClientConfig, ReadsEveryKey) {
+    const auto result = parseClientConfig(
+        "# local server\n"
+        "server_host = games.example.org\n"
+        "server_port=26000\n"
+        "promotion_host = http://promo.example.org\n"
+        "internet_check_url = http://check.example.org/\n"
+        "cipher_key = 0123456789abcdef\n"
+        "access_key = ABCD1234\n"
+        "certificate = \n"
+        "default_device_id = 1111222233334444\n"
+        "guest_email = guest@example.org\n"
+        "facebook_email_domain = @fb.example.org\n"
+        "host_activity_class = org/example/Host\n",
+        "client.conf");
+    ASSERT_TRUE(result.config) << result.error;
+    const ClientConfig& c = *result.config;
+    EXPECT_EQ(c.serverHost, "games.example.org");
+    EXPECT_EQ(c.serverPort, 26000);
+    EXPECT_EQ(c.promotionHost, "http://promo.example.org");
+    EXPECT_EQ(c.internetCheckUrl, "http://check.example.org/");
+    EXPECT_EQ(c.cipherKey, "0123456789abcdef");
+    EXPECT_EQ(c.accessKey, "ABCD1234");
+    EXPECT_EQ(c.certificate, "");
+    EXPECT_EQ(c.defaultDeviceId, "1111222233334444");
+    EXPECT_EQ(c.guestEmail, "guest@example.org");
+    EXPECT_EQ(c.facebookEmailDomain, "@fb.example.org");
+    EXPECT_EQ(c.hostActivityClass, "org/example/Host");
+}
+
+TEST(ClientConfig, MalformedFilesNameTheFileLineAndProblem) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"server_host\n", "my.conf:1: expected 'key = value', found 'server_host'"},
+        {"\n\ncolour = red\n", "my.conf:3: unknown key 'colour'"},
+        {"server_port = 99999\n", "my.conf:1: server_port must be a port number from 1 to 65535"},
+        {"server_port = 25x\n", "my.conf:1: server_port must be a port number from 1 to 65535"},
+        {"cipher_key = short\n", "my.conf:1: cipher_key must be exactly 16 characters, found 5"},
+        {"access_key = 123456789\n", "my.conf:1: access_key must be exactly 8 characters, found 9"},
+    };
+    for (const Case& c : cases) {
+        const auto result = parseClientConfig(c.text, "my.conf");
+        EXPECT_FALSE(result.config) << c.text;
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "engine/audio/Audio.h"
+#include "engine/files/Files.h"
+
+namespace {
+
+using engine::Audio;
+using quadrazo::test::ScopedEnvironment;
+using quadrazo::test::TempFolder;
+
+// A short mono 16-bit PCM tone, enough for the mixer to decode and play.
+std::string toneWav() {
+    constexpr std::uint32_t kRate = 22050;
+    constexpr std::uint32_t kSamples = kRate / 10;
+    std::string wav;
+    auto put = [&wav](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    wav += "RIFF";
+    put(36 + kSamples * 2, 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(kRate, 4);
+    put(kRate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    wav += "data";
+    put(kSamples * 2, 4);
+    for (std::uint32_t i = 0; i < kSamples; ++i) put((i / 25) % 2 ? 0x2000 : 0xe000, 2);
+    return wav;
+}
+
+class services_Audio : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder.write("sounds/sfx_btn_press.wav", toneWav());
+        folder.write("sounds/bgm.wav", toneWav());
+        folder.write("sounds/broken.wav", "RIFF but nothing a decoder can use");
+        files.addContentRoot(folder.path());
+        files.setSearchPaths({"sounds"});
+    }
+
+    // Every kind of request, including files that are missing or cannot be decoded.
+    static void playEverything(Audio& audio) {
+        audio.preloadEffect("sfx_btn_press.wav");
+        audio.preloadMusic("bgm.wav");
+        audio.preloadEffect("missing.wav");
+        audio.playMusic("bgm.wav", true);
+        audio.playEffect("sfx_btn_press.wav");
+        audio.playEffect("sfx_btn_press.wav", true);
+        audio.playEffect("missing.wav");
+        audio.playEffect("broken.wav");
+        audio.playMusic("missing.mp3", false);
+        audio.pauseAll();
+        audio.resumeAll();
+        audio.stopAll();
+    }
+
+    const std::vector<std::string> expectedHistory = {
+        "music:bgm.wav",
+        "effect:sfx_btn_press.wav",
+        "effect:sfx_btn_press.wav",
+        "effect:missing.wav",
+        "effect:broken.wav",
+        "music:missing.mp3",
+        "pause",
+        "resume",
+        "stop",
+    };
+
+    TempFolder folder;
+    engine::Files files;
+};
+
+TEST_F(services_Audio, WithoutDeviceEveryRequestIsRecordedInOrder) {
+    Audio audio(files, false);
+    EXPECT_FALSE(audio.hasDevice());
+    playEverything(audio);
+    EXPECT_EQ(audio.history(), expectedHistory);
+    audio.clearHistory();
+    EXPECT_TRUE(audio.history().empty());
+}
+
+TEST_F(services_Audio, WithDeviceSoundsPlayAndHistoryIsTheSame) {
+    ScopedEnvironment environment;
+    environment.set("SDL_AUDIODRIVER", "dummy");
+    Audio audio(files, true);
+    ASSERT_TRUE(audio.hasDevice());
+    playEverything(audio);
+    audio.playMusic("bgm.wav", false);
+    audio.playEffect("sfx_btn_press.wav");
+    EXPECT_EQ(audio.history().size(), expectedHistory.size() + 2);
+    EXPECT_TRUE(
+        std::equal(expectedHistory.begin(), expectedHistory.end(), audio.history().begin()));
+    // Destroying the player while sounds are still playing must be safe.
+}
+
+}  // namespace

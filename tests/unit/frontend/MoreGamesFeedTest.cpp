@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "frontend/MoreGamesFeed.h"
+
+namespace {
+
+TEST(MoreGamesFeed, KeepsVisibleAppsInOrderAndSkipsTheOthers) {
+    const auto feed = parseMoreGamesFeed(R"({
+        "isMoreGamesVisible": true,
+        "appList": [
+            {"isVisible": true, "appUrl": "a0", "imageUrl": "i0"},
+            {"isVisible": false, "appUrl": "hidden", "imageUrl": "hidden"},
+            {"appUrl": "no flag", "imageUrl": "no flag"},
+            {"isVisible": "true", "appUrl": "text flag", "imageUrl": "text flag"},
+            {"isVisible": true, "imageUrl": "i2"},
+            {"isVisible": true, "appUrl": "a3"},
+            7
+        ]})");
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->isMoreGamesVisible, true);
+    ASSERT_EQ(feed->visibleApps.size(), 3u);
+    EXPECT_EQ(feed->visibleApps[0].appUrl, "a0");
+    EXPECT_EQ(feed->visibleApps[0].imageUrl, "i0");
+    EXPECT_EQ(feed->visibleApps[1].appUrl, std::nullopt);
+    EXPECT_EQ(feed->visibleApps[1].imageUrl, "i2");
+    EXPECT_EQ(feed->visibleApps[2].appUrl, "a3");
+    EXPECT_EQ(feed->visibleApps[2].imageUrl, std::nullopt);
+}
+
+TEST(MoreGamesFeed, OnlyAJsonObjectIsAFeed) {
+    for (const char* body : {"", "not json", "[1, 2]", "\"text\"", "{\"appList\": [", "null"})
+        EXPECT_FALSE(parseMoreGamesFeed(body)) << body;
+}
+
+TEST(MoreGamesFeed, MissingOrOddMembersReadAsAbsent) {
+    struct Case {
+        const char* body;
+        std::optional<bool> visible;
+        std::size_t apps;
+    };
+    const Case cases[] = {
+        {"{}", std::nullopt, 0},
+        {R"({"isMoreGamesVisible": false, "appList": null})", false, 0},
+        {R"({"isMoreGamesVisible": 1, "appList": {}})", std::nullopt, 0},
+        {R"({"appList": [{"isVisible": true}]})", std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        const auto feed = parseMoreGamesFeed(c.body);
+        ASSERT_TRUE(feed) << c.body;
+        EXPECT_EQ(feed->isMoreGamesVisible, c.visible) << c.body;
+        EXPECT_EQ(feed->visibleApps.size(), c.apps) << c.body;
+    }
+}
+
+}  // namespace

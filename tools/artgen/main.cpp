@@ -1,0 +1,35 @@
+// quadrazo-artgen OUT_DIR: draws every picture, sprite sheet and sound the game loads by name.
+// quadrazo-artgen --contact-sheet FILE.png: every picture on one sheet, for review.
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+
+#include "tools/artgen/ContactSheet.h"
+#include "tools/artgen/Generator.h"
+
+int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    if (argc == 3 && std::string_view(argv[1]) == "--contact-sheet") {
+        if (const auto error = artgen::writeContactSheet(argv[2])) {
+            std::fprintf(stderr, "quadrazo-artgen: %s\n", error->c_str());
+            return 1;
+        }
+        std::printf("quadrazo-artgen: contact sheet %s in %.2f s\n", argv[2], elapsed());
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr,
+                     "usage: quadrazo-artgen OUT_DIR\n"
+                     "       quadrazo-artgen --contact-sheet FILE.png\n");
+        return 2;
+    }
+    const artgen::GenerateReport report = artgen::generateContent(argv[1]);
+    for (const std::string& error : report.errors)
+        std::fprintf(stderr, "quadrazo-artgen: %s\n", error.c_str());
+    std::printf("quadrazo-artgen: wrote %d files to %s in %.2f s\n", report.written, argv[1],
+                elapsed());
+    return report.errors.empty() ? 0 : 1;
+}
