@@ -56,7 +56,6 @@ const std::map<std::string, Setter, std::less<>>& setters() {
         {"default_device_id", fixedLength(&ClientConfig::defaultDeviceId, 16)},
         {"guest_email", text(&ClientConfig::guestEmail)},
         {"facebook_email_domain", text(&ClientConfig::facebookEmailDomain)},
-        {"host_activity_class", text(&ClientConfig::hostActivityClass)},
         {"facebook_dev_id", text(&ClientConfig::facebookDevId)},
         {"facebook_dev_name", text(&ClientConfig::facebookDevName)},
         {"facebook_dev_token", text(&ClientConfig::facebookDevToken)},

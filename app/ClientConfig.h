@@ -18,7 +18,6 @@ struct ClientConfig {
     std::string defaultDeviceId = "quadrazo-desktop";
     std::string guestEmail = "guest@quadrazo.invalid";
     std::string facebookEmailDomain = "@facebook.com";
-    std::string hostActivityClass = "org/quadrazo/game/AppActivity";
     // Development identity of the desktop Facebook stand-in; empty means a cancelled login.
     std::string facebookDevId;
     std::string facebookDevName;

@@ -112,6 +112,7 @@ class MenuLoginMode : public SceneLayer {
     const std::string& pending() const { return pendingAction; }
     float aboutColumnY() const;
     int moreGamesIconCount() const { return static_cast<int>(moreGamesIcons.size()); }
+    const std::vector<engine::Button*>& moreGamesIconButtons() const { return moreGamesIcons; }
     int moreGamesIconCursor() const { return iconCursor; }
     int moreGamesRequestsInFlight() const { return pendingRequests; }
     // The cache file of icon n in the writable folder.

@@ -1,7 +1,4 @@
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,18 +13,6 @@
 #include "game/ScriptCommands.h"
 
 namespace {
-
-// The content folder sits beside the game's own folder in the build tree; the configured one
-// is the fallback for a binary run from elsewhere.
-void addContentRoots(engine::Files& files) {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = self.parent_path().parent_path() / "content";
-        if (std::filesystem::is_directory(beside, ec)) files.addContentRoot(beside.string());
-    }
-    files.addContentRoot(QUADRAZO_CONTENT_DIR);
-}
 
 void applySeats(GameController& controller, const std::array<std::string, 4>& seats) {
     bool anyComputer = false;
@@ -61,9 +46,9 @@ int main(int argc, char** argv) {
     }
 
     auto& director = engine::Director::instance();
-    addContentRoots(director.files());
     if (!options.dataDir.empty()) director.files().setWritablePath(options.dataDir);
 
+    director.setOpensAudioDevice(options.mode == engine::RunMode::Window);
     engine::Application application;
     if (!application.open(options.mode, options.frameWidth, options.frameHeight, "Quadrazo")) {
         std::fprintf(stderr, "quadrazo: %s; to play without a display use --offscreen --script FILE\n",

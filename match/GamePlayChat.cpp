@@ -66,7 +66,7 @@ void GamePlay::buildChatPanel() {
     quickMessages = storedQuickMessages(*controller);
     buildChatList(false);
 
-    const engine::Vec2 addAt{centre.x, centre.y - 240};
+    const engine::Vec2 addAt{centre.x, centre.y - 215};
     auto addBack = match::makeSprite("ADD_NEW_PDM_BTN1.png");
     addBack->setPosition(addAt);
     chatLayer->addChild(std::move(addBack), 1);
@@ -76,7 +76,7 @@ void GamePlay::buildChatPanel() {
     cover->setPosition(addAt);
     addPublicChatCover = chatLayer->addChild(std::move(cover), 3);
 
-    const engine::Vec2 chatAt{centre.x + 50, centre.y - 350};
+    const engine::Vec2 chatAt{centre.x + 50, centre.y - 300};
     auto penal = match::makeSprite("profile_name_penal.png");
     penal->setScaleX(0.6f);
     penal->setPosition(chatAt);
@@ -106,7 +106,7 @@ void GamePlay::buildChatList(bool showBottom) {
     const float height = showBottom ? kListHeightWithOwn : kListHeight;
     auto list = engine::ScrollView::create({kListWidth, height});
     list->setName("chatList");
-    list->setPosition(centre.x - kListWidth / 2, centre.y + 230 - height);
+    list->setPosition(centre.x - kListWidth / 2, centre.y + 250 - height);
     list->setBounceEnabled(true);
     list->setScrollBarColor({189, 78, 0});
     list->setScrollBarAutoHide(false);

@@ -205,6 +205,8 @@ void GamePlay::payOut() {
             {{"total_lose", account.totalLose}, {"level", level}, {"xp_points", account.xpPoints}});
     }
     resultTotalCoin->setString(formatted("Total Coin: %s", getChipsFormat(true, account.coins)));
+    resultTotalCoin->setVisible(true);
+    resultWinCoin->setVisible(true);
 }
 
 int GamePlay::checkUserLevel() {
@@ -225,11 +227,12 @@ void GamePlay::cutMatchFees(float) {
     GameController& account = *controller;
     account.totalMatch += 1;
     account.coins -= account.matchFee;
-    std::pair<std::string, int> countOfSize{"player_match_4", 0};
-    if (playerCount == 2) countOfSize = {"player_match_2", ++account.playerMatch2};
-    if (playerCount == 3) countOfSize = {"player_match_3", ++account.playerMatch3};
-    if (playerCount == 4) countOfSize = {"player_match_4", ++account.playerMatch4};
-    sendUserUpdate({{"total_match", account.totalMatch}, {"coins", account.coins}, countOfSize});
+    std::vector<std::pair<std::string, int>> update{{"total_match", account.totalMatch},
+                                                    {"coins", account.coins}};
+    if (playerCount == 2) update.emplace_back("player_match_2", ++account.playerMatch2);
+    if (playerCount == 3) update.emplace_back("player_match_3", ++account.playerMatch3);
+    if (playerCount == 4) update.emplace_back("player_match_4", ++account.playerMatch4);
+    sendUserUpdate(update);
 }
 
 void GamePlay::startGameAgain(float) {

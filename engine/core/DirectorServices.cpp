@@ -52,11 +52,12 @@ Audio& Director::audio() {
 }
 
 SettingsStore& Director::settings() {
-    if (!settings_) {
-        std::string folder = files().writablePath();
-        if (!folder.empty() && folder.back() != '/') folder.push_back('/');
-        settings_ = std::make_unique<SettingsStore>(folder + "settings.sqlite");
-    }
+    std::string folder = files().writablePath();
+    if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+    const std::string path = folder + "settings.sqlite";
+    // The store follows the writable folder, so a run (or a test) that moves it reads its own.
+    if (!settings_ || settings_->databasePath() != path)
+        settings_ = std::make_unique<SettingsStore>(path);
     return *settings_;
 }
 

@@ -27,12 +27,8 @@ Canvas::Pixel Canvas::pixel(int x, int y) const {
     const unsigned char* data = cairo_image_surface_get_data(surface_.get());
     const int stride = cairo_image_surface_get_stride(surface_.get());
     std::uint32_t argb = 0;
-    if (cairo_image_surface_get_format(surface_.get()) == CAIRO_FORMAT_RGB24) {
-        std::memcpy(&argb, data + y * stride + x * 4, 4);
-        argb |= 0xff000000u;
-    } else {
-        std::memcpy(&argb, data + y * stride + x * 4, 4);
-    }
+    std::memcpy(&argb, data + y * stride + x * 4, 4);
+    if (cairo_image_surface_get_format(surface_.get()) == CAIRO_FORMAT_RGB24) argb |= 0xff000000u;
     const int a = static_cast<int>(argb >> 24);
     auto channel = [a](std::uint32_t premultiplied) {
         return a == 0 ? 0 : static_cast<int>((premultiplied * 255 + a / 2) / a);

@@ -30,7 +30,7 @@ void coin(cairo_t* cr, double cx, double cy, double r) {
     cairo_stroke(cr);
     cairo_new_path(cr);
     starPath(cr, cx, cy + r * 0.03, r * 0.5, r * 0.21);
-    verticalGradient(cr, cy - r * 0.5, cy + r * 0.5, kWhite.lighter(0), kGoldLight);
+    verticalGradient(cr, cy - r * 0.5, cy + r * 0.5, kWhite, kGoldLight);
     cairo_fill_preserve(cr);
     setColour(cr, kGoldDark.darker(0.25));
     cairo_set_line_width(cr, std::max(0.8, r * 0.04));

@@ -38,8 +38,8 @@ class Pen {
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr_);
     }
-    // Cuts a hole (drawn in the rim pass only as nothing; in the fill pass as clear).
-    void hole(const std::function<void(cairo_t*)>& path, Colour behind) {
+    // A darker detail laid on the glyph (eyes of a face, a lens); skipped in the rim pass.
+    void detail(const std::function<void(cairo_t*)>& path, Colour behind) {
         if (rimPass_) return;
         cairo_new_path(cr_);
         path(cr_);
@@ -94,7 +94,7 @@ void glyph(Pen& p, Icon icon) {
                 cairo_close_path(c);
             });
             for (int i = -1; i <= 1; ++i) {
-                p.hole([i](cairo_t* c) { circle(c, i * 0.2, -0.06, 0.065); }, {0, 0, 0, 0.35});
+                p.detail([i](cairo_t* c) { circle(c, i * 0.2, -0.06, 0.065); }, {0, 0, 0, 0.35});
             }
             break;
         case Icon::Share:
@@ -125,7 +125,7 @@ void glyph(Pen& p, Icon icon) {
                 }
                 cairo_close_path(c);
             });
-            p.hole([](cairo_t* c) { circle(c, 0, 0, 0.14); }, {0, 0, 0, 0.35});
+            p.detail([](cairo_t* c) { circle(c, 0, 0, 0.14); }, {0, 0, 0, 0.35});
             break;
         case Icon::ThumbsUp:
             p.shape([](cairo_t* c) {
@@ -196,12 +196,12 @@ void glyph(Pen& p, Icon icon) {
                 rect(c, -0.46, -0.22, 0.92, 0.6, 0.1);
                 rect(c, -0.16, -0.36, 0.32, 0.18, 0.05);
             });
-            p.hole([](cairo_t* c) { circle(c, 0, 0.08, 0.19); }, {0, 0, 0, 0.4});
+            p.detail([](cairo_t* c) { circle(c, 0, 0.08, 0.19); }, {0, 0, 0, 0.4});
             p.shape([](cairo_t* c) { circle(c, 0, 0.08, 0.11); });
             break;
         case Icon::Gallery:
             p.shape([](cairo_t* c) { rect(c, -0.46, -0.36, 0.92, 0.72, 0.08); });
-            p.hole([](cairo_t* c) { rect(c, -0.38, -0.28, 0.76, 0.56, 0.04); }, {0, 0, 0, 0.4});
+            p.detail([](cairo_t* c) { rect(c, -0.38, -0.28, 0.76, 0.56, 0.04); }, {0, 0, 0, 0.4});
             p.shape([](cairo_t* c) {
                 cairo_move_to(c, -0.34, 0.24);
                 cairo_line_to(c, -0.12, -0.04);
@@ -345,8 +345,8 @@ void glyph(Pen& p, Icon icon) {
                 cairo_close_path(c);
                 rect(c, -0.28, 0.34, 0.56, 0.1, 0.04);
             });
-            p.hole([](cairo_t* c) { rect(c, -0.38, -0.32, 0.76, 0.44, 0.04); },
-                   {0.1, 0.1, 0.2, 0.55});
+            p.detail([](cairo_t* c) { rect(c, -0.38, -0.32, 0.76, 0.44, 0.04); },
+                     {0.1, 0.1, 0.2, 0.55});
             p.shape([](cairo_t* c) {
                 circle(c, -0.14, -0.1, 0.06);
                 circle(c, 0.14, -0.1, 0.06);
@@ -354,8 +354,8 @@ void glyph(Pen& p, Icon icon) {
             break;
         case Icon::Phone:
             p.shape([](cairo_t* c) { rect(c, -0.26, -0.46, 0.52, 0.92, 0.1); });
-            p.hole([](cairo_t* c) { rect(c, -0.19, -0.36, 0.38, 0.66, 0.03); },
-                   {0.1, 0.1, 0.2, 0.55});
+            p.detail([](cairo_t* c) { rect(c, -0.19, -0.36, 0.38, 0.66, 0.03); },
+                     {0.1, 0.1, 0.2, 0.55});
             p.shape([](cairo_t* c) { circle(c, 0, 0.39, 0.04); });
             break;
         case Icon::Video:
@@ -390,7 +390,7 @@ void glyph(Pen& p, Icon icon) {
                 circle(c, -0.28, 0.16, 0.16);
                 circle(c, 0.28, 0.16, 0.16);
             });
-            p.hole(
+            p.detail(
                 [](cairo_t* c) {
                     rect(c, -0.34, -0.04, 0.18, 0.06, 0.01);
                     rect(c, -0.28, -0.1, 0.06, 0.18, 0.01);

@@ -49,7 +49,10 @@ PackedSheet buildSheet(const SheetContents& sheet) {
 
 std::vector<Asset> buildManifest() {
     using K = AssetKind;
-    // Sizes are pixels at the 720 x 1280 design size (one unit, one pixel).
+    // Sizes are pixels at the 720 x 1280 design size (one unit, one pixel). Not here, because
+    // they live in the writable folder or on the server: "guest_profile.png" (the player's own
+    // photo), "moreGames%d.png" (downloaded icons) and the "/images/" photos. Country flags go
+    // into "flage/", which the scenes put on their search path.
     std::vector<Asset> a = {
         // The match: board, furniture around it and its overlays.
         {"table.png", K::Png, [] { return drawBoard(); }},
@@ -147,7 +150,7 @@ std::vector<Asset> buildManifest() {
         {"logout.png", K::Png, [] { return drawIconButton(200, Icon::Logout, kRed); }},
         {"codeBoxTxt.png", K::Png, [] { return drawFacebookBox(); }},
         {"codeBoxTxt1.png", K::Png,
-         [] { return words(260, 80, "CONNECT FACEBOOK\nTO PLAY WITH FRIENDS", 24); }},
+         [] { return words(230, 80, "CONNECT FACEBOOK\nTO PLAY WITH FRIENDS", 24); }},
         {"FB_button.png", K::Png,
          [] { return drawIconTextButton(180, 80, Icon::Facebook, "LOGIN", kFacebook); }},
         {"selectRoomTitle.png", K::Png, [] { return titleRibbon(400, 100, "SELECT ROOM"); }},

@@ -142,24 +142,20 @@ Canvas drawTitleBar() {
 Canvas drawSpeechBubble() {
     Canvas c(230, 90);
     cairo_t* cr = c.cr();
+    // One outline: a rounded box whose lower left corner runs out into the tail.
     auto bubble = [](cairo_t* p) {
-        roundedRect(p, {22, 6, 200, 70}, 26);
+        const double l = 22, t = 6, r = 222, b = 72, rad = 24;
         cairo_new_sub_path(p);
-        cairo_move_to(p, 34, 58);
-        cairo_line_to(p, 6, 82);
-        cairo_line_to(p, 58, 70);
+        cairo_arc(p, r - rad, t + rad, rad, -M_PI / 2, 0);
+        cairo_arc(p, r - rad, b - rad, rad, 0, M_PI / 2);
+        cairo_line_to(p, l + 44, b);
+        cairo_curve_to(p, l + 30, b + 4, l + 8, b + 10, 4, 84);
+        cairo_curve_to(p, l + 6, b - 4, l + 4, b - 10, l, b - rad);
+        cairo_arc(p, l + rad, t + rad, rad, M_PI, 3 * M_PI / 2);
         cairo_close_path(p);
     };
     softShadow(cr, bubble, {4, 0, 3, kShadow.withAlpha(0.5)});
-    cairo_new_path(cr);
-    bubble(cr);
-    setColour(cr, kWhite);
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    roundedRect(cr, {22, 6, 200, 70}, 26);
-    setColour(cr, kGoldDark);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
+    fillAndStroke(cr, bubble, 6, 84, kWhite, rgb(236, 232, 244), kGoldDark, 2.5);
     return c;
 }
 

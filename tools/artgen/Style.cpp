@@ -197,9 +197,9 @@ Canvas titleRibbon(int w, int h, std::string_view text) {
     ribbon(c.cr(), r);
     const double bandH = r.h - r.h * 0.18;
     TextStyle s;
-    s.size = bandH * 0.5;
-    s.outlineWidth = 2.5;
-    s.maxWidth = r.w - r.h * 1.1;
+    s.size = bandH * 0.6;
+    s.outlineWidth = 3;
+    s.maxWidth = r.w - r.h * 1.0;
     drawText(c.cr(), text, w / 2.0, r.y + bandH / 2, s);
     return c;
 }

@@ -119,15 +119,17 @@ Canvas drawHintRing() {
             cairo_set_fill_rule(p, CAIRO_FILL_RULE_EVEN_ODD);
         },
         2.5, kWhite.withAlpha(0.7));
-    // Dashes show the ring turning.
-    for (int i = 0; i < 8; ++i) {
-        const double a0 = i * M_PI / 4, a1 = a0 + M_PI / 4 * 0.62;
-        cairo_new_path(cr);
-        cairo_arc(cr, 25, 25, 19, a0, a1);
-        setColour(cr, kWhite);
-        cairo_set_line_width(cr, 5);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr);
+    // Dashes show the ring turning; a gold edge keeps them visible on the white yard.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 8; ++i) {
+            const double a0 = i * M_PI / 4, a1 = a0 + M_PI / 4 * 0.62;
+            cairo_new_path(cr);
+            cairo_arc(cr, 25, 25, 19, a0, a1);
+            setColour(cr, pass == 0 ? kGoldDark : kWhite);
+            cairo_set_line_width(cr, pass == 0 ? 7.5 : 4.5);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
     }
     return c;
 }
@@ -192,10 +194,13 @@ Canvas drawTurnHighlight() {
     cairo_set_line_width(cr, 8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
-    for (int i = 0; i < 3; ++i) {
+    // Glints along that corner.
+    const double glints[3][3] = {{r.right() - 6, r.y + 6, 7},
+                                 {r.right() - 40, r.y - 1, 4.5},
+                                 {r.right() + 1, r.y + 40, 4.5}};
+    for (const auto& g : glints) {
         cairo_new_path(cr);
-        starPath(cr, r.right() - 10 - i * 22, r.y + 10 + (i == 0 ? 0 : 22 * (i == 1 ? 0 : -0.0)),
-                 6 - i, 2.5 - i * 0.5, 4);
+        starPath(cr, g[0], g[1], g[2], g[2] * 0.35, 4);
         setColour(cr, kWhite);
         cairo_fill(cr);
     }

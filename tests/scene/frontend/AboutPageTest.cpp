@@ -26,22 +26,25 @@ class AboutPageTest : public ::testing::Test {
     MenuLoginMode* menu = nullptr;
 };
 
-TEST_F(AboutPageTest, ScrollsUpInTwentyFourSecondsAndStartsOverForever) {
+// CTest selects the area's tests by this name.
+using frontendAboutPage = AboutPageTest;
+
+TEST_F(frontendAboutPage, ScrollsUpInTwentyFourSecondsAndStartsOverForever) {
     EXPECT_FLOAT_EQ(menu->aboutColumnY(), -1590);
     bed.advance(12);
     EXPECT_NEAR(menu->aboutColumnY(), -1590 + 2590 / 2.0, 0.5);
-    bed.advance(12);
-    EXPECT_NEAR(menu->aboutColumnY(), 1000, 0.5);
+    bed.advance(11.9);
+    EXPECT_NEAR(menu->aboutColumnY(), 1000 - 2590 * 0.1 / 24, 0.5);
+    bed.advance(0.15);
+    EXPECT_FLOAT_EQ(menu->aboutColumnY(), -1550) << "at the top it jumps back and waits 0.1 s";
     bed.advance(0.05);
-    EXPECT_FLOAT_EQ(menu->aboutColumnY(), -1550) << "jumps back and waits 0.1 s";
-    bed.advance(0.05);
-    // The second round runs from -1550: 2550 units in 24 s.
+    // The next rounds run from -1550: 2550 units in 24 s.
     bed.advance(12);
     EXPECT_NEAR(menu->aboutColumnY(), -1550 + 2550 / 2.0, 0.5);
     EXPECT_EQ(bed.automation.labelText("aboutVersion"), "V 2.4.1");
 }
 
-TEST_F(AboutPageTest, ButtonsUnderThePageAreOffWhileItIsOpen) {
+TEST_F(frontendAboutPage, ButtonsUnderThePageAreOffWhileItIsOpen) {
     EXPECT_EQ(bed.automation.findNode("PlayWithAI"), nullptr) << "disabled";
     EXPECT_EQ(bed.automation.findNode("like_button.png"), nullptr);
     EXPECT_EQ(bed.automation.findNode("sound_icon1.png"), nullptr);
@@ -56,7 +59,7 @@ TEST_F(AboutPageTest, ButtonsUnderThePageAreOffWhileItIsOpen) {
     EXPECT_FLOAT_EQ(menu->aboutColumnY(), parked) << "a closed page does not scroll";
 }
 
-TEST_F(AboutPageTest, BackKeyClosesThePageFirstThenThePanel) {
+TEST_F(frontendAboutPage, BackKeyClosesThePageFirstThenThePanel) {
     bed.automation.pressBack();
     EXPECT_FALSE(menu->aboutOpen());
     EXPECT_EQ(bed.state(), 5);
@@ -66,7 +69,7 @@ TEST_F(AboutPageTest, BackKeyClosesThePageFirstThenThePanel) {
     EXPECT_EQ(bed.state(), 8);
 }
 
-TEST_F(AboutPageTest, DraggingMovesTheTextWithinItsBoundsAndReleaseScrollsOn) {
+TEST_F(frontendAboutPage, DraggingMovesTheTextWithinItsBoundsAndReleaseScrollsOn) {
     bed.advance(6);  // -1590 + 2590 / 4 = -942.5
     const float start = menu->aboutColumnY();
     ASSERT_NEAR(start, -942.5, 0.5);
@@ -95,7 +98,7 @@ TEST_F(AboutPageTest, DraggingMovesTheTextWithinItsBoundsAndReleaseScrollsOn) {
     EXPECT_LT(menu->aboutColumnY(), -1500);
 }
 
-TEST_F(AboutPageTest, TouchesOutsideThePanelDoNotDrag) {
+TEST_F(frontendAboutPage, TouchesOutsideThePanelDoNotDrag) {
     input().touchBegan({5, 5});
     EXPECT_FALSE(menu->dragging());
     input().touchEnded({5, 5});

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "StandInArt.h"
 #include "app/GameController.h"
 #include "app/SceneLayer.h"
 #include "engine/audio/Audio.h"
@@ -62,6 +63,7 @@ FrontendTestBed::FrontendTestBed()
     director.setFrameSize(720, 1280);
     director.setDesignSize(720, 1280, engine::FitPolicy::FixedWidth);
     director.files().setWritablePath(dataFolder_);
+    installStandInArt();
     relaunchProcessState();
 
     controller.registerScene(0, [](int) { return MenuSplash::scene(); });
@@ -81,6 +83,7 @@ FrontendTestBed::~FrontendTestBed() {
     controller.extras.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dataFolder_, ignored);
+    // The stand-in art stays for the process: the texture cache keeps what it decoded.
 }
 
 void FrontendTestBed::relaunchProcessState() {

@@ -28,7 +28,10 @@ class MenuFramesTest : public ::testing::Test {
     FrontendTestBed bed;
 };
 
-TEST_F(MenuFramesTest, StartMenuPanels) {
+// CTest selects the area's tests by this name.
+using frontendMenuFrames = MenuFramesTest;
+
+TEST_F(frontendMenuFrames, StartMenuPanels) {
     EXPECT_TRUE(bed.shot("start_menu.png"));
     ASSERT_TRUE(bed.tap("settingBtn.png"));
     EXPECT_TRUE(bed.shot("settings_panel.png"));
@@ -42,7 +45,7 @@ TEST_F(MenuFramesTest, StartMenuPanels) {
     EXPECT_TRUE(bed.shot("exit_question.png"));
 }
 
-TEST_F(MenuFramesTest, LocalSetupAndColourPopup) {
+TEST_F(frontendMenuFrames, LocalSetupAndColourPopup) {
     ASSERT_TRUE(bed.tap("PlayWithAI"));
     bed.advance(0.1);
     ASSERT_EQ(bed.currentScene(), 2);

@@ -40,7 +40,10 @@ class MenuRoadTest : public ::testing::TestWithParam<const char*> {
     engine::ScriptRunner runner;
 };
 
-TEST_P(MenuRoadTest, IntoALocalMatchAndBackToTheStartMenu) {
+// CTest selects the area's tests by this name.
+using frontendMenuRoad = MenuRoadTest;
+
+TEST_P(frontendMenuRoad, IntoALocalMatchAndBackToTheStartMenu) {
     bed.launch();
     const std::string script = std::string(R"(advance 0.75
 expect-scene 1
@@ -65,7 +68,7 @@ expect-scene 1
         << "back from a match the start menu does not restart the music";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothOfflineModes, MenuRoadTest,
+INSTANTIATE_TEST_SUITE_P(BothOfflineModes, frontendMenuRoad,
                          ::testing::Values("PlayWithAI", "PlayLocally"));
 
 }  // namespace

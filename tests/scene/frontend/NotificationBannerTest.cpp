@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(NotificationBannerText, NamesLongerThanTenCharactersAreCut) {
+TEST(frontendNotificationBannerText, NamesLongerThanTenCharactersAreCut) {
     struct Case {
         const char* name;
         bool online;
@@ -35,11 +35,16 @@ class NotificationBannerTest : public ::testing::Test {
     engine::Scene* scene = nullptr;
 };
 
-TEST_F(NotificationBannerTest, SlidesInWaitsAndSlidesOutInThreeAndAHalfSeconds) {
+// CTest selects the area's tests by this name.
+using frontendNotificationBanner = NotificationBannerTest;
+
+TEST_F(frontendNotificationBanner, SlidesInWaitsAndSlidesOutInThreeAndAHalfSeconds) {
     bed.controller.currentScene = 2;
+    bed.controller.isSFXEnabled = true;
     Notification* banner = Notification::showOn(*scene, "Rohan", true);
     EXPECT_EQ(banner->getLocalZOrder(), 1000);
     EXPECT_EQ(banner->text(), "Rohan is online");
+    ASSERT_FALSE(bed.audioHistory().empty());
     EXPECT_EQ(bed.audioHistory().back(), "effect:sfx_notification.mp3");
     const float w = bed.director.visibleSize().width;
 
@@ -55,7 +60,7 @@ TEST_F(NotificationBannerTest, SlidesInWaitsAndSlidesOutInThreeAndAHalfSeconds) 
     EXPECT_EQ(scene->getChildrenCount(), 0u) << "removed after 3.5 s";
 }
 
-TEST_F(NotificationBannerTest, SitsFlushWithTheTopInTheMatchOnly) {
+TEST_F(frontendNotificationBanner, SitsFlushWithTheTopInTheMatchOnly) {
     const float h = bed.director.visibleSize().height;
     struct Case {
         int scene;
@@ -73,7 +78,7 @@ TEST_F(NotificationBannerTest, SitsFlushWithTheTopInTheMatchOnly) {
     }
 }
 
-TEST_F(NotificationBannerTest, OnlyTheEmptyLayerIsRecorded) {
+TEST_F(frontendNotificationBanner, OnlyTheEmptyLayerIsRecorded) {
     {
         Notification banner(1, "x is online");
         EXPECT_EQ(Notification::NotificationObject, nullptr);

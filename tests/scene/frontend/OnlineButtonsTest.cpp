@@ -29,9 +29,12 @@ class OnlineButtonsTest : public ::testing::Test {
     MenuLoginMode* menu = nullptr;
 };
 
-TEST_F(OnlineButtonsTest, DeviceWithoutAnIdGetsATellingToastAndNothingElse) {
+// CTest selects the area's tests by this name.
+using frontendOnlineButtons = OnlineButtonsTest;
+
+TEST_F(frontendOnlineButtons, DeviceWithoutAnIdGetsATellingToastAndNothingElse) {
     bed.host.uniqueId = "null";
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("PlayAsGuest"));
     EXPECT_EQ(bed.host.toasts, std::vector<std::string>{"Something went wrong..!"});
     EXPECT_FALSE(menu->loadingShown());
@@ -39,8 +42,8 @@ TEST_F(OnlineButtonsTest, DeviceWithoutAnIdGetsATellingToastAndNothingElse) {
     EXPECT_TRUE(bed.visible("PlayAsGuest")) << "enabled again";
 }
 
-TEST_F(OnlineButtonsTest, NoInternetToastsAndGivesTheButtonsBack) {
-    openStartMenu();
+TEST_F(frontendOnlineButtons, NoInternetToastsAndGivesTheButtonsBack) {
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("PlayAsGuest"));
     EXPECT_TRUE(menu->loadingShown());
     EXPECT_EQ(menu->pending(), "playAsGuest");
@@ -56,24 +59,24 @@ TEST_F(OnlineButtonsTest, NoInternetToastsAndGivesTheButtonsBack) {
     EXPECT_EQ(bed.controller.getStringForKey("connectAs", "x"), "") << "nothing stored";
 }
 
-TEST_F(OnlineButtonsTest, AnAnswerOtherThanOkIsNoInternet) {
+TEST_F(frontendOnlineButtons, AnAnswerOtherThanOkIsNoInternet) {
     LocalHttpServer site;
     ASSERT_TRUE(site.ok());
     site.route("/generate_204", [] { return LocalHttpServer::Reply{204, "", "text/plain"}; });
     useInternetCheck(site.url("/generate_204"));
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("PlayAsFB"));
     ASSERT_TRUE(bed.pumpUntil([&] { return !bed.host.toasts.empty(); }));
     EXPECT_EQ(bed.host.toasts.front(), "check internet connection...!");
     EXPECT_FALSE(bed.controller.isInternetOn);
 }
 
-TEST_F(OnlineButtonsTest, FirstOnlineLoginIsAGuestLoginThatWaitsForTheOnlineClient) {
+TEST_F(frontendOnlineButtons, FirstOnlineLoginIsAGuestLoginThatWaitsForTheOnlineClient) {
     LocalHttpServer site;
     ASSERT_TRUE(site.ok());
     site.routeStatic("/", "<html></html>", "text/html");
     useInternetCheck(site.url("/"));
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("PlayAsFB"));
     EXPECT_EQ(menu->pending(), "playAsGuest") << "no stored connectAs: a guest login";
     EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "Friends");
@@ -100,9 +103,9 @@ TEST_F(OnlineButtonsTest, FirstOnlineLoginIsAGuestLoginThatWaitsForTheOnlineClie
     EXPECT_TRUE(bed.visible("PlayAsGuest"));
 }
 
-TEST_F(OnlineButtonsTest, StoredFacebookAccountAsksForAFacebookLogin) {
+TEST_F(frontendOnlineButtons, StoredFacebookAccountAsksForAFacebookLogin) {
     bed.controller.setStringForKey("connectAs", "facebook");
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("PlayAsGuest"));
     EXPECT_EQ(menu->pending(), "playAsFB");
     EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "Guest");
@@ -130,7 +133,7 @@ class Gate {
     bool open_ = false;
 };
 
-TEST_F(OnlineButtonsTest, AnswerArrivingAfterTheMenuWentIsDropped) {
+TEST_F(frontendOnlineButtons, AnswerArrivingAfterTheMenuWentIsDropped) {
     LocalHttpServer site;
     Gate gate;  // goes first, so a held request is let go before the server joins its thread
     ASSERT_TRUE(site.ok());
@@ -139,7 +142,7 @@ TEST_F(OnlineButtonsTest, AnswerArrivingAfterTheMenuWentIsDropped) {
         return LocalHttpServer::Reply{500, "down", "text/plain"};
     });
     useInternetCheck(site.url("/slow"));
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("PlayAsGuest"));
     ASSERT_TRUE(bed.pumpUntil([&] { return site.requestsFor("/slow") == 1; }));
 

@@ -25,12 +25,15 @@ class RatePromptTest : public ::testing::Test {
     FrontendTestBed bed;
 };
 
+// CTest selects the area's tests by this name.
+using frontendRatePrompt = RatePromptTest;
+
 // The start menu is built 0.2 s after launch (the splash's twelfth frame); the prompt comes
 // 2.5 s after that.
 constexpr double kMenuBuilt = 0.2;
 constexpr double kPromptDue = kMenuBuilt + 2.5;
 
-TEST_F(RatePromptTest, FifthLaunchShowsThePromptTwoAndAHalfSecondsIn) {
+TEST_F(frontendRatePrompt, FifthLaunchShowsThePromptTwoAndAHalfSecondsIn) {
     for (int launch = 1; launch <= 4; ++launch) {
         run(kPromptDue + 1);
         EXPECT_EQ(bed.state(), 3) << "launch " << launch;
@@ -45,7 +48,7 @@ TEST_F(RatePromptTest, FifthLaunchShowsThePromptTwoAndAHalfSecondsIn) {
     EXPECT_TRUE(bed.controller.getBoolForKey("showrate", false));
 }
 
-TEST_F(RatePromptTest, YesStoresTheAgreementAndOpensTheStore) {
+TEST_F(frontendRatePrompt, YesStoresTheAgreementAndOpensTheStore) {
     bed.controller.setIntegerForKey("gameCounter", 4);
     run(kPromptDue);
     ASSERT_EQ(bed.state(), 7);
@@ -61,7 +64,7 @@ TEST_F(RatePromptTest, YesStoresTheAgreementAndOpensTheStore) {
     EXPECT_EQ(bed.state(), 3);
 }
 
-TEST_F(RatePromptTest, NoLetsItComeBackFiveLaunchesLater) {
+TEST_F(frontendRatePrompt, NoLetsItComeBackFiveLaunchesLater) {
     bed.controller.setIntegerForKey("gameCounter", 4);
     run(kPromptDue);
     ASSERT_EQ(bed.state(), 7);
@@ -75,7 +78,7 @@ TEST_F(RatePromptTest, NoLetsItComeBackFiveLaunchesLater) {
     EXPECT_EQ(bed.state(), 7);
 }
 
-TEST_F(RatePromptTest, ShownAtMostOncePerRunAlsoWhenTheMenuIsEnteredAgain) {
+TEST_F(frontendRatePrompt, ShownAtMostOncePerRunAlsoWhenTheMenuIsEnteredAgain) {
     bed.controller.setIntegerForKey("gameCounter", 4);
     run(kPromptDue);
     ASSERT_EQ(bed.state(), 7);
@@ -87,7 +90,7 @@ TEST_F(RatePromptTest, ShownAtMostOncePerRunAlsoWhenTheMenuIsEnteredAgain) {
     EXPECT_EQ(bed.state(), 3);
 }
 
-TEST_F(RatePromptTest, SoundSwitchIgnoresTapsWhileThePromptIsUp) {
+TEST_F(frontendRatePrompt, SoundSwitchIgnoresTapsWhileThePromptIsUp) {
     bed.controller.setIntegerForKey("gameCounter", 4);
     run(1);
     ASSERT_TRUE(bed.tap("settingBtn.png"));

@@ -20,7 +20,10 @@ class SplashTest : public ::testing::Test {
     FrontendTestBed bed;
 };
 
-TEST_F(SplashTest, OpensTheStartMenuOnTheTwelfthFrameAndOnlyOnce) {
+// CTest selects the area's tests by this name.
+using frontendSplash = SplashTest;
+
+TEST_F(frontendSplash, OpensTheStartMenuOnTheTwelfthFrameAndOnlyOnce) {
     bed.launch();
     ASSERT_NE(MenuSplash::splashObject, nullptr);
     for (int frame = 1; frame <= 11; ++frame) {
@@ -42,7 +45,7 @@ TEST_F(SplashTest, OpensTheStartMenuOnTheTwelfthFrameAndOnlyOnce) {
     (void)splash;
 }
 
-TEST_F(SplashTest, FreshInstallLeavesEveryKeyInItsStartOfRunState) {
+TEST_F(frontendSplash, FreshInstallLeavesEveryKeyInItsStartOfRunState) {
     bed.launch();
     // Written back unchanged: present with their defaults from now on.
     const std::pair<const char*, const char*> kept[] = {
@@ -83,7 +86,7 @@ TEST_F(SplashTest, FreshInstallLeavesEveryKeyInItsStartOfRunState) {
     EXPECT_TRUE(bed.controller.isDayHasPassed());
 }
 
-TEST_F(SplashTest, StoredValuesSurviveAndPerRunFlagsAreReset) {
+TEST_F(frontendSplash, StoredValuesSurviveAndPerRunFlagsAreReset) {
     GameController& gc = bed.controller;
     gc.setBoolForKey("isGuestToFb", true);
     gc.setBoolForKey("isError", true);
@@ -104,7 +107,7 @@ TEST_F(SplashTest, StoredValuesSurviveAndPerRunFlagsAreReset) {
     EXPECT_FALSE(gc.isVibrateEnabled);
 }
 
-TEST_F(SplashTest, MusicStartsAfterTheSplashOnlyWhenStoredOn) {
+TEST_F(frontendSplash, MusicStartsAfterTheSplashOnlyWhenStoredOn) {
     bed.launch();
     bed.advance(0.25);
     ASSERT_EQ(bed.currentScene(), 1);
@@ -122,7 +125,7 @@ TEST_F(SplashTest, MusicStartsAfterTheSplashOnlyWhenStoredOn) {
     EXPECT_FALSE(bed.controller.isBGMEnabled);
 }
 
-TEST_F(SplashTest, UnknownDeviceLanguageIsStoredAsEnglish) {
+TEST_F(frontendSplash, UnknownDeviceLanguageIsStoredAsEnglish) {
     setenv("LANGUAGE", "hu_HU", 1);
     bed.launch();
     EXPECT_EQ(bed.controller.getLanguageId(), "ENGLISH");

@@ -29,8 +29,11 @@ class StartMenuPanelsTest : public ::testing::Test {
     MenuLoginMode* menu = nullptr;
 };
 
-TEST_F(StartMenuPanelsTest, SettingsPanelOpensFromTheMainStateAndClosesByCloseOrBack) {
-    openStartMenu();
+// CTest selects the area's tests by this name.
+using frontendStartMenuPanels = StartMenuPanelsTest;
+
+TEST_F(frontendStartMenuPanels, SettingsPanelOpensFromTheMainStateAndClosesByCloseOrBack) {
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("settingBtn.png"));
     EXPECT_EQ(bed.state(), 5);
     EXPECT_TRUE(bed.visible("settingsLayer"));
@@ -44,8 +47,8 @@ TEST_F(StartMenuPanelsTest, SettingsPanelOpensFromTheMainStateAndClosesByCloseOr
     EXPECT_FALSE(bed.visible("settingsLayer"));
 }
 
-TEST_F(StartMenuPanelsTest, SoundSwitchSilencesAtOnceAndRestartsTheMusic) {
-    openStartMenu();
+TEST_F(frontendStartMenuPanels, SoundSwitchSilencesAtOnceAndRestartsTheMusic) {
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("settingBtn.png"));
     EXPECT_TRUE(bed.visible("sound_icon1.png"));
     EXPECT_FALSE(bed.visible("sound_icon2.png"));
@@ -69,10 +72,10 @@ TEST_F(StartMenuPanelsTest, SoundSwitchSilencesAtOnceAndRestartsTheMusic) {
     EXPECT_TRUE(bed.visible("sound_icon1.png"));
 }
 
-TEST_F(StartMenuPanelsTest, StoredSoundOffShowsTheOffSwitchAndButtonsAreSilent) {
+TEST_F(frontendStartMenuPanels, StoredSoundOffShowsTheOffSwitchAndButtonsAreSilent) {
     bed.controller.setBoolForKey("isSFXEnable", false);
     bed.controller.setBoolForKey("isBGMEnable", false);
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("settingBtn.png"));
     EXPECT_TRUE(bed.visible("sound_icon2.png"));
     EXPECT_FALSE(bed.visible("sound_icon1.png"));
@@ -84,8 +87,8 @@ TEST_F(StartMenuPanelsTest, StoredSoundOffShowsTheOffSwitchAndButtonsAreSilent) 
               0);
 }
 
-TEST_F(StartMenuPanelsTest, LikeShareAndMoreGamesReachTheHost) {
-    openStartMenu();
+TEST_F(frontendStartMenuPanels, LikeShareAndMoreGamesReachTheHost) {
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("like_button.png"));
     EXPECT_TRUE(called("openAppStore"));
     ASSERT_TRUE(bed.tap("share_button.png"));
@@ -100,7 +103,7 @@ TEST_F(StartMenuPanelsTest, LikeShareAndMoreGamesReachTheHost) {
     EXPECT_TRUE(bed.host.calls.empty());
 }
 
-TEST_F(StartMenuPanelsTest, LikeAndShareWaitForTheLoadingOverlay) {
+TEST_F(frontendStartMenuPanels, LikeAndShareWaitForTheLoadingOverlay) {
     bed.launch();
     bed.advance(0.3);
     bed.host.calls.clear();
@@ -118,8 +121,9 @@ struct NoticeCase {
 
 class StartMenuNoticeTest : public StartMenuPanelsTest,
                             public ::testing::WithParamInterface<NoticeCase> {};
+using frontendStartMenuNotice = StartMenuNoticeTest;
 
-TEST_P(StartMenuNoticeTest, StoredFlagOpensItsNoticeOnceAndOkReturnsToMain) {
+TEST_P(frontendStartMenuNotice, StoredFlagOpensItsNoticeOnceAndOkReturnsToMain) {
     const NoticeCase& c = GetParam();
     bed.launch();
     bed.advance(0.25);  // the splash resets the flags; the lobby or match sets them later
@@ -134,21 +138,21 @@ TEST_P(StartMenuNoticeTest, StoredFlagOpensItsNoticeOnceAndOkReturnsToMain) {
     EXPECT_FALSE(bed.visible(c.layer));
 }
 
-INSTANTIATE_TEST_SUITE_P(Notices, StartMenuNoticeTest,
+INSTANTIATE_TEST_SUITE_P(Notices, frontendStartMenuNotice,
                          ::testing::Values(NoticeCase{"isError", 10, "issueLayer", "IssueOk"},
                                            NoticeCase{"isLoginAlert", 11, "loginAlertLayer",
                                                       "loginAlertOk"}));
 
-TEST_F(StartMenuPanelsTest, NoticeTextsAreTheGamesOwn) {
-    openStartMenu();
+TEST_F(frontendStartMenuPanels, NoticeTextsAreTheGamesOwn) {
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     EXPECT_FALSE(bed.automation.labelText("issueMessage").has_value()) << "hidden";
     menu->onReceivedError(1);
     EXPECT_EQ(bed.state(), 10);
     EXPECT_EQ(bed.automation.labelText("issueMessage"), "server connection issue.");
 }
 
-TEST_F(StartMenuPanelsTest, SignUpRefusalShowsTheBanOrUpdateNotice) {
-    openStartMenu();
+TEST_F(frontendStartMenuPanels, SignUpRefusalShowsTheBanOrUpdateNotice) {
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     rapidjson::Document banned;
     banned.Parse(R"({"en":"SIGNUP","err":1,"msg":"you are banned","data":{"isBan":1}})");
     menu->onConnect(1, banned);

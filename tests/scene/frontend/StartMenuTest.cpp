@@ -27,7 +27,10 @@ class StartMenuTest : public ::testing::Test {
     MenuLoginMode* menu = nullptr;
 };
 
-TEST_F(StartMenuTest, OpensOnTheMainStateBehindAHalfSecondLoadingOverlay) {
+// CTest selects the area's tests by this name.
+using frontendStartMenu = StartMenuTest;
+
+TEST_F(frontendStartMenu, OpensOnTheMainStateBehindAHalfSecondLoadingOverlay) {
     bed.launch();
     bed.advance(0.25);
     menu = MenuLoginMode::menuLoginObject;
@@ -41,7 +44,7 @@ TEST_F(StartMenuTest, OpensOnTheMainStateBehindAHalfSecondLoadingOverlay) {
     EXPECT_EQ(bed.currentScene(), 1);
     EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "");
 
-    bed.advance(0.4);  // 0.5 s after the start menu was built
+    bed.advance(0.46);  // just past 0.5 s after the start menu was built (at 0.2 s)
     EXPECT_FALSE(menu->loadingShown());
     EXPECT_FALSE(bed.visible("loadingLayer"));
     EXPECT_TRUE(bed.visible("mainLayer"));
@@ -50,7 +53,7 @@ TEST_F(StartMenuTest, OpensOnTheMainStateBehindAHalfSecondLoadingOverlay) {
         EXPECT_FALSE(bed.visible(hidden)) << hidden;
 }
 
-TEST_F(StartMenuTest, OfflineModesGoToTheLobbyWithTheirMode) {
+TEST_F(frontendStartMenu, OfflineModesGoToTheLobbyWithTheirMode) {
     struct Case {
         const char* button;
         const char* playWith;
@@ -58,7 +61,7 @@ TEST_F(StartMenuTest, OfflineModesGoToTheLobbyWithTheirMode) {
     for (const Case& c : {Case{"PlayWithAI", "AI"}, Case{"PlayLocally", "Local"}}) {
         SCOPED_TRACE(c.button);
         bed.relaunchProcessState();
-        openStartMenu();
+        ASSERT_NO_FATAL_FAILURE(openStartMenu());
         bed.controller.isOnline = true;
         bed.clearAudioHistory();
         ASSERT_TRUE(bed.tap(c.button));
@@ -71,8 +74,8 @@ TEST_F(StartMenuTest, OfflineModesGoToTheLobbyWithTheirMode) {
     }
 }
 
-TEST_F(StartMenuTest, ModeButtonsBelongToTheMainStateOnly) {
-    openStartMenu();
+TEST_F(frontendStartMenu, ModeButtonsBelongToTheMainStateOnly) {
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.tap("settingBtn.png"));
     ASSERT_EQ(bed.state(), 5);
     // The settings panel does not cover the mode buttons, but they are not its buttons.
@@ -81,8 +84,8 @@ TEST_F(StartMenuTest, ModeButtonsBelongToTheMainStateOnly) {
     EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "");
 }
 
-TEST_F(StartMenuTest, BackKeyAsksBeforeLeavingAndYesEndsTheApplication) {
-    openStartMenu();
+TEST_F(frontendStartMenu, BackKeyAsksBeforeLeavingAndYesEndsTheApplication) {
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     bed.automation.pressBack();
     EXPECT_EQ(bed.state(), 8);
     EXPECT_TRUE(menu->exitPending());
@@ -100,7 +103,7 @@ TEST_F(StartMenuTest, BackKeyAsksBeforeLeavingAndYesEndsTheApplication) {
     EXPECT_TRUE(bed.director.hasEnded());
 }
 
-TEST_F(StartMenuTest, BackKeyIsIgnoredWhileTheLoadingOverlayIsShown) {
+TEST_F(frontendStartMenu, BackKeyIsIgnoredWhileTheLoadingOverlayIsShown) {
     bed.launch();
     bed.advance(0.3);
     bed.automation.pressBack();

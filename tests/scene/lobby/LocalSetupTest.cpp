@@ -5,10 +5,11 @@
 
 namespace {
 
-using LocalSetupTest = LobbyTest;
+// CTest selects the area's tests by this name.
+using lobbyLocalSetup = LobbyTest;
 
-TEST_F(LocalSetupTest, ComputerModeOpensWithThePersonAndTwoRowsShown) {
-    openLobby("PlayWithAI");
+TEST_F(lobbyLocalSetup, ComputerModeOpensWithThePersonAndTwoRowsShown) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayWithAI"));
     EXPECT_EQ(nameIn(0), "Player");
     for (int row = 1; row < 4; ++row) {
         EXPECT_EQ(nameIn(row), "COMPUTER");
@@ -29,9 +30,9 @@ TEST_F(LocalSetupTest, ComputerModeOpensWithThePersonAndTwoRowsShown) {
         EXPECT_EQ(lobby->colorButton(row)->getColor(), MenuMain::kSeatTints[row]);
 }
 
-TEST_F(LocalSetupTest, PassAndPlayOffersPlayerNumbersUntilNamesAreStored) {
+TEST_F(lobbyLocalSetup, PassAndPlayOffersPlayerNumbersUntilNamesAreStored) {
     gc.setStringForKey("offLinePlayerName2", "Kavya");
-    openLobby("PlayLocally");
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     EXPECT_EQ(nameIn(0), "Player 1");
     EXPECT_EQ(nameIn(1), "Player 2");
     EXPECT_EQ(nameIn(2), "Kavya");
@@ -41,8 +42,8 @@ TEST_F(LocalSetupTest, PassAndPlayOffersPlayerNumbersUntilNamesAreStored) {
               (std::array<std::string, 4>{"PLAY_SELF", "PLAY_SELF", "PLAY_SELF", "PLAY_SELF"}));
 }
 
-TEST_F(LocalSetupTest, CountButtonResetsEveryRowToItsDefaultSeat) {
-    openLobby("PlayLocally");
+TEST_F(lobbyLocalSetup, CountButtonResetsEveryRowToItsDefaultSeat) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     tapColourOfRow(1);
     ASSERT_TRUE(lobby->colorPopupOpen());
     chooseSeat(3);
@@ -67,8 +68,8 @@ TEST_F(LocalSetupTest, CountButtonResetsEveryRowToItsDefaultSeat) {
     EXPECT_EQ(nameIn(3), "Player 4") << "names are not touched";
 }
 
-TEST_F(LocalSetupTest, ColourPopupMarksTheRowsSeatAndTheChoiceMovesThePerson) {
-    openLobby("PlayWithAI");
+TEST_F(lobbyLocalSetup, ColourPopupMarksTheRowsSeatAndTheChoiceMovesThePerson) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayWithAI"));
     tapColourOfRow(0);
     ASSERT_TRUE(lobby->colorPopupOpen());
     EXPECT_EQ(bed.state(), 1);
@@ -89,8 +90,8 @@ TEST_F(LocalSetupTest, ColourPopupMarksTheRowsSeatAndTheChoiceMovesThePerson) {
     EXPECT_EQ(lobby->colorButton(0)->getColor(), MenuMain::kSeatTints[3]);
 }
 
-TEST_F(LocalSetupTest, TwoRowsOnOneSeatAreRefusedUntilTheComputerMoves) {
-    openLobby("PlayWithAI");
+TEST_F(lobbyLocalSetup, TwoRowsOnOneSeatAreRefusedUntilTheComputerMoves) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayWithAI"));
     tapColourOfRow(0);
     chooseSeat(1);  // the computer row 1 holds Green too
     ASSERT_TRUE(bed.tap("Play_button.png"));
@@ -111,8 +112,8 @@ TEST_F(LocalSetupTest, TwoRowsOnOneSeatAreRefusedUntilTheComputerMoves) {
     EXPECT_EQ(gc.seatType[0], "PLAY_AI");
 }
 
-TEST_F(LocalSetupTest, AnEmptyNameIsRefusedAndItsSeatNotMarked) {
-    openLobby("PlayLocally");
+TEST_F(lobbyLocalSetup, AnEmptyNameIsRefusedAndItsSeatNotMarked) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     typeName(1, "");
     ASSERT_TRUE(bed.tap("Play_button.png"));
     EXPECT_EQ(message(), "Invalid Name...!");
@@ -120,8 +121,8 @@ TEST_F(LocalSetupTest, AnEmptyNameIsRefusedAndItsSeatNotMarked) {
     EXPECT_EQ(gc.noOfColorSelected, (std::array<bool, 4>{true, false, false, false}));
 }
 
-TEST_F(LocalSetupTest, ColourCheckWinsOverTheNameCheck) {
-    openLobby("PlayLocally");
+TEST_F(lobbyLocalSetup, ColourCheckWinsOverTheNameCheck) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     typeName(0, "");
     tapColourOfRow(1);
     chooseSeat(0);
@@ -129,8 +130,8 @@ TEST_F(LocalSetupTest, ColourCheckWinsOverTheNameCheck) {
     EXPECT_EQ(message(), "Invalid Color Selected...!");
 }
 
-TEST_F(LocalSetupTest, PlayFillsTheMatchSetupAndOpensTheMatch) {
-    openLobby("PlayLocally");
+TEST_F(lobbyLocalSetup, PlayFillsTheMatchSetupAndOpensTheMatch) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     tapCount(3);
     typeName(0, "Ira");
     typeName(2, "Dev");
@@ -148,8 +149,8 @@ TEST_F(LocalSetupTest, PlayFillsTheMatchSetupAndOpensTheMatch) {
     EXPECT_EQ(gc.matchFee, 0);
 }
 
-TEST_F(LocalSetupTest, CloseButtonWaitsForTheColourPopupBackKeyClosesIt) {
-    openLobby("PlayLocally");
+TEST_F(lobbyLocalSetup, CloseButtonWaitsForTheColourPopupBackKeyClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     tapColourOfRow(0);
     ASSERT_TRUE(lobby->colorPopupOpen());
     lobby->backBtnCallBack(static_cast<engine::Button*>(bed.automation.findNode("lobbyClose")));
@@ -168,8 +169,8 @@ TEST_F(LocalSetupTest, CloseButtonWaitsForTheColourPopupBackKeyClosesIt) {
     EXPECT_EQ(bed.currentScene(), 2);
 }
 
-TEST_F(LocalSetupTest, CloseButtonAndBackKeyReturnToTheStartMenu) {
-    openLobby("PlayWithAI");
+TEST_F(lobbyLocalSetup, CloseButtonAndBackKeyReturnToTheStartMenu) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayWithAI"));
     ASSERT_TRUE(bed.tap("lobbyClose"));
     EXPECT_EQ(bed.currentScene(), 1);
     bed.advance(0.8);
@@ -183,8 +184,8 @@ TEST_F(LocalSetupTest, CloseButtonAndBackKeyReturnToTheStartMenu) {
     EXPECT_EQ(MenuMain::menuMainObject, nullptr);
 }
 
-TEST_F(LocalSetupTest, CountsAndPlayWaitWhileTheColourPopupIsOpen) {
-    openLobby("PlayLocally");
+TEST_F(lobbyLocalSetup, CountsAndPlayWaitWhileTheColourPopupIsOpen) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     tapColourOfRow(0);
     lobby->playerOptionCallBack(
         static_cast<engine::Button*>(bed.automation.findNode("player_selection_box4.png")));

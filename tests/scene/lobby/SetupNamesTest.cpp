@@ -2,10 +2,11 @@
 
 namespace {
 
-using SetupNamesTest = LobbyTest;
+// CTest selects the area's tests by this name.
+using lobbySetupNames = LobbyTest;
 
-TEST_F(SetupNamesTest, PassAndPlayNamesAreSavedBySeatAndLoadedByRow) {
-    openLobby("PlayLocally");
+TEST_F(lobbySetupNames, PassAndPlayNamesAreSavedBySeatAndLoadedByRow) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     typeName(0, "Zoya");
     typeName(1, "Arjun");
     tapColourOfRow(0);
@@ -31,8 +32,8 @@ TEST_F(SetupNamesTest, PassAndPlayNamesAreSavedBySeatAndLoadedByRow) {
     EXPECT_EQ(nameIn(3), "Arjun");
 }
 
-TEST_F(SetupNamesTest, RefusedPlayStillStoresWhatWasTyped) {
-    openLobby("PlayLocally");
+TEST_F(lobbySetupNames, RefusedPlayStillStoresWhatWasTyped) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     typeName(0, "Neel");
     typeName(1, "");
     ASSERT_TRUE(bed.tap("Play_button.png"));
@@ -41,9 +42,9 @@ TEST_F(SetupNamesTest, RefusedPlayStillStoresWhatWasTyped) {
     EXPECT_EQ(gc.getStringForKey("offLinePlayerName1", "x"), "");
 }
 
-TEST_F(SetupNamesTest, ComputerModeKeepsThePersonsNameOnly) {
+TEST_F(lobbySetupNames, ComputerModeKeepsThePersonsNameOnly) {
     gc.setStringForKey("aiPlayerName", "Tara");
-    openLobby("PlayWithAI");
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayWithAI"));
     EXPECT_EQ(nameIn(0), "Tara");
     typeName(0, "Mira");
     ASSERT_TRUE(bed.tap("Play_button.png"));
@@ -54,8 +55,8 @@ TEST_F(SetupNamesTest, ComputerModeKeepsThePersonsNameOnly) {
 
 // The person's seat taken out of play by the count button keeps its "PLAY_SELF" type; the
 // name saved is still the person's, not that seat's empty name.
-TEST_F(SetupNamesTest, ComputerModeSavesThePersonAfterTheCountMovedTheirSeat) {
-    openLobby("PlayWithAI");
+TEST_F(lobbySetupNames, ComputerModeSavesThePersonAfterTheCountMovedTheirSeat) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayWithAI"));
     tapCount(4);
     tapColourOfRow(0);
     chooseSeat(3);
@@ -69,8 +70,8 @@ TEST_F(SetupNamesTest, ComputerModeSavesThePersonAfterTheCountMovedTheirSeat) {
 }
 
 // Sharing a seat with a computer row is refused; the typed name must not become "COMPUTER".
-TEST_F(SetupNamesTest, ComputerModeRefusedColourKeepsTheTypedName) {
-    openLobby("PlayWithAI");
+TEST_F(lobbySetupNames, ComputerModeRefusedColourKeepsTheTypedName) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayWithAI"));
     typeName(0, "Ann");
     tapColourOfRow(0);
     chooseSeat(1);

@@ -78,6 +78,8 @@ struct StackCase {
     std::vector<int> z;  // empty: the dots keep the square's draw order
 };
 
+void PrintTo(const StackCase& c, std::ostream* out) { *out << c.count << " dots"; }
+
 class matchStackLayout : public MatchSceneTest, public testing::WithParamInterface<StackCase> {};
 
 // Dots are collected seat by seat, dot by dot; fill the seats in that order.
@@ -112,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StackCase{7,
                               0.4f,
                               {{-8, 0}, {0, 0}, {8, 0}, {-8, -8}, {0, -8}, {8, -8}, {-8, 0}},
-                              {1, 2, 3, 4, 5, 6, 7}}));
+                              {1, 2, 3, 4, 5, 6, 7}}),
+    [](const testing::TestParamInfo<StackCase>& info) {
+        return std::to_string(info.param.count) + "Dots";
+    });
 
 TEST_F(matchBoard, TwoDotsOfDifferentSeatsAreLaidOutInSeatOrder) {
     openMatch();

@@ -54,7 +54,8 @@ TEST_F(matchFrames, SavesAFrameOfEachOverlay) {
         game().setGameState(state);
         advance(0.4);
         director.renderFrame();
-        EXPECT_TRUE(director.saveFrame((folder / ("match-" + std::string(name) + ".png")).string()));
+        EXPECT_TRUE(
+            director.saveFrame((folder / ("match-" + std::string(name) + ".png")).string()));
         game().setGameState(GamePlay::kPlaying);
     }
     game().waitingLayer->setVisible(true);

@@ -49,11 +49,17 @@ TEST_P(matchResult, TheLastDotHomeEndsTheMatchAndNamesTheWinner) {
     EXPECT_TRUE(toasts.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, matchResult,
-                         testing::Values(std::pair{"Asha", "Asha Win The Match..!"},
-                                         std::pair{"A very long player name",
-                                                   "A very long player name Win The Match..!"},
-                                         std::pair{"", "Player 3 Win The Match..!"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, matchResult,
+    testing::Values(std::pair{"Asha", "Asha Win The Match..!"},
+                    std::pair{"A very long player name",
+                              "A very long player name Win The Match..!"},
+                    std::pair{"", "Player 3 Win The Match..!"}),
+    [](const testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
+        const std::string name = info.param.first;
+        if (name.empty()) return std::string("EmptyName");
+        return name.size() > 8 ? std::string("LongName") : name;
+    });
 
 TEST_F(matchStates, RematchSendsEveryDotHomeAndStartsAgainAfterOneSecond) {
     openMatch(nearlyWon("Asha"));
@@ -161,6 +167,10 @@ struct BackKeyCase {
     int expected;
 };
 
+void PrintTo(const BackKeyCase& c, std::ostream* out) {
+    *out << "state " << c.state << (c.gameOver ? " after the end" : "") << " -> " << c.expected;
+}
+
 class matchBackKey : public MatchSceneTest, public testing::WithParamInterface<BackKeyCase> {};
 
 TEST_P(matchBackKey, MovesBetweenStates) {
@@ -181,7 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BackKeyCase{GamePlay::kProfile, false, GamePlay::kPlaying},
                     BackKeyCase{GamePlay::kResult, true, GamePlay::kResult},
                     BackKeyCase{GamePlay::kRematchPending, false, GamePlay::kRematchPending},
-                    BackKeyCase{GamePlay::kLeaving, false, GamePlay::kLeaving}));
+                    BackKeyCase{GamePlay::kLeaving, false, GamePlay::kLeaving}),
+    [](const testing::TestParamInfo<BackKeyCase>& info) {
+        return "State" + std::to_string(info.param.state) +
+               (info.param.gameOver ? "AfterTheEnd" : "");
+    });
 
 TEST_F(matchStates, TheBackKeyIsIgnoredWhileTheWaitingScreenShows) {
     openMatch();

@@ -27,7 +27,7 @@ TEST(ClientConfig, ReadsEveryKey) {
         "default_device_id = 1111222233334444\n"
         "guest_email = guest@example.org\n"
         "facebook_email_domain = @fb.example.org\n"
-        "host_activity_class = org/example/Host\n",
+        "facebook_dev_id = 42\n",
         "client.conf");
     ASSERT_TRUE(result.config) << result.error;
     const ClientConfig& c = *result.config;
@@ -41,7 +41,7 @@ TEST(ClientConfig, ReadsEveryKey) {
     EXPECT_EQ(c.defaultDeviceId, "1111222233334444");
     EXPECT_EQ(c.guestEmail, "guest@example.org");
     EXPECT_EQ(c.facebookEmailDomain, "@fb.example.org");
-    EXPECT_EQ(c.hostActivityClass, "org/example/Host");
+    EXPECT_EQ(c.facebookDevId, "42");
 }
 
 TEST(ClientConfig, MalformedFilesNameTheFileLineAndProblem) {

@@ -15,7 +15,7 @@ using board::Cell;
 using board::CellKind;
 using namespace palette;
 
-class ArtgenBoardPicture : public ::testing::Test {
+class artgenBoardPicture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { table_ = test::readContentPicture("table.png"); }
     static void TearDownTestSuite() { table_.reset(); }
@@ -32,7 +32,7 @@ class ArtgenBoardPicture : public ::testing::Test {
     static std::optional<Canvas> table_;
 };
 
-std::optional<Canvas> ArtgenBoardPicture::table_;
+std::optional<Canvas> artgenBoardPicture::table_;
 
 // What the middle of a cell shows: the star of a safe square, the arrow into a home column, or
 // the cell's own fill.
@@ -67,7 +67,7 @@ rules::Point exitPoint(const board::Box& box, rules::Point from, rules::Point to
     return {static_cast<float>(from.x + dx * t), static_cast<float>(from.y + dy * t)};
 }
 
-TEST_F(ArtgenBoardPicture, HasTheSizeTheLayoutMapsOnto) {
+TEST_F(artgenBoardPicture, HasTheSizeTheLayoutMapsOnto) {
     EXPECT_EQ(table_->width(), board::kPictureSize);
     EXPECT_EQ(table_->height(), board::kPictureSize);
     // The board's middle square lands in the middle of the picture, as drawn at (cx, cy + 45).
@@ -76,7 +76,7 @@ TEST_F(ArtgenBoardPicture, HasTheSizeTheLayoutMapsOnto) {
     EXPECT_DOUBLE_EQ(middle.y, board::kPictureSize / 2.0);
 }
 
-TEST_F(ArtgenBoardPicture, EveryCellIsCentredOnItsOwnPointAndNoneOverlap) {
+TEST_F(artgenBoardPicture, EveryCellIsCentredOnItsOwnPointAndNoneOverlap) {
     const auto& cells = board::cells();
     ASSERT_EQ(cells.size(), static_cast<size_t>(rules::kTrackSquares + 4 * 5));
     for (int sq = 0; sq < rules::kTrackSquares; ++sq) {
@@ -103,7 +103,7 @@ TEST_F(ArtgenBoardPicture, EveryCellIsCentredOnItsOwnPointAndNoneOverlap) {
 // Samples the picture at every track square: the point shows the square (its star, its arrow
 // or its fill), the corners of its cell show its fill, and on the way to the next square a
 // grid line separates the two cells.
-TEST_F(ArtgenBoardPicture, EveryTrackSquareSamplesItsOwnCell) {
+TEST_F(artgenBoardPicture, EveryTrackSquareSamplesItsOwnCell) {
     for (int sq = 0; sq < rules::kTrackSquares; ++sq) {
         SCOPED_TRACE(testing::Message() << "square " << sq);
         const Cell& c = board::trackCell(sq);
@@ -126,7 +126,7 @@ TEST_F(ArtgenBoardPicture, EveryTrackSquareSamplesItsOwnCell) {
     }
 }
 
-TEST_F(ArtgenBoardPicture, SafeAndStartSquaresCarryStarsAndTheSeatColour) {
+TEST_F(artgenBoardPicture, SafeAndStartSquaresCarryStarsAndTheSeatColour) {
     int stars = 0;
     for (int sq = 0; sq < rules::kTrackSquares; ++sq) {
         const Cell& c = board::trackCell(sq);
@@ -145,7 +145,7 @@ TEST_F(ArtgenBoardPicture, SafeAndStartSquaresCarryStarsAndTheSeatColour) {
     }
 }
 
-TEST_F(ArtgenBoardPicture, HomeColumnsAndHomeTakeTheSeatColour) {
+TEST_F(artgenBoardPicture, HomeColumnsAndHomeTakeTheSeatColour) {
     for (int seat = 0; seat < rules::kSeats; ++seat) {
         for (int k = 0; k < rules::kHomePoints; ++k) {
             SCOPED_TRACE(testing::Message() << "seat " << seat << " home point " << k);
@@ -163,7 +163,7 @@ TEST_F(ArtgenBoardPicture, HomeColumnsAndHomeTakeTheSeatColour) {
     }
 }
 
-TEST_F(ArtgenBoardPicture, EachYardHasFourRoundSpotsInTheSeatColour) {
+TEST_F(artgenBoardPicture, EachYardHasFourRoundSpotsInTheSeatColour) {
     for (int seat = 0; seat < rules::kSeats; ++seat) {
         SCOPED_TRACE(testing::Message() << "seat " << seat);
         const board::Box yard = board::yardBox(seat);
@@ -188,7 +188,7 @@ TEST_F(ArtgenBoardPicture, EachYardHasFourRoundSpotsInTheSeatColour) {
     }
 }
 
-TEST_F(ArtgenBoardPicture, TheYardsSitInTheirCorners) {
+TEST_F(artgenBoardPicture, TheYardsSitInTheirCorners) {
     // Seat 0 top left, 1 top right, 2 bottom right, 3 bottom left.
     const rules::Point middle = board::centreApex();
     const int sideX[4] = {-1, 1, 1, -1}, sideY[4] = {1, 1, -1, -1};

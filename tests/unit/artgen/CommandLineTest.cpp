@@ -21,7 +21,7 @@ int run(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class ArtgenCommandLine : public ::testing::Test {
+class artgenCommandLine : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("quadrazo-artgen-test-" + std::to_string(getpid()));
@@ -31,7 +31,7 @@ class ArtgenCommandLine : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(ArtgenCommandLine, WritesEveryManifestFileIntoAFreshFolder) {
+TEST_F(artgenCommandLine, WritesEveryManifestFileIntoAFreshFolder) {
     ASSERT_EQ(run("'" + (dir_ / "content").string() + "'"), 0);
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir_ / "content"))
@@ -41,7 +41,7 @@ TEST_F(ArtgenCommandLine, WritesEveryManifestFileIntoAFreshFolder) {
         EXPECT_GT(fs::file_size(dir_ / "content" / asset.name), 0u) << asset.name;
 }
 
-TEST_F(ArtgenCommandLine, DrawsAContactSheet) {
+TEST_F(artgenCommandLine, DrawsAContactSheet) {
     fs::create_directories(dir_);
     const fs::path sheet = dir_ / "sheet.png";
     ASSERT_EQ(run("--contact-sheet '" + sheet.string() + "'"), 0);
@@ -56,13 +56,13 @@ TEST_F(ArtgenCommandLine, DrawsAContactSheet) {
     EXPECT_GT(picture->height(), 1000);
 }
 
-TEST_F(ArtgenCommandLine, RefusesMissingOrUnknownArguments) {
+TEST_F(artgenCommandLine, RefusesMissingOrUnknownArguments) {
     EXPECT_EQ(run(""), 2);
     EXPECT_EQ(run("--bogus"), 2);
     EXPECT_EQ(run("a b c"), 2);
 }
 
-TEST_F(ArtgenCommandLine, FailsWhenTheFolderCannotBeWritten) {
+TEST_F(artgenCommandLine, FailsWhenTheFolderCannotBeWritten) {
     fs::create_directories(dir_);
     const fs::path blocker = dir_ / "file";
     FILE* f = std::fopen(blocker.c_str(), "w");

@@ -25,13 +25,13 @@ bool isMp3(const std::string& bytes) {
            (static_cast<unsigned char>(bytes[1]) & 0x06) != 0;
 }
 
-TEST(ArtgenManifest, NamesAreUnique) {
+TEST(artgenManifest, NamesAreUnique) {
     std::set<std::string> seen;
     for (const Asset& asset : manifest()) EXPECT_TRUE(seen.insert(asset.name).second) << asset.name;
 }
 
 // The numbered series the scenes load, each over the numbers they use.
-TEST(ArtgenManifest, HoldsEveryNumberOfEachSeries) {
+TEST(artgenManifest, HoldsEveryNumberOfEachSeries) {
     struct Series {
         const char* format;
         int first, last;
@@ -59,7 +59,7 @@ TEST(ArtgenManifest, HoldsEveryNumberOfEachSeries) {
     }
 }
 
-TEST(ArtgenManifest, HasTheDefaultFlagIndiaAndAtLeastTwentyOtherCountries) {
+TEST(artgenManifest, HasTheDefaultFlagIndiaAndAtLeastTwentyOtherCountries) {
     EXPECT_NE(findAsset("default_Flag.png"), nullptr);
     EXPECT_NE(findAsset("flage/in.png"), nullptr);
     int others = 0;
@@ -72,7 +72,7 @@ TEST(ArtgenManifest, HasTheDefaultFlagIndiaAndAtLeastTwentyOtherCountries) {
 }
 
 // Reads what the build wrote: every name is there, whole, and of the kind it claims.
-TEST(ArtgenManifest, EveryFileIsInTheContentFolderAndDecodes) {
+TEST(artgenManifest, EveryFileIsInTheContentFolderAndDecodes) {
     for (const Asset& asset : manifest()) {
         SCOPED_TRACE(asset.name);
         const std::optional<std::string> bytes = test::readContent(asset.name);
@@ -110,7 +110,7 @@ TEST(ArtgenManifest, EveryFileIsInTheContentFolderAndDecodes) {
     }
 }
 
-TEST(ArtgenManifest, FontLicenceSitsBesideTheFont) {
+TEST(artgenManifest, FontLicenceSitsBesideTheFont) {
     EXPECT_NE(findAsset(kFontFile), nullptr);
     EXPECT_NE(findAsset(kFontLicenceFile), nullptr);
     const std::optional<std::string> licence = test::readContent(kFontLicenceFile);
@@ -120,7 +120,7 @@ TEST(ArtgenManifest, FontLicenceSitsBesideTheFont) {
 
 // The music carries the LAME info frame, so players know the encoder's padding and can loop it
 // without a gap.
-TEST(ArtgenManifest, MusicStartsWithTheGaplessInfoFrame) {
+TEST(artgenManifest, MusicStartsWithTheGaplessInfoFrame) {
     const std::optional<std::string> music = test::readContent("bgm_ingame.mp3");
     ASSERT_TRUE(music.has_value());
     const std::string head = music->substr(0, 600);

@@ -22,7 +22,7 @@ float peak(const std::vector<float>& s) {
     return p;
 }
 
-TEST(ArtgenMusic, LastsTwentyToFortySecondsAndLoopsWithoutAJump) {
+TEST(artgenMusic, LastsTwentyToFortySecondsAndLoopsWithoutAJump) {
     const synth::Sound theme = composeTheme();
     EXPECT_GE(theme.seconds(), 20.0);
     EXPECT_LE(theme.seconds(), 40.0);
@@ -41,7 +41,7 @@ TEST(ArtgenMusic, LastsTwentyToFortySecondsAndLoopsWithoutAJump) {
     EXPECT_GT(rms(s, s.size() / 2, theme.sampleRate), 0.05);
 }
 
-TEST(ArtgenSoundEffects, AreShortAudibleAndDistinct) {
+TEST(artgenSoundEffects, AreShortAudibleAndDistinct) {
     const synth::Sound effects[] = {makeButtonPress(), makeDiceRoll(), makeWalkStep(),
                                     makeNotification()};
     for (const synth::Sound& e : effects) {
@@ -69,7 +69,7 @@ TEST(ArtgenSoundEffects, AreShortAudibleAndDistinct) {
     }
 }
 
-TEST(ArtgenMp3Encoding, WritesFramesForShortAndEmptySounds) {
+TEST(artgenMp3Encoding, WritesFramesForShortAndEmptySounds) {
     synth::Sound beep;
     beep.samples.assign(4410, 0.0f);
     for (size_t i = 0; i < beep.samples.size(); ++i)

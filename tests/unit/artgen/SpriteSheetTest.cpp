@@ -42,11 +42,11 @@ std::map<std::string, FrameRect> framesOf(pugi::xml_node root) {
     return out;
 }
 
-class ArtgenSpriteSheets : public ::testing::TestWithParam<size_t> {};
+class artgenSpriteSheets : public ::testing::TestWithParam<size_t> {};
 
 // Each plist names the frames its sheet packs; every frame lies inside the picture, apart from
 // the others, and holds exactly the picture of the same name.
-TEST_P(ArtgenSpriteSheets, FramesLieInsideTheirPictureAndMatchThePictureFiles) {
+TEST_P(artgenSpriteSheets, FramesLieInsideTheirPictureAndMatchThePictureFiles) {
     const SheetContents& sheet = spriteSheets()[GetParam()];
     SCOPED_TRACE(std::string(sheet.plist));
     const std::optional<std::string> text = test::readContent(sheet.plist);
@@ -99,9 +99,9 @@ TEST_P(ArtgenSpriteSheets, FramesLieInsideTheirPictureAndMatchThePictureFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSheets, ArtgenSpriteSheets, ::testing::Values(0u, 1u));
+INSTANTIATE_TEST_SUITE_P(BothSheets, artgenSpriteSheets, ::testing::Values(0u, 1u));
 
-TEST(ArtgenSpriteSheetPacking, AtlasIsAPowerOfTwoAndEscapesNames) {
+TEST(artgenSpriteSheetPacking, AtlasIsAPowerOfTwoAndEscapesNames) {
     std::vector<SheetFrame> frames;
     frames.push_back({"a&b.png", Canvas(100, 30)});
     frames.push_back({"c.png", Canvas(70, 90)});

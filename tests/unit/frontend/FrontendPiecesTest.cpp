@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(DeviceLanguage, EachKnownLanguageHasItsIdAndOthersAreEnglish) {
+TEST(frontendDeviceLanguage, EachKnownLanguageHasItsIdAndOthersAreEnglish) {
     const std::pair<const char*, const char*> cases[] = {
         {"en", "ENGLISH"}, {"zh", "CHINESE"},  {"fr", "FRENCH"},     {"it", "ITALIAN"},
         {"de", "GERMAN"},  {"es", "SPANISH"},  {"nl", "DUTCH"},      {"ru", "RUSSIAN"},
@@ -16,7 +16,7 @@ TEST(DeviceLanguage, EachKnownLanguageHasItsIdAndOthersAreEnglish) {
     for (const auto& [code, id] : cases) EXPECT_EQ(languageIdForCode(code), id) << code;
 }
 
-TEST(GuestName, StoredNameWinsUnlessItIsEmptyOrGuest) {
+TEST(frontendGuestName, StoredNameWinsUnlessItIsEmptyOrGuest) {
     struct Case {
         const char* stored;
         const char* deviceId;
@@ -30,7 +30,7 @@ TEST(GuestName, StoredNameWinsUnlessItIsEmptyOrGuest) {
     for (const Case& c : cases) EXPECT_EQ(guestLoginName(c.stored, c.deviceId), c.name) << c.stored;
 }
 
-TEST(RetryPause, DoublesUpToTheLongestAndStartsOverAfterASuccess) {
+TEST(frontendRetryPause, DoublesUpToTheLongestAndStartsOverAfterASuccess) {
     RetryPause pause(1, 60);
     const double expected[] = {1, 2, 4, 8, 16, 32, 60, 60};
     for (double seconds : expected) EXPECT_DOUBLE_EQ(pause.next(), seconds);

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(MoreGamesFeed, KeepsVisibleAppsInOrderAndSkipsTheOthers) {
+TEST(frontendMoreGamesFeed, KeepsVisibleAppsInOrderAndSkipsTheOthers) {
     const auto feed = parseMoreGamesFeed(R"({
         "isMoreGamesVisible": true,
         "appList": [
@@ -27,12 +27,12 @@ TEST(MoreGamesFeed, KeepsVisibleAppsInOrderAndSkipsTheOthers) {
     EXPECT_EQ(feed->visibleApps[2].imageUrl, std::nullopt);
 }
 
-TEST(MoreGamesFeed, OnlyAJsonObjectIsAFeed) {
+TEST(frontendMoreGamesFeed, OnlyAJsonObjectIsAFeed) {
     for (const char* body : {"", "not json", "[1, 2]", "\"text\"", "{\"appList\": [", "null"})
         EXPECT_FALSE(parseMoreGamesFeed(body)) << body;
 }
 
-TEST(MoreGamesFeed, MissingOrOddMembersReadAsAbsent) {
+TEST(frontendMoreGamesFeed, MissingOrOddMembersReadAsAbsent) {
     struct Case {
         const char* body;
         std::optional<bool> visible;

@@ -102,10 +102,13 @@ class MoreGamesStripTest : public ::testing::Test {
     MenuLoginMode* menu = nullptr;
 };
 
-TEST_F(MoreGamesStripTest, SixAppsShowFourIconsFetchedOneAtATimeAndPageByFour) {
+// CTest selects the area's tests by this name.
+using frontendMoreGamesStrip = MoreGamesStripTest;
+
+TEST_F(frontendMoreGamesStrip, SixAppsShowFourIconsFetchedOneAtATimeAndPageByFour) {
     site.routeStatic(kFeedPath, feed(6), "application/json");
     serveIcons(6);
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
 
     ASSERT_TRUE(bed.pumpUntil([&] { return menu->moreGamesIconCount() == 6; }));
     EXPECT_EQ(site.lastMethodFor(kFeedPath), "POST");
@@ -151,10 +154,10 @@ TEST_F(MoreGamesStripTest, SixAppsShowFourIconsFetchedOneAtATimeAndPageByFour) {
     EXPECT_EQ(bed.openedUrls().back(), "https://store.example/app5");
 }
 
-TEST_F(MoreGamesStripTest, HiddenAppsDoNotShiftTheNumbering) {
+TEST_F(frontendMoreGamesStrip, HiddenAppsDoNotShiftTheNumbering) {
     site.routeStatic(kFeedPath, feed(3, true), "application/json");
     serveIcons(3);
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.pumpUntil([&] { return menu->moreGamesIconCount() == 3; }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(bed.controller.moreGamesAppUrls,
@@ -169,7 +172,7 @@ TEST_F(MoreGamesStripTest, HiddenAppsDoNotShiftTheNumbering) {
     EXPECT_EQ(bed.openedUrls().back(), "https://store.example/app2");
 }
 
-TEST_F(MoreGamesStripTest, NoStripWithoutAGoodFeed) {
+TEST_F(frontendMoreGamesStrip, NoStripWithoutAGoodFeed) {
     struct Case {
         const char* name;
         int status;
@@ -188,7 +191,7 @@ TEST_F(MoreGamesStripTest, NoStripWithoutAGoodFeed) {
         site.route(kFeedPath, [&c] {
             return LocalHttpServer::Reply{c.status, c.body, "application/json"};
         });
-        openStartMenu();
+        ASSERT_NO_FATAL_FAILURE(openStartMenu());
         ASSERT_TRUE(bed.pumpUntil([&] { return site.requestsFor(kFeedPath) == before + 1; }));
         ASSERT_TRUE(settle());
         EXPECT_FALSE(stripNode()->isVisible());
@@ -198,10 +201,10 @@ TEST_F(MoreGamesStripTest, NoStripWithoutAGoodFeed) {
     }
 }
 
-TEST_F(MoreGamesStripTest, AFeedThatHidesTheStripStillAddsItsApps) {
+TEST_F(frontendMoreGamesStrip, AFeedThatHidesTheStripStillAddsItsApps) {
     site.routeStatic(kFeedPath, feed(2, false, "false"), "application/json");
     bed.controller.moreGamesAppUrls = {"https://store.example/earlier"};
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.controller.moreGamesAppUrls.size() == 3; }));
     EXPECT_FALSE(bed.controller.isMoreGamesVisible);
     EXPECT_FALSE(stripNode()->isVisible());
@@ -209,10 +212,10 @@ TEST_F(MoreGamesStripTest, AFeedThatHidesTheStripStillAddsItsApps) {
     EXPECT_EQ(bed.controller.moreGamesAppUrls.front(), "https://store.example/earlier");
 }
 
-TEST_F(MoreGamesStripTest, LaterVisitsUseTheCacheAndFetchOnlyMissingIcons) {
+TEST_F(frontendMoreGamesStrip, LaterVisitsUseTheCacheAndFetchOnlyMissingIcons) {
     site.routeStatic(kFeedPath, feed(5), "application/json");
     serveIcons(5);
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.pumpUntil([&] { return menu->moreGamesIconCount() == 5; }));
     ASSERT_TRUE(settle());
     const int afterFirstVisit = site.totalRequests();
@@ -230,9 +233,10 @@ TEST_F(MoreGamesStripTest, LaterVisitsUseTheCacheAndFetchOnlyMissingIcons) {
 
     std::filesystem::remove(MenuLoginMode::moreGamesCacheFile(3));
     bed.controller.createScene(1, 0);
-    bed.advance(0.1);
     menu = MenuLoginMode::menuLoginObject;
-    EXPECT_EQ(icons()[3]->getNormalFile(), "defaultMoreGames.jpg");
+    EXPECT_EQ(menu->moreGamesIconButtons()[3]->getNormalFile(), "defaultMoreGames.jpg");
+    EXPECT_EQ(menu->moreGamesIconButtons()[2]->getNormalFile(),
+              MenuLoginMode::moreGamesCacheFile(2));
     ASSERT_TRUE(settle());
     EXPECT_EQ(site.totalRequests(), afterFirstVisit + 1);
     EXPECT_EQ(site.requestsFor("/icons/3.png"), 2);
@@ -242,7 +246,7 @@ TEST_F(MoreGamesStripTest, LaterVisitsUseTheCacheAndFetchOnlyMissingIcons) {
 // A dead icon host must not turn into a busy loop: the strip asks again after a pause that
 // grows with every failure. The clock stands still while a request is in flight, so the count
 // depends only on the pauses.
-TEST_F(MoreGamesStripTest, ADeadIconHostCostsAFewRequestsAMinute) {
+TEST_F(frontendMoreGamesStrip, ADeadIconHostCostsAFewRequestsAMinute) {
     site.routeStatic(kFeedPath, feed(2), "application/json");
     std::atomic<bool> dead{true};
     const std::string good = iconPng(90);
@@ -252,7 +256,7 @@ TEST_F(MoreGamesStripTest, ADeadIconHostCostsAFewRequestsAMinute) {
     });
     serveIcons(0);
     site.routeStatic("/icons/1.png", good, "image/png");
-    openStartMenu();
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
     ASSERT_TRUE(bed.pumpUntil([&] { return menu->moreGamesIconCount() == 2; }));
 
     auto runMinute = [&] {

@@ -78,6 +78,8 @@ TEST_F(platform_ExtrasImplDesktop, ToastShowsOverTheSceneNearTheBottomThenGoes) 
     engine::Node* toast = toastNode();
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toastText(), "check internet connection...!");
+    EXPECT_EQ(toastNode()->getChildByName(DesktopToast::kLabelName)->getDisplayedColor(),
+              engine::colors::kWhite);
     EXPECT_EQ(toast->getLocalZOrder(), DesktopToast::kZOrder);
     const engine::Rect box = toast->getBoundingBox();
     EXPECT_LT(box.maxY(), 1280 / 4.0f);
@@ -147,9 +149,18 @@ TEST_F(platform_ExtrasImplDesktop, RewardedVideoCoversTheSceneThenReportsWatched
     input.touchBegan({360, 640});
     input.touchEnded({360, 640});
     EXPECT_EQ(tapsUnder, 0) << "the video takes the touches";
+    auto* countdown =
+        dynamic_cast<engine::Label*>(scene_->getChildByName(RewardedVideoOverlay::kNodeName)
+                                         ->getChildByName(RewardedVideoOverlay::kCountdownName));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->getString(), "Reward in 3 s");
+    EXPECT_EQ(countdown->getDisplayedColor(), engine::colors::kWhite) << "readable on the shade";
+    EXPECT_EQ(countdown->getDisplayedOpacity(), 255);
+    advance(1);
+    EXPECT_EQ(countdown->getString(), "Reward in 2 s");
 
     desktop->showAds(ExtrasImplDesktop::kRewardedVideoKind);  // a second tap changes nothing
-    advance(ExtrasImplDesktop::kRewardedVideoSeconds - 0.1);
+    advance(ExtrasImplDesktop::kRewardedVideoSeconds - 1.1);
     EXPECT_TRUE(reports.empty());
     advance(0.1 + 2 * kFrame);
     ASSERT_EQ(reports.size(), 2u);
