@@ -26,7 +26,7 @@ void MenuMain::colorSelectPopup(float) {
     addSprite(*colorPopupLayer, "boxBg.png", c)->setScaleY(0.7f);
     addSprite(*colorPopupLayer, "select_color_text.png", {c.x, c.y + 250});
 
-    engine::Menu* menu = colorPopupLayer->addChild(engine::Menu::create());
+    engine::Menu* menu = colorPopupLayer->addChild(engine::Menu::create(), 1);
     for (int seat = 0; seat < 4; ++seat) {
         const engine::Vec2 at{c.x - 150 + 100.0f * static_cast<float>(seat), c.y + 60};
         addSprite(*colorPopupLayer, kColourPictures[seat], at);
@@ -36,7 +36,7 @@ void MenuMain::colorSelectPopup(float) {
         addButton(
             *menu, "checkbox2.png", box, 0,
             [this](engine::Button* b) { colorSelectionCallBack(b); }, "", seat);
-        colorTicks[seat] = addSprite(*colorPopupLayer, "checkbox1.png", box, 1);
+        colorTicks[seat] = addSprite(*colorPopupLayer, "checkbox1.png", box, 2);
         colorTicks[seat]->setVisible(false);
     }
     addButton(

@@ -51,7 +51,8 @@ void MenuMain::createOfflinePopup(float) {
     const float bottom = c.y - (panelSize.height > 0 ? panelSize.height / 2 : 350);
     addSprite(*setupLayer, "Players_box.png", {c.x, top});
 
-    engine::Menu* menu = setupLayer->addChild(engine::Menu::create());
+    // Above the rows' pictures, so the colour buttons show over their backgrounds.
+    engine::Menu* menu = setupLayer->addChild(engine::Menu::create(), 1);
     playButton = addButton(
         *menu, "Play_button.png", {c.x, bottom + 75}, 150,
         [this](engine::Button* b) { playNormalCallback(b); }, "setupPlay");
@@ -86,6 +87,7 @@ void MenuMain::createOfflinePopup(float) {
         stretchTo(*addSprite(*fieldBox, "player_name_box1.png", {0, 0}), kFieldBox);
         auto field = engine::TextField::create("Username", lobbywidgets::kFont, 30, kFieldBox);
         field->setTextColor({255, 255, 255, 255});
+        field->setHorizontalAlignment(engine::HAlign::Center);
         field->setInputCase(engine::InputCase::Sentence);
         field->setReturnKind(engine::ReturnKind::Done);
         field->setMaxLength(10);

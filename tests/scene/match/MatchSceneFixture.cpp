@@ -15,15 +15,24 @@
 
 namespace {
 
-// A writable folder of this run's own, before anything opens the settings store.
+// A writable folder of this process's own, made before anything opens the settings store and
+// removed when the process ends.
+struct DataFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("quadrazo-match-tests-" + std::to_string(::getpid()));
+    DataFolder() { std::filesystem::create_directories(path); }
+    ~DataFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 void useFreshDataFolder() {
+    static DataFolder folder;
     static bool done = false;
     if (done) return;
     done = true;
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("quadrazo-match-tests-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    engine::Director::instance().files().setWritablePath(folder.string());
+    engine::Director::instance().files().setWritablePath(folder.path.string());
 }
 
 }  // namespace
