@@ -2,6 +2,7 @@
 // error branch.
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/GameController.h"
@@ -76,8 +77,8 @@ void MenuLoginMode::onConnect(int err, const rapidjson::Value& document) {
             if (ban != data->value.MemberEnd()) {
                 if (ban->value.IsInt64())
                     banned = ban->value.GetInt64() != 0;
-                else if (ban->value.IsNumber())
-                    banned = static_cast<long long>(ban->value.GetDouble()) != 0;
+                else if (ban->value.IsNumber())  // its integer part, without a cast that overflows
+                    banned = std::fabs(ban->value.GetDouble()) >= 1.0;
                 else if (ban->value.IsBool())
                     banned = ban->value.GetBool();
             }

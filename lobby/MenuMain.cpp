@@ -66,6 +66,8 @@ MenuMain::MenuMain() {
     closeButton = lobbywidgets::addButton(
         *this, "close_button.png", {c.x + 280, c.y + 350}, 0,
         [this](engine::Button* b) { backBtnCallBack(b); }, "lobbyClose");
+    // Over the setup popup's backdrop; the colour popup covers it.
+    closeButton->setLocalZOrder(3);
 }
 
 MenuMain::~MenuMain() {

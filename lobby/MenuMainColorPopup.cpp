@@ -29,8 +29,9 @@ void MenuMain::colorSelectPopup(float) {
     engine::Menu* menu = colorPopupLayer->addChild(engine::Menu::create(), 1);
     for (int seat = 0; seat < 4; ++seat) {
         const engine::Vec2 at{c.x - 150 + 100.0f * static_cast<float>(seat), c.y + 60};
-        addSprite(*colorPopupLayer, kColourPictures[seat], at);
+        // The highlight glows behind the picture.
         colorHighlights[seat] = addSprite(*colorPopupLayer, "hud_select.png", at);
+        addSprite(*colorPopupLayer, kColourPictures[seat], at);
         colorHighlights[seat]->setVisible(false);
         const engine::Vec2 box{at.x, at.y - 130};
         addButton(

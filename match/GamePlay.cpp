@@ -6,6 +6,7 @@
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/TextField.h"
 #include "match/MatchArt.h"
 #include "match/Player.h"
 
@@ -42,6 +43,8 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
                 break;
             }
         }
+    } else {
+        localSeat = onlineLocalSeat();
     }
     gameOver = false;
     botMatch = false;
@@ -53,6 +56,7 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     initGame();
     setGameState(kPlaying);
     createAllListener();
+    if (setup.isOnline) startOnlineMatch();
 
     auto produceName = match::makeSprite("produceName.png");
     produceName->setPosition(match::windowCentre().x, 50);
@@ -71,6 +75,11 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
 }
 
 GamePlay::~GamePlay() {
+    // The fields outlive this part of the object (the node base destroys them), so they must
+    // not call back into it.
+    for (engine::TextField* field : {publicChatField, addPublicChatField, privateChatField}) {
+        if (field != nullptr) field->setDelegate(nullptr);
+    }
     if (gamePlayObject == this) gamePlayObject = nullptr;
 }
 

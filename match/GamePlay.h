@@ -238,7 +238,10 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void animateWalk(const rules::MoveOutcome& outcome, int value, bool turnIsComputer);
     void onMatchWon(int seat, int value);
     void payOut();
-    // The online side's sends (GamePlayOnline.cpp).
+    // The online side (GamePlayOnline.cpp): this user's seat in the room, the waiting room and
+    // the first requests, and the sends.
+    int onlineLocalSeat() const;
+    void startOnlineMatch();
     void sendRoll(engine::Vec2 point);
     void sendRollResult(bool passTurn);
     void sendPick(int dot);

@@ -66,7 +66,7 @@ void GamePlay::buildChatPanel() {
     quickMessages = storedQuickMessages(*controller);
     buildChatList(false);
 
-    const engine::Vec2 addAt{centre.x, centre.y - 215};
+    const engine::Vec2 addAt{centre.x, centre.y - 205};
     auto addBack = match::makeSprite("ADD_NEW_PDM_BTN1.png");
     addBack->setPosition(addAt);
     chatLayer->addChild(std::move(addBack), 1);
@@ -76,7 +76,7 @@ void GamePlay::buildChatPanel() {
     cover->setPosition(addAt);
     addPublicChatCover = chatLayer->addChild(std::move(cover), 3);
 
-    const engine::Vec2 chatAt{centre.x + 50, centre.y - 300};
+    const engine::Vec2 chatAt{centre.x + 50, centre.y - 312};
     auto penal = match::makeSprite("profile_name_penal.png");
     penal->setScaleX(0.6f);
     penal->setPosition(chatAt);

@@ -1,12 +1,15 @@
-// The online match. The match scene already keeps its place for it: the listener slots, the
-// three move messages, the rematch replies, the room's leaving and the account updates. The
-// synchronisation itself (waiting room, echoes of rolls and picks, turn announcements) comes
-// with the online client; until then these do nothing and an online match is never started.
+// The online match's side of the scene: the listener slots, the waiting room, the three move
+// messages, the rematch replies, leaving the room and the account updates. They wait for the
+// online client (SEngineIO); until it exists they do nothing and no online match can start.
 #include "match/GamePlay.h"
 
 void GamePlay::createAllListener() {}
 
 void GamePlay::removeAllListener() {}
+
+int GamePlay::onlineLocalSeat() const { return 0; }
+
+void GamePlay::startOnlineMatch() {}
 
 void GamePlay::waitinScreenPlyBtnCallBack(engine::Button*) {}
 

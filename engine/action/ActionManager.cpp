@@ -84,6 +84,10 @@ void ActionManager::clear() {
     sweep();
 }
 
+void ActionManager::beginStep() {
+    for (auto& entry : entries_) entry->startedThisStep = false;
+}
+
 void ActionManager::update(double dt) {
     // Entries are stable heap objects and are only freed after the loop, so a callback may
     // stop any action (its own too) or add new ones (they start stepping next update).
@@ -91,7 +95,7 @@ void ActionManager::update(double dt) {
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = *entries_[i];
-        if (entry.dead) continue;
+        if (entry.dead || entry.startedThisStep) continue;
         entry.action->step(dt);
         if (!entry.dead && entry.action->isDone()) entry.dead = true;
     }

@@ -30,6 +30,9 @@ class ActionManager {
     std::size_t size() const;
     void clear();
 
+    // Called at the start of every director step: actions added from now on (by timers, queued
+    // work or other actions of this step) start at the step's end time and wait for the next.
+    void beginStep();
     void update(double dt);
 
   private:
@@ -37,6 +40,7 @@ class ActionManager {
         Node* target;
         std::unique_ptr<Action> action;
         bool dead = false;
+        bool startedThisStep = true;
     };
     void kill(Entry& entry);
     void sweep();

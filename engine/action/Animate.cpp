@@ -27,6 +27,8 @@ void Animate::onStart() {
     if (auto* sprite = dynamic_cast<Sprite*>(target_)) {
         original_ = sprite->getSpriteFrame();
         originalName_ = sprite->getFileName();
+        // The first frame shows from the moment the animation starts.
+        if (!animation_.frames().empty()) show(0);
     }
 }
 

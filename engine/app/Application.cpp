@@ -58,6 +58,16 @@ bool Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
         return false;
     }
     sdlStarted_ = true;
+    // With no display SDL falls back to its offscreen driver, which would run an invisible
+    // window forever; only take that driver when it was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+        (asked == nullptr || *asked == '\0')) {
+        error_ = "no display found";
+        close();
+        return false;
+    }
     window_ = SDL_CreateWindow(title.empty() ? "Quadrazo" : title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, frameWidthPx, frameHeightPx,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -73,6 +73,7 @@ void Director::advance(double seconds) {
 void Director::step(double dt) {
     stepping_ = true;
     ++steps_;
+    actions_->beginStep();
     switchScene();
     runQueuedWork();
     pollServices();

@@ -155,4 +155,48 @@ TEST_F(frontendOnlineButtons, AnswerArrivingAfterTheMenuWentIsDropped) {
     EXPECT_TRUE(bed.host.toasts.empty()) << "the failure must not reach the new menu";
 }
 
+struct ResumedLogin {
+    const char* flag;
+    const char* connectAs;
+    const char* pending;
+};
+
+class ResumedLoginTest : public OnlineButtonsTest,
+                         public ::testing::WithParamInterface<ResumedLogin> {};
+using frontendResumedLogin = ResumedLoginTest;
+
+// The lobby (a guest moving to Facebook) or a failed Facebook login sends the player back to
+// the start menu, which picks the login up again behind its overlay.
+TEST_P(frontendResumedLogin, StartMenuResumesTheLoginBehindItsOverlay) {
+    const ResumedLogin& c = GetParam();
+    LocalHttpServer site;
+    Gate gate;
+    ASSERT_TRUE(site.ok());
+    site.route("/held", [&] {
+        gate.wait();
+        return LocalHttpServer::Reply{503, "", "text/plain"};
+    });
+    useInternetCheck(site.url("/held"));
+    ASSERT_NO_FATAL_FAILURE(openStartMenu());
+    ASSERT_TRUE(bed.tap("PlayWithAI"));
+    ASSERT_EQ(bed.currentScene(), 2);
+    bed.controller.setStringForKey("connectAs", c.connectAs);
+    bed.controller.setBoolForKey(c.flag, true);
+    bed.controller.createScene(1, 0);
+
+    menu = MenuLoginMode::menuLoginObject;
+    EXPECT_EQ(menu->pending(), c.pending);
+    EXPECT_FALSE(bed.controller.getBoolForKey(c.flag, true));
+    bed.advance(0.6);
+    EXPECT_TRUE(menu->loadingShown()) << "the overlay stays up for the login";
+    gate.open();
+    ASSERT_TRUE(bed.pumpUntil([&] { return !bed.host.toasts.empty(); }));
+    EXPECT_EQ(bed.host.toasts.front(), "check internet connection...!");
+    EXPECT_FALSE(menu->loadingShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(FromLobbyAndFacebook, frontendResumedLogin,
+                         ::testing::Values(ResumedLogin{"isGuestToFb", "guest", "playAsFB"},
+                                           ResumedLogin{"isFbCancel", "guest", "playAsGuest"}));
+
 }  // namespace

@@ -175,6 +175,14 @@ TEST_F(frontendStartMenuPanels, SignUpRefusalShowsTheBanOrUpdateNotice) {
     EXPECT_EQ(bed.state(), 3);
     EXPECT_TRUE(called("openAppStore"));
 
+    rapidjson::Document notBanned;
+    notBanned.Parse(R"({"msg":"version 3 is out","data":{"isBan":0}})");
+    menu->onConnect(1, notBanned);
+    EXPECT_TRUE(bed.visible("UpdateLater"));
+    EXPECT_FALSE(bed.visible("BanOk"));
+    ASSERT_TRUE(bed.tap("UpdateLater"));
+    EXPECT_EQ(bed.state(), 3);
+
     rapidjson::Document other;
     other.Parse("{}");
     menu->onConnect(7, other);

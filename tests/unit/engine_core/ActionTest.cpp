@@ -40,6 +40,29 @@ TEST_F(engine_Action, ADelayOf056InASequenceCallsBackAt056AndNotBefore) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(engine_Action, AnActionStartedByATimerOrAnotherActionStartsAtThatMoment) {
+    auto node = Node::create();
+    std::vector<double> ends;
+    auto startRoll = [&] {
+        node->runAction(Sequence::create(DelayTime::create(0.56f),
+                                         CallFunc::create([&] { ends.push_back(director.now()); })));
+    };
+    node->scheduleOnce("roll", [&](float) { startRoll(); }, 1.35);
+    director.advance(1.35 + 0.559);
+    EXPECT_TRUE(ends.empty());
+    director.advance(0.001);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_NEAR(ends[0], 1.91, 1e-9);
+
+    // Started from the end of another action, mid-frame.
+    node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create(startRoll)));
+    director.advance(0.1 + 0.559);
+    EXPECT_EQ(ends.size(), 1u);
+    director.advance(0.001);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_NEAR(ends[1], 1.91 + 0.66, 1e-9);
+}
+
 TEST_F(engine_Action, TimeLeftWhenAPartEndsGoesToTheNextPart) {
     director.setFrameInterval(1.0);  // one step for the whole advance
     auto node = Node::create();
