@@ -1,13 +1,13 @@
 #include "frontend/MenuLoginMode.h"
 
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/core/Director.h"
 #include "engine/input/KeyListener.h"
 #include "engine/input/TouchListener.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "frontend/MenuWidgets.h"
 #include "frontend/OnlineLogin.h"
 #include "platform/Extras.h"
 
@@ -27,7 +27,7 @@ MenuLoginMode::MenuLoginMode() {
     isLoadingShown = isAboutOpen = isExitPending = false;
     winSize = director.visibleSize();
     frameSize = director.frameSize();
-    scaleFactor = frameSize.height > 768 ? 1.0f : frameSize.height > 320 ? 0.5f : 0.25f;
+    scaleFactor = scenewidgets::scaleFactorFor(frameSize);
 
     gc->fbBonus = 0;
     gc->isPrivateRoom = false;
@@ -41,9 +41,9 @@ MenuLoginMode::MenuLoginMode() {
     }
 
     const engine::Vec2 c = centre();
-    menuwidgets::addSprite(*this, "gameBg.jpg", c);
-    menuwidgets::addSprite(*this, "gameTitle.png", {c.x, c.y + 500});
-    menuwidgets::addSprite(*this, "produceName.png", {c.x, director.visibleOrigin().y + 50});
+    scenewidgets::addSprite(*this, "gameBg.jpg", c);
+    scenewidgets::addSprite(*this, "gameTitle.png", {c.x, c.y + 500});
+    scenewidgets::addSprite(*this, "produceName.png", {c.x, director.visibleOrigin().y + 50});
 
     menuLoginObject = this;
     for (int layer : {kMainLayer, kLoadingLayer, kAboutLayer, kRateLayer, kExitLayer,

@@ -1,5 +1,6 @@
 // The about page: an endless scroll of the rules that the finger can drag.
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -22,7 +23,7 @@ float MenuLoginMode::aboutColumnY() const {
 
 void MenuLoginMode::aboutBtnCallBack(engine::Button*) {
     if (isLoadingShown || isAboutOpen || gameState == 7) return;
-    GameController::getInstance()->playSFX("sfx_btn_press.mp3");
+    GameController::getInstance()->playSFX(scenewidgets::kPressSound);
     touchOffAllBtn(0);
     isAboutOpen = true;
     layers[kAboutLayer]->setPositionY(0);

@@ -2,15 +2,14 @@
 #include <string>
 
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "frontend/MenuLoginMode.h"
 #include "frontend/OnlineLogin.h"
 #include "platform/Extras.h"
 
-namespace {
-constexpr const char* kPressSound = "sfx_btn_press.mp3";
-}
+using scenewidgets::kPressSound;
 
 void MenuLoginMode::startBtnCallBack(engine::Button* sender) {
     if (isLoadingShown || isAboutOpen || gameState != 3) return;

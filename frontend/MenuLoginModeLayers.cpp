@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/scene/ClippingRect.h"
@@ -12,11 +13,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
 #include "frontend/MenuLoginMode.h"
-#include "frontend/MenuWidgets.h"
 #include "platform/Extras.h"
 
-using menuwidgets::addButton;
-using menuwidgets::addSprite;
+using scenewidgets::addButton;
+using scenewidgets::addSprite;
+using scenewidgets::drawnSize;
 
 namespace {
 
@@ -65,11 +66,6 @@ const Rule kRules[] = {
      "There are many variations in Ludo rules. We implemented only which are widely accepted "
      "and played."},
 };
-
-engine::Size sizeOf(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return {size.width * node->getScaleX(), size.height * node->getScaleY()};
-}
 
 }  // namespace
 
@@ -158,7 +154,7 @@ void MenuLoginMode::buildLoadingLayer() {
     addSprite(*layer, "gameBg.jpg", c);
     addSprite(*layer, "gameTitle.png", {c.x, c.y + 430});
     engine::Sprite* text = addSprite(*layer, "Loading-text.png", {c.x, c.y - 90});
-    const float rightEdge = c.x + sizeOf(text).width / 2;
+    const float rightEdge = c.x + drawnSize(*text).width / 2;
     for (std::size_t i = 0; i < loadingDots.size(); ++i) {
         loadingDots[i] = addSprite(*layer, "loadingDot.png",
                                    {rightEdge + 10 + 30 * static_cast<float>(i), c.y - 90});
@@ -199,12 +195,12 @@ void MenuLoginMode::buildAboutLayer() {
     float y = kAboutColumnHeight - 90;
     engine::Sprite* title = addSprite(*aboutColumn, "gameTitle.png", {x, y});
     title->setScale(0.8f, 0.7f);
-    y -= std::max(110.0f, sizeOf(title).height / 2 + 50);
+    y -= std::max(110.0f, drawnSize(*title).height / 2 + 50);
 
     char version[64];
     std::snprintf(version, sizeof version, "V %s",
                   GameController::getInstance()->getExtras()->getVersion().c_str());
-    auto versionLine = engine::Label::createWithTTF(version, menuwidgets::kFont, 35);
+    auto versionLine = engine::Label::createWithTTF(version, scenewidgets::kFont, 35);
     versionLine->setScale(0.8f);
     versionLine->setPosition(x, y);
     versionLine->setName("aboutVersion");
@@ -213,11 +209,11 @@ void MenuLoginMode::buildAboutLayer() {
 
     for (const Rule& rule : kRules) {
         const bool note = std::string_view(rule.heading) == "Note:";
-        auto heading = engine::Label::createWithTTF(rule.heading, menuwidgets::kFont, 25);
+        auto heading = engine::Label::createWithTTF(rule.heading, scenewidgets::kFont, 25);
         heading->setPosition(x, y);
         aboutColumn->addChild(std::move(heading));
         y -= 25;
-        auto text = engine::Label::createWithTTF(rule.text, menuwidgets::kFont, 25,
+        auto text = engine::Label::createWithTTF(rule.text, scenewidgets::kFont, 25,
                                                  {note ? 430.0f : 400.0f, 0},
                                                  engine::HAlign::Center, engine::VAlign::Top);
         text->setAnchorPoint({0.5f, 1});
@@ -226,7 +222,8 @@ void MenuLoginMode::buildAboutLayer() {
         aboutColumn->addChild(std::move(text));
         y -= height + 60;
     }
-    auto closing = engine::Label::createWithTTF("########################", menuwidgets::kFont, 25);
+    auto closing =
+        engine::Label::createWithTTF("########################", scenewidgets::kFont, 25);
     closing->setPosition(x, y);
     aboutColumn->addChild(std::move(closing));
 
@@ -271,7 +268,7 @@ void MenuLoginMode::buildExitLayer() {
     const engine::Vec2 c = centre();
     engine::Sprite* panel = addSprite(*layer, "ratebg.png", c);
     addSprite(*layer, "confirmTxt.png", {c.x, c.y + 30});
-    addSprite(*layer, "ExitGameTitle.png", {c.x, c.y + sizeOf(panel).height / 2});
+    addSprite(*layer, "ExitGameTitle.png", {c.x, c.y + drawnSize(*panel).height / 2});
     engine::Menu* menu = layer->addChild(engine::Menu::create());
     addButton(
         *menu, "yes_button.png", {c.x - 135, c.y - 140}, 150,
@@ -288,7 +285,7 @@ void MenuLoginMode::buildSettingsLayer() {
     layer->setVisible(false);
     const engine::Vec2 c = centre();
     engine::Sprite* panel = addSprite(*layer, "ratebg.png", c);
-    const engine::Size panelSize = sizeOf(panel);
+    const engine::Size panelSize = drawnSize(*panel);
     addSprite(*layer, "settingTitle.png", {c.x, c.y + panelSize.height / 2});
 
     engine::Menu* menu = layer->addChild(engine::Menu::create());
@@ -317,12 +314,12 @@ void MenuLoginMode::buildNoticeLayer(int layerId) {
     layer->setVisible(false);
     const engine::Vec2 c = centre();
     engine::Sprite* panel = addSprite(*layer, "userBanBg.png", c);
-    const float bottom = c.y - sizeOf(panel).height / 2;
+    const float bottom = c.y - drawnSize(*panel).height / 2;
     const char* text = layerId == kBanLayer     ? "user is ban"
                        : layerId == kIssueLayer ? "server connection issue."
                                                 : "your account is login into another device.";
     engine::Label* label =
-        menuwidgets::addOutlinedLabel(*layer, text, 35, {380, 200}, {c.x, c.y + 40});
+        scenewidgets::addOutlinedLabel(*layer, text, 35, {380, 200}, {c.x, c.y + 40});
     engine::Menu* menu = layer->addChild(engine::Menu::create());
     if (layerId == kBanLayer) {
         label->setName("banMessage");

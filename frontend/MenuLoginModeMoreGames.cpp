@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/device/Device.h"
@@ -123,16 +124,14 @@ void MenuLoginMode::createMoreGames() {
     }
 
     if (n > kIconsPerPage) {
-        auto back = engine::Button::create("moreGamesRight.png");
-        back->setPosition(slotX(n, 0, strip.width) - 100, y);
-        back->setCallback([this](engine::Button* b) { rightArrowBtnCallBack(b); });
-        back->setEnabled(false);
-        back->setOpacity(150);
-        backArrow = moreGamesStrip->addChild(std::move(back));
-        auto forward = engine::Button::create("moreGamesLeft.png");
-        forward->setPosition(slotX(n, 3, strip.width) + 100, y);
-        forward->setCallback([this](engine::Button* b) { leftArrowBtnCallBack(b); });
-        forwardArrow = moreGamesStrip->addChild(std::move(forward));
+        backArrow = scenewidgets::addButton(
+            *moreGamesStrip, "moreGamesRight.png", {slotX(n, 0, strip.width) - 100, y}, 0,
+            [this](engine::Button* b) { rightArrowBtnCallBack(b); });
+        backArrow->setEnabled(false);
+        backArrow->setOpacity(150);
+        forwardArrow = scenewidgets::addButton(
+            *moreGamesStrip, "moreGamesLeft.png", {slotX(n, 3, strip.width) + 100, y}, 0,
+            [this](engine::Button* b) { leftArrowBtnCallBack(b); });
     }
 
     if (iconCursor >= 0) downloadMoreGamesIcon(iconCursor);
@@ -186,7 +185,7 @@ void MenuLoginMode::onMoreGamesPhotoDownloaded(const engine::HttpResponse& respo
 void MenuLoginMode::moreGamesIconCallBack(engine::Button* sender) {
     if (gameState != 3) return;
     GameController* gc = GameController::getInstance();
-    gc->playSFX("sfx_btn_press.mp3");
+    gc->playSFX(scenewidgets::kPressSound);
     const int tag = sender->getTag();
     if (tag < 0 || tag >= static_cast<int>(gc->moreGamesAppUrls.size())) return;
     engine::Director::instance().device().openUrl(gc->moreGamesAppUrls[tag]);
@@ -215,7 +214,7 @@ void MenuLoginMode::placeIconsOfPage(int from, int to) {
 namespace {
 
 void pressEffect(engine::Button* arrow) {
-    GameController::getInstance()->playSFX("sfx_btn_press.mp3");
+    GameController::getInstance()->playSFX(scenewidgets::kPressSound);
     arrow->setEnabled(false);
     arrow->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 0.9f),
                                               engine::ScaleTo::create(0.1f, 1)));

@@ -1,12 +1,12 @@
 #include "frontend/MenuSplash.h"
 
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 
 MenuSplash* MenuSplash::splashObject = nullptr;
 
@@ -28,20 +28,16 @@ MenuSplash::MenuSplash() {
     auto& director = engine::Director::instance();
     winSize = director.visibleSize();
     frameSize = director.frameSize();
-    scaleFactor = frameSize.height > 768 ? 1.0f : frameSize.height > 320 ? 0.5f : 0.25f;
+    scaleFactor = scenewidgets::scaleFactorFor(frameSize);
 
     const engine::Vec2 origin = director.visibleOrigin();
     const engine::Vec2 centre{origin.x + winSize.width / 2, origin.y + winSize.height / 2};
-    auto place = [&](const char* file, engine::Vec2 at) {
-        auto sprite = engine::Sprite::create(file);
-        sprite->setPosition(at);
-        addChild(std::move(sprite));
-    };
-    place("gameBg.jpg", centre);
-    place("gameTable.png", centre);
-    place("gameTitle.png", {centre.x, centre.y + 350});
-    place("produceName.png", {centre.x, origin.y + 50});
-    place("splashTxt.png", {centre.x, centre.y - 350});
+    using scenewidgets::addSprite;
+    addSprite(*this, "gameBg.jpg", centre);
+    addSprite(*this, "gameTable.png", centre);
+    addSprite(*this, "gameTitle.png", {centre.x, centre.y + 350});
+    addSprite(*this, "produceName.png", {centre.x, origin.y + 50});
+    addSprite(*this, "splashTxt.png", {centre.x, centre.y - 350});
 
     count = 0;
     scheduleUpdate([this](float dt) { updateLoading(dt); });

@@ -1,6 +1,7 @@
 #include "frontend/Notification.h"
 
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/scene/DrawRect.h"
@@ -8,15 +9,11 @@
 
 Notification* Notification::NotificationObject = nullptr;
 
-namespace {
-constexpr const char* kFont = "Informal011-Blk-BT-Black.ttf";
-}
-
 Notification::Notification() {
     auto& director = engine::Director::instance();
     winSize = director.visibleSize();
     frameSize = director.frameSize();
-    scaleFactor = frameSize.height > 768 ? 1.0f : frameSize.height > 320 ? 0.5f : 0.25f;
+    scaleFactor = scenewidgets::scaleFactorFor(frameSize);
     NotificationObject = this;
 }
 
@@ -24,7 +21,7 @@ Notification::Notification(int, const std::string& text) {
     auto& director = engine::Director::instance();
     winSize = director.visibleSize();
     frameSize = director.frameSize();
-    scaleFactor = frameSize.height > 768 ? 1.0f : frameSize.height > 320 ? 0.5f : 0.25f;
+    scaleFactor = scenewidgets::scaleFactorFor(frameSize);
     const float w = winSize.width;
     const float h = winSize.height;
     // In the match the banner sits flush with the top edge; elsewhere 20 units below it.
@@ -35,7 +32,7 @@ Notification::Notification(int, const std::string& text) {
     rect->setPosition(-w, inMatch ? h - 80 : h - 100);
     addChild(std::move(rect));
 
-    auto line = engine::Label::createWithTTF(text, kFont, 35, {w / 1.1f, 60},
+    auto line = engine::Label::createWithTTF(text, scenewidgets::kFont, 35, {w / 1.1f, 60},
                                              engine::HAlign::Center, engine::VAlign::Center);
     line->setPosition(-w / 2, inMatch ? h - 40 : h - 60);
     label = addChild(std::move(line));

@@ -1,6 +1,7 @@
 #include "lobby/MenuMain.h"
 
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/core/Director.h"
 #include "engine/input/KeyListener.h"
 #include "engine/input/TouchListener.h"
@@ -8,7 +9,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
-#include "lobby/LobbyWidgets.h"
 
 MenuMain* MenuMain::menuMainObject = nullptr;
 
@@ -24,7 +24,7 @@ MenuMain::MenuMain() {
     auto& director = engine::Director::instance();
     winSize = director.visibleSize();
     frameSize = director.frameSize();
-    scaleFactor = frameSize.height > 768 ? 1.0f : frameSize.height > 320 ? 0.5f : 0.25f;
+    scaleFactor = scenewidgets::scaleFactorFor(frameSize);
 
     createAllListener();
     isProfileOpen = isProfileEditOpen = isRoomChoiceOpen = isNotificationOpen = false;
@@ -44,11 +44,11 @@ MenuMain::MenuMain() {
     }
 
     const engine::Vec2 c = centre();
-    lobbywidgets::addSprite(*this, "gameBg.jpg", c);
-    engine::Sprite* title = lobbywidgets::addSprite(*this, "gameTitle.png", {c.x, c.y + 450});
+    scenewidgets::addSprite(*this, "gameBg.jpg", c);
+    engine::Sprite* title = scenewidgets::addSprite(*this, "gameTitle.png", {c.x, c.y + 450});
     title->setScale(0.9f);
     title->setName("lobbyTitle");
-    lobbywidgets::addSprite(*this, "produceName.png", {c.x, director.visibleOrigin().y + 50});
+    scenewidgets::addSprite(*this, "produceName.png", {c.x, director.visibleOrigin().y + 50});
 
     // The daily bonus popup's layer; it stays empty and hidden offline.
     dailyBonusLayer = addChild(engine::Layer::create(), 5);
@@ -63,7 +63,7 @@ MenuMain::MenuMain() {
 
     gc->localSeat = 0;
     createOfflinePopup(0);
-    closeButton = lobbywidgets::addButton(
+    closeButton = scenewidgets::addButton(
         *this, "close_button.png", {c.x + 280, c.y + 350}, 0,
         [this](engine::Button* b) { backBtnCallBack(b); }, "lobbyClose");
     // Over the setup popup's backdrop; the colour popup covers it.
@@ -124,7 +124,7 @@ void MenuMain::backBtnCallBack(engine::Button* sender) {
     }
     if (isColorPopupOpen) {
         if (sender != nullptr && sender->getName() == "colorBack") {
-            GameController::getInstance()->playSFX(lobbywidgets::kPressSound);
+            GameController::getInstance()->playSFX(scenewidgets::kPressSound);
             closeColorPopup();
         }
         return;
@@ -133,7 +133,7 @@ void MenuMain::backBtnCallBack(engine::Button* sender) {
         isInvitePanelOpen || dailyBonusShown() || isVideoBonusOpen || isBusy)
         return;
     if (sender != nullptr) sender->setEnabled(false);
-    GameController::getInstance()->playSFX(lobbywidgets::kPressSound);
+    GameController::getInstance()->playSFX(scenewidgets::kPressSound);
     leaveToStartMenu();
 }
 

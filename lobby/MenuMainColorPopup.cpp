@@ -1,16 +1,16 @@
 // The colour popup of the local setup: which seat (colour) a row's player takes.
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/TextField.h"
-#include "lobby/LobbyWidgets.h"
 #include "lobby/MenuMain.h"
 
-using lobbywidgets::addButton;
-using lobbywidgets::addSprite;
+using scenewidgets::addButton;
+using scenewidgets::addSprite;
 
 namespace {
 const char* const kColourPictures[] = {"player_Red11.png", "player_Green11.png",
@@ -47,7 +47,7 @@ void MenuMain::colorSelectPopup(float) {
 
 void MenuMain::colorBtnCallBack(engine::Button* sender) {
     if (isColorPopupOpen) return;
-    GameController::getInstance()->playSFX(lobbywidgets::kPressSound);
+    GameController::getInstance()->playSFX(scenewidgets::kPressSound);
     for (engine::TextField* field : nameFields) field->setEnabled(false);
     for (int seat = 0; seat < 4; ++seat) {
         colorHighlights[seat]->setVisible(false);
@@ -73,7 +73,7 @@ void MenuMain::enableNameFieldsAfterColorPopup() {
 void MenuMain::colorSelectionCallBack(engine::Button* sender) {
     if (!isColorPopupOpen) return;
     GameController* gc = GameController::getInstance();
-    gc->playSFX(lobbywidgets::kPressSound);
+    gc->playSFX(scenewidgets::kPressSound);
     const int seat = sender->getTag();
     if (colorSelectRow == 0) {
         gc->localSeat = seat;

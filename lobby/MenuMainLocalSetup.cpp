@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
@@ -12,11 +13,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/TextField.h"
-#include "lobby/LobbyWidgets.h"
 #include "lobby/MenuMain.h"
 
-using lobbywidgets::addButton;
-using lobbywidgets::addSprite;
+using scenewidgets::addButton;
+using scenewidgets::addSprite;
 
 namespace {
 
@@ -46,7 +46,7 @@ void MenuMain::createOfflinePopup(float) {
     setupLayer->setName("setupPopup");
     setupLayer->addChild(engine::LayerColor::create({0, 0, 0, 150}));
     engine::Sprite* panel = addSprite(*setupLayer, "boxBg.png", c);
-    const engine::Size panelSize = lobbywidgets::drawnSize(*panel);
+    const engine::Size panelSize = scenewidgets::drawnSize(*panel);
     const float top = c.y + (panelSize.height > 0 ? panelSize.height / 2 : 350);
     const float bottom = c.y - (panelSize.height > 0 ? panelSize.height / 2 : 350);
     addSprite(*setupLayer, "Players_box.png", {c.x, top});
@@ -85,7 +85,7 @@ void MenuMain::createOfflinePopup(float) {
         engine::Node* fieldBox = setupLayer->addChild(std::move(box));
         stretchTo(*addSprite(*fieldBox, "player_name_box.png", {0, 0}), kFieldBox);
         stretchTo(*addSprite(*fieldBox, "player_name_box1.png", {0, 0}), kFieldBox);
-        auto field = engine::TextField::create("Username", lobbywidgets::kFont, 30, kFieldBox);
+        auto field = engine::TextField::create("Username", scenewidgets::kFont, 30, kFieldBox);
         field->setTextColor({255, 255, 255, 255});
         field->setHorizontalAlignment(engine::HAlign::Center);
         field->setInputCase(engine::InputCase::Sentence);
@@ -137,7 +137,7 @@ void MenuMain::playerOptionCallBack(engine::Button* sender) {
         anyOnlineOverlayShown())
         return;
     GameController* gc = GameController::getInstance();
-    gc->playSFX(lobbywidgets::kPressSound);
+    gc->playSFX(scenewidgets::kPressSound);
     const int n = sender->getTag() + 2;
     gc->playerCount = n;
     if (!gc->isOnline) {
@@ -166,9 +166,7 @@ void MenuMain::playerOptionCallBack(engine::Button* sender) {
 
 void MenuMain::showSetupMessage(const std::string& text) {
     const engine::Vec2 c = centre();
-    auto label = engine::Label::createWithTTF(text, lobbywidgets::kFont, 30);
-    label->setTextColor({255, 255, 255, 255});
-    label->enableOutline({124, 61, 11, 255}, 2);
+    auto label = scenewidgets::makeOutlinedLabel(text, 30);
     label->setPosition(c.x, c.y - 400);
     label->setName("setupMessage");
     engine::Label* shown = addChild(std::move(label), 20);
@@ -179,7 +177,7 @@ void MenuMain::showSetupMessage(const std::string& text) {
 void MenuMain::playNormalCallback(engine::Button* sender) {
     if (isColorPopupOpen || isBusy || dailyBonusShown() || anyOnlineOverlayShown()) return;
     GameController* gc = GameController::getInstance();
-    gc->playSFX(lobbywidgets::kPressSound);
+    gc->playSFX(scenewidgets::kPressSound);
     sender->setEnabled(false);
     if (gc->isOnline) {
         // The room choice of the online lobby opens here.

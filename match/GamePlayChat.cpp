@@ -1,6 +1,7 @@
 // In-match chat: the quick messages, typed texts and the bubbles beside the avatars. Sending
 // and receiving go through the online client, which comes with the online work.
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr const char* kBuiltInMessages[] = {"I LOVE QUADRAZO", "HI ALL!",       "WELL TRIED!",
                                             "WELL PLAYED",     "I WILL WIN!!!", "I KICK YOUR BUTT",
                                             "TRY FOR SIX"};
-constexpr engine::Color4B kBrownOutline{124, 61, 11, 255};
 constexpr float kListWidth = 500;
 constexpr float kListHeight = 400;
 constexpr float kListHeightWithOwn = 310;
@@ -39,7 +39,7 @@ std::vector<std::string> storedQuickMessages(GameController& settings) {
 engine::TextField* addChatField(engine::Node* parent, const char* name, engine::Size box,
                                 engine::ReturnKind returnKind, engine::Vec2 at,
                                 engine::TextFieldDelegate* delegate) {
-    auto field = engine::TextField::create("", match::kFont, 30, box);
+    auto field = engine::TextField::create("", scenewidgets::kFont, 30, box);
     field->setName(name);
     field->setPosition(at);
     field->setTextColor({255, 255, 255, 255});
@@ -84,20 +84,17 @@ void GamePlay::buildChatPanel() {
     publicChatField =
         addChatField(chatLayer, "publicChat", {235, 84}, engine::ReturnKind::Send, chatAt, this);
     publicChatField->setPlaceholder("Enter here..");
-    auto chatLabel = engine::Label::createWithTTF("Chat :", match::kFont, 28);
-    chatLabel->setTextColor({255, 255, 255, 255});
-    chatLabel->enableOutline(kBrownOutline, 2);
+    auto chatLabel = scenewidgets::makeOutlinedLabel("Chat :", 28);
     chatLabel->setAnchorPoint({1.0f, 0.5f});
     chatLabel->setPosition(chatAt.x - 130, chatAt.y);
     chatLayer->addChild(std::move(chatLabel), 1);
 
     auto menuNode = engine::Menu::create();
     engine::Menu* menu = chatLayer->addChild(std::move(menuNode), 4);
-    auto close = engine::Button::create("close_button.png");
-    close->setName("chatClose");
-    close->setPosition(centre.x + boxSize.width / 2 - 30, centre.y + boxSize.height / 2 - 30);
-    close->setCallback([this](engine::Button* b) { chatCloseCallBack(b); });
-    menu->addChild(std::move(close));
+    scenewidgets::addButton(
+        *menu, "close_button.png",
+        {centre.x + boxSize.width / 2 - 30, centre.y + boxSize.height / 2 - 30}, 0,
+        [this](engine::Button* b) { chatCloseCallBack(b); }, "chatClose");
 }
 
 void GamePlay::buildChatList(bool showBottom) {
@@ -122,9 +119,7 @@ void GamePlay::buildChatList(bool showBottom) {
         entry->setTag(i);
         entry->setCallback([this](engine::Button* b) { chatListCallBack(b); });
         list->addChild(std::move(entry), 0, i);
-        auto label = engine::Label::createWithTTF(quickMessages[i], match::kFont, 35);
-        label->setTextColor({255, 255, 255, 255});
-        label->enableOutline(kBrownOutline, 2);
+        auto label = scenewidgets::makeOutlinedLabel(quickMessages[i], 35);
         label->setBold(true);
         label->setPosition(255, y);
         label->setTag(i);

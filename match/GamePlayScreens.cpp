@@ -1,6 +1,7 @@
 // The furniture around the board (names, avatars, flags, bubbles, the in-match menu) and the
 // overlays the match states switch on and off, each built once and hidden.
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -14,9 +15,11 @@
 #include "match/MatchArt.h"
 #include "match/Player.h"
 
+using scenewidgets::addButton;
+using scenewidgets::makeOutlinedLabel;
+
 namespace {
 
-constexpr engine::Color4B kBrownOutline{124, 61, 11, 255};
 constexpr engine::Color4B kWhiteText{255, 255, 255, 255};
 constexpr engine::Color4B kBlackText{0, 0, 0, 255};
 constexpr engine::Color3B kRingGreen{0, 255, 0};
@@ -36,24 +39,6 @@ constexpr SeatHud kSeatHud[4] = {
     {{257, -379}, {320, -298}, false, {290, -470}},
     {{-258, -379}, {-320, -298}, true, {-290, -470}},
 };
-
-std::unique_ptr<engine::Label> hudLabel(const std::string& text, float size) {
-    auto label = engine::Label::createWithTTF(text, match::kFont, size);
-    label->setTextColor(kWhiteText);
-    label->enableOutline(kBrownOutline, 2);
-    return label;
-}
-
-engine::Button* addButton(engine::Node* parent, const std::string& picture, engine::Vec2 at,
-                          const std::string& name, engine::Button::Callback callback,
-                          float scale = 1.0f, int z = 0) {
-    auto button = engine::Button::create(picture);
-    button->setPosition(at);
-    button->setScale(scale);
-    button->setName(name);
-    button->setCallback(std::move(callback));
-    return parent->addChild(std::move(button), z);
-}
 
 float topEdge() {
     const auto& director = engine::Director::instance();
@@ -78,7 +63,7 @@ void GamePlay::buildHud() {
         const SeatHud& hud = kSeatHud[seat];
         const bool inPlay = controller->noOfColorSelected[seat];
 
-        auto name = hudLabel("Player " + std::to_string(seat + 1), 25);
+        auto name = makeOutlinedLabel("Player " + std::to_string(seat + 1), 25);
         name->setAnchorPoint({hud.nameOnLeft ? 0.0f : 1.0f, 0.5f});
         name->setPosition(match::screenPoint(hud.name));
         name->setName("name" + std::to_string(seat));
@@ -101,10 +86,10 @@ void GamePlay::buildHud() {
         panel->setVisible(false);
         whitePanels[seat] = boardLayer->addChild(std::move(panel), kHudZ);
 
-        engine::Button* avatar = addButton(menu, "avtar_box.png", match::screenPoint(hud.avatar),
-                                           "avatar" + std::to_string(seat),
-                                           [this](engine::Button* b) { playerProfileCallBack(b); });
-        avatar->setTag(seat);
+        engine::Button* avatar = addButton(
+            *menu, "avtar_box.png", match::screenPoint(hud.avatar), 0,
+            [this](engine::Button* b) { playerProfileCallBack(b); },
+            "avatar" + std::to_string(seat), seat);
         avatar->setVisible(inPlay);
         avatars[seat] = avatar;
 
@@ -114,7 +99,7 @@ void GamePlay::buildHud() {
         flags[seat] = boardLayer->addChild(std::move(flag), kHudZ);
 
         // The level sits beside the flag, on the side of the board's middle.
-        auto level = hudLabel("Level-1", 25);
+        auto level = makeOutlinedLabel("Level-1", 25);
         level->setAnchorPoint({hud.nameOnLeft ? 0.0f : 1.0f, 0.5f});
         const float towardsMiddle = hud.nameOnLeft ? 35.0f : -35.0f;
         level->setPosition(match::screenPoint(hud.flag.x + towardsMiddle, hud.flag.y));
@@ -129,7 +114,7 @@ void GamePlay::buildHud() {
         const engine::Size avatarSize = avatar->getContentSize();
         bubble->setPosition(mirrored ? 0.0f : avatarSize.width, avatarSize.height / 2);
         bubble->setScale(0);
-        auto text = engine::Label::createWithTTF("PLAY FAST", match::kFont, 20);
+        auto text = engine::Label::createWithTTF("PLAY FAST", scenewidgets::kFont, 20);
         text->setTextColor(kBlackText);
         const engine::Size bubbleSize = bubble->getContentSize();
         text->setPosition(bubbleSize.width / 2, bubbleSize.height / 2);
@@ -139,11 +124,13 @@ void GamePlay::buildHud() {
 
     const float menuY = topEdge() - 50;
     homeButton = addButton(
-        menu, "Home_Button1.png", {centre.x - 50, menuY}, "hudHome",
-        [this](engine::Button* b) { mainHomeBtn(b); }, 0.6f);
+        *menu, "Home_Button1.png", {centre.x - 50, menuY}, 0,
+        [this](engine::Button* b) { mainHomeBtn(b); }, "hudHome");
     messageButton = addButton(
-        menu, "msg_icon.png", {centre.x + 50, menuY}, "hudMessage",
-        [this](engine::Button* b) { msgCallBack(b); }, 0.6f);
+        *menu, "msg_icon.png", {centre.x + 50, menuY}, 0,
+        [this](engine::Button* b) { msgCallBack(b); }, "hudMessage");
+    homeButton->setScale(0.6f);
+    messageButton->setScale(0.6f);
     if (isDeviceLocal()) {
         messageButton->setVisible(false);
         messageButton->setEnabled(false);
@@ -211,15 +198,14 @@ void GamePlay::buildWaitingScreen() {
     const std::vector<engine::Vec2> slots = waitingSlots(playerCount);
     for (std::size_t k = 0; k < slots.size(); ++k) {
         const engine::Vec2 at = centre + slots[k];
-        engine::Button* avatar =
-            addButton(menu, "avtar_box.png", at, "waitingAvatar" + std::to_string(k),
-                      [this](engine::Button* b) { playerProfileCallBack(b); });
-        avatar->setTag(static_cast<int>(k));
+        engine::Button* avatar = addButton(
+            *menu, "avtar_box.png", at, 0, [this](engine::Button* b) { playerProfileCallBack(b); },
+            "waitingAvatar" + std::to_string(k), static_cast<int>(k));
         waitingAvatars.push_back(avatar);
         auto plate = match::makeSprite("waitingNameBg.png");
         plate->setPosition(at.x, at.y - 105);
         waitingLayer->addChild(std::move(plate));
-        auto label = engine::Label::createWithTTF("Player", match::kFont, 22);
+        auto label = engine::Label::createWithTTF("Player", scenewidgets::kFont, 22);
         label->setPosition(at.x, at.y - 100);
         label->setName("waitingName" + std::to_string(k));
         waitingLabels.push_back(waitingLayer->addChild(std::move(label), 1));
@@ -229,20 +215,20 @@ void GamePlay::buildWaitingScreen() {
     text2->setPosition(centre.x, centre.y - 410);
     waitingText2 = waitingLayer->addChild(std::move(text2));
 
-    waitingPlayButton =
-        addButton(menu, "Play_button.png", {centre.x, centre.y - 410}, "waitingPlay",
-                  [this](engine::Button* b) { waitinScreenPlyBtnCallBack(b); });
-    waitingPlayButton->setTag(1);
+    waitingPlayButton = addButton(
+        *menu, "Play_button.png", {centre.x, centre.y - 410}, 0,
+        [this](engine::Button* b) { waitinScreenPlyBtnCallBack(b); }, "waitingPlay", 1);
     waitingPlayButton->setVisible(false);
     waitingPlayButton->setEnabled(false);
 
     waitingHomeButton = addButton(
-        menu, "Home_Button1.png", {centre.x - 285, top - 50}, "waitingHome",
-        [this](engine::Button* b) { pauseLayerHomeBtn(b); }, 0.6f);
+        *menu, "Home_Button1.png", {centre.x - 285, top - 50}, 0,
+        [this](engine::Button* b) { pauseLayerHomeBtn(b); }, "waitingHome");
     waitingShareButton = addButton(
-        menu, "share_button.png", {centre.x + 285, top - 50}, "waitingShare",
-        [this](engine::Button* b) { waitinScreenPlyBtnCallBack(b); }, 0.6f);
-    waitingShareButton->setTag(0);
+        *menu, "share_button.png", {centre.x + 285, top - 50}, 0,
+        [this](engine::Button* b) { waitinScreenPlyBtnCallBack(b); }, "waitingShare", 0);
+    waitingHomeButton->setScale(0.6f);
+    waitingShareButton->setScale(0.6f);
     waitingShareButton->setVisible(false);
     waitingShareButton->setEnabled(false);
 
@@ -289,9 +275,7 @@ void GamePlay::buildQuitQuestion() {
     title->setPosition(centre.x, centre.y + boxSize.height / 2 - 60);
     quitLayer->addChild(std::move(title));
 
-    auto question = engine::Label::createWithTTF(kQuitQuestionText, match::kFont, 45);
-    question->setTextColor(kWhiteText);
-    question->enableOutline(kBrownOutline, 2);
+    auto question = makeOutlinedLabel(kQuitQuestionText, 45);
     question->setPosition(centre.x, centre.y + 20);
     question->setName("quitText");
     quitLayer->addChild(std::move(question));
@@ -299,14 +283,14 @@ void GamePlay::buildQuitQuestion() {
     auto menuNode = engine::Menu::create();
     engine::Menu* menu = quitLayer->addChild(std::move(menuNode), 1);
     const float buttonsY = centre.y - boxSize.height / 2 + 100;
-    engine::Button* yes = addButton(
-        menu, "yes_button.png", {centre.x - 115, buttonsY}, "quitYes",
-        [this](engine::Button* b) { confirmBtnCallBack(b); }, 0.8f);
-    engine::Button* no = addButton(
-        menu, "no_button.png", {centre.x + 115, buttonsY}, "quitNo",
-        [this](engine::Button* b) { cancleBtnCallBack(b); }, 0.8f);
-    yes->setPressedOpacity(kDimmed);
-    no->setPressedOpacity(kDimmed);
+    addButton(
+        *menu, "yes_button.png", {centre.x - 115, buttonsY}, kDimmed,
+        [this](engine::Button* b) { confirmBtnCallBack(b); }, "quitYes")
+        ->setScale(0.8f);
+    addButton(
+        *menu, "no_button.png", {centre.x + 115, buttonsY}, kDimmed,
+        [this](engine::Button* b) { cancleBtnCallBack(b); }, "quitNo")
+        ->setScale(0.8f);
 }
 
 void GamePlay::buildResultScreen() {
@@ -323,18 +307,18 @@ void GamePlay::buildResultScreen() {
         resultAvatars[seat] = resultLayer->addChild(std::move(avatar));
     }
 
-    auto total = hudLabel("Total Coin: 0", 30);
+    auto total = makeOutlinedLabel("Total Coin: 0", 30);
     total->setPosition(centre.x, centre.y + 235);
     total->setName("resultTotalCoin");
     total->setVisible(false);
     resultTotalCoin = resultLayer->addChild(std::move(total));
-    auto win = hudLabel("Win Coin: 0", 30);
+    auto win = makeOutlinedLabel("Win Coin: 0", 30);
     win->setPosition(centre.x, centre.y + 195);
     win->setName("resultWinCoin");
     win->setVisible(false);
     resultWinCoin = resultLayer->addChild(std::move(win));
 
-    auto title = hudLabel("Win The Match.", 28);
+    auto title = makeOutlinedLabel("Win The Match.", 28);
     title->setPosition(centre.x, centre.y - 10);
     title->setName("resultTitle");
     resultTitle = resultLayer->addChild(std::move(title));
@@ -342,12 +326,15 @@ void GamePlay::buildResultScreen() {
     auto menuNode = engine::Menu::create();
     engine::Menu* menu = resultLayer->addChild(std::move(menuNode), 1);
     const float rowY = centre.y - 110;
-    replyButton = addButton(menu, "reply.png", {centre.x - 165, rowY}, "resultReply",
-                            [this](engine::Button* b) { replyBtnCallBack(b); });
-    addButton(menu, "share_button.png", {centre.x, rowY}, "resultShare",
-              [this](engine::Button* b) { shareBtnCallBack(b); });
-    addButton(menu, "Home_Button1.png", {centre.x + 165, rowY}, "resultHome",
-              [this](engine::Button* b) { homeBtnCallBack(b); });
+    replyButton = addButton(
+        *menu, "reply.png", {centre.x - 165, rowY}, 0,
+        [this](engine::Button* b) { replyBtnCallBack(b); }, "resultReply");
+    addButton(
+        *menu, "share_button.png", {centre.x, rowY}, 0,
+        [this](engine::Button* b) { shareBtnCallBack(b); }, "resultShare");
+    addButton(
+        *menu, "Home_Button1.png", {centre.x + 165, rowY}, 0,
+        [this](engine::Button* b) { homeBtnCallBack(b); }, "resultHome");
 }
 
 void GamePlay::buildProfileCards() {
@@ -371,11 +358,11 @@ void GamePlay::buildProfileCards() {
         flag->setVisible(!local);
         profileFlags[seat] = card->addChild(std::move(flag));
 
-        auto name = hudLabel(seatDisplayName(seat), 35);
+        auto name = makeOutlinedLabel(seatDisplayName(seat), 35);
         name->setPosition(midX, midY - 30);
         name->setName("profileName" + std::to_string(seat));
         profileNames[seat] = card->addChild(std::move(name));
-        auto level = hudLabel("Level: 1", 35);
+        auto level = makeOutlinedLabel("Level: 1", 35);
         level->setPosition(midX, midY - 80);
         level->setVisible(!local);
         profileLevels[seat] = card->addChild(std::move(level));
@@ -384,7 +371,7 @@ void GamePlay::buildProfileCards() {
         coin->setPosition(midX - 80, midY - 130);
         coin->setVisible(!local);
         profileCoinIcons[seat] = card->addChild(std::move(coin));
-        auto coins = hudLabel("10,000", 35);
+        auto coins = makeOutlinedLabel("10,000", 35);
         coins->setPosition(midX + 20, midY - 130);
         coins->setVisible(!local);
         profileCoins[seat] = card->addChild(std::move(coins));
@@ -396,7 +383,7 @@ void GamePlay::buildProfileCards() {
     auto back = match::makeSprite("blank.png");
     back->setPosition(centre.x - 40, fieldsY);
     privateChatBack = profileLayer->addChild(std::move(back));
-    auto field = engine::TextField::create("", match::kFont, 20, {200, 130});
+    auto field = engine::TextField::create("", scenewidgets::kFont, 20, {200, 130});
     field->setName("privateChat");
     field->setPosition(centre.x - 40, fieldsY);
     field->setTextColor(kWhiteText);
@@ -411,11 +398,13 @@ void GamePlay::buildProfileCards() {
 
     auto menuNode = engine::Menu::create();
     engine::Menu* menu = profileLayer->addChild(std::move(menuNode), 3);
-    addButton(menu, "close_button.png", {centre.x + 260, centre.y + 260}, "profileClose",
-              [this](engine::Button* b) { profileCloseCallBack(b); });
+    addButton(
+        *menu, "close_button.png", {centre.x + 260, centre.y + 260}, 0,
+        [this](engine::Button* b) { profileCloseCallBack(b); }, "profileClose");
     profileShareButton = addButton(
-        menu, "share_button.png", {centre.x + 150, fieldsY}, "profileShare",
-        [this](engine::Button* b) { shareBtnCallBack(b); }, 0.8f);
+        *menu, "share_button.png", {centre.x + 150, fieldsY}, 0,
+        [this](engine::Button* b) { shareBtnCallBack(b); }, "profileShare");
+    profileShareButton->setScale(0.8f);
     profileShareButton->setVisible(false);
     profileShareButton->setEnabled(false);
 }
@@ -443,16 +432,16 @@ void GamePlay::buildLoadingScreen() {
 
     auto menuNode = engine::Menu::create();
     engine::Menu* menu = loadingLayer->addChild(std::move(menuNode), 1);
-    loadingHomeButton =
-        addButton(menu, "Home_Button1.png", {centre.x, centre.y - 300}, "loadingHome",
-                  [this](engine::Button* b) { loadingHomeBtnCallBack(b); });
+    loadingHomeButton = addButton(
+        *menu, "Home_Button1.png", {centre.x, centre.y - 300}, 0,
+        [this](engine::Button* b) { loadingHomeBtnCallBack(b); }, "loadingHome");
     loadingHomeButton->setVisible(false);
     loadingHomeButton->setEnabled(false);
 }
 
 void GamePlay::playerProfileCallBack(engine::Button* avatar) {
     if (gameState != kPlaying || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     profileSeat = avatar->getTag();
     for (int seat = 0; seat < 4; ++seat) profileCards[seat]->setVisible(seat == profileSeat);
     setGameState(kProfile);
@@ -460,18 +449,18 @@ void GamePlay::playerProfileCallBack(engine::Button* avatar) {
 
 void GamePlay::profileCloseCallBack(engine::Button*) {
     if (gameState != kProfile) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     setGameState(kPlaying);
 }
 
 void GamePlay::msgCallBack(engine::Button*) {
     if (gameState != kPlaying || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     setGameState(kChat);
 }
 
 void GamePlay::chatCloseCallBack(engine::Button*) {
     if (gameState != kChat) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     setGameState(kPlaying);
 }

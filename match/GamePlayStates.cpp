@@ -4,6 +4,7 @@
 
 #include "app/ChipsFormat.h"
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
@@ -27,7 +28,6 @@ constexpr double kRematchPause = 1.0;
 constexpr double kLoadingHomeAfter = 10;
 constexpr double kResultAfterWin = 1.0;
 constexpr double kResultPerStep = 0.15;
-constexpr float kBlinkSeconds = 0.3f;
 
 std::string formatted(const char* format, const std::string& text) {
     char buffer[160];
@@ -132,17 +132,8 @@ void GamePlay::setGameState(int state) {
         case kLeaving:
             loadingLayer->setVisible(true);
             for (int i = 0; i < 3; ++i) {
-                // Each dot lights in turn: 0.6 s apart, 1.8 s a round.
-                const float before = 0.6f * i;
-                const float after = 1.2f - before;
-                std::vector<std::unique_ptr<engine::Action>> blink;
-                if (before > 0) blink.push_back(engine::DelayTime::create(before));
-                blink.push_back(engine::FadeIn::create(kBlinkSeconds));
-                blink.push_back(engine::FadeOut::create(kBlinkSeconds));
-                if (after > 0) blink.push_back(engine::DelayTime::create(after));
                 loadingDots[i]->stopAllActions();
-                loadingDots[i]->runAction(
-                    engine::RepeatForever::create(engine::Sequence::create(std::move(blink))));
+                loadingDots[i]->runAction(scenewidgets::loadingDotBlink(i));
             }
             scheduleOnce(
                 "showLoadingHomeBtn", [this](float dt) { showLoadingHomeBtn(dt); },
@@ -293,24 +284,24 @@ void GamePlay::chipsAnimation(float) {
 
 void GamePlay::mainHomeBtn(engine::Button*) {
     if (gameState != kPlaying) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     setGameState(kQuitQuestion);
 }
 
 void GamePlay::closeCallback() {
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     setGameState(kQuitQuestion);
 }
 
 void GamePlay::cancleBtnCallBack(engine::Button*) {
     if (gameState != kQuitQuestion) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     setGameState(kPlaying);
 }
 
 void GamePlay::confirmBtnCallBack(engine::Button*) {
     if (gameState != kQuitQuestion) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     if (isDeviceLocal() && !botMatch) {
         goToStartMenu();
         return;
@@ -325,7 +316,7 @@ void GamePlay::confirmBtnCallBack(engine::Button*) {
 
 void GamePlay::replyBtnCallBack(engine::Button* button) {
     if (gameState != kResult) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     if (controller->coins < controller->matchFee && (controller->isOnline || botMatch)) {
         setGameState(kLeaving);
         leaveRoom();
@@ -339,13 +330,13 @@ void GamePlay::replyBtnCallBack(engine::Button* button) {
 
 void GamePlay::shareBtnCallBack(engine::Button*) {
     if (gameState != kResult && gameState != kProfile) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     controller->getExtras()->showShareContent("", "", 0);
 }
 
 void GamePlay::homeBtnCallBack(engine::Button*) {
     if (gameState != kResult) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     if (isDeviceLocal() && !botMatch) {
         goToStartMenu();
         return;
@@ -356,7 +347,7 @@ void GamePlay::homeBtnCallBack(engine::Button*) {
 
 void GamePlay::pauseLayerHomeBtn(engine::Button*) {
     if (waitingLayer == nullptr || !waitingLayer->isVisible()) return;
-    controller->playSFX(match::kButtonSound);
+    controller->playSFX(scenewidgets::kPressSound);
     controller->isOnline = true;
     setGameState(kLeaving);
     leaveRoom();

@@ -14,9 +14,6 @@ class Sprite;
 // Small helpers shared by the match's files: pictures by name and board offsets on screen.
 namespace match {
 
-inline constexpr const char* kFont = "Informal011-Blk-BT-Black.ttf";
-inline constexpr const char* kButtonSound = "sfx_btn_press.mp3";
-
 // A sprite-sheet frame when one of that name is loaded, else the picture file.
 std::unique_ptr<engine::Sprite> makeSprite(const std::string& name);
 void setPicture(engine::Sprite& sprite, const std::string& name);

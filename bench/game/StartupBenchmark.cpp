@@ -5,64 +5,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ChildRun.h"
-#include "TempFolder.h"
+#include "StartupRuns.h"
 
 namespace {
 
 constexpr int kMostSplashFrames = 120;
-
-struct Launch {
-    std::string name;
-    std::vector<std::string> args;  // before --data, --config and --script
-    std::string script;
-    bool freshData = false;  // a first launch: no settings yet
-};
-
-class StartupRuns {
-  public:
-    StartupRuns() : work_("quadrazo-bench-startup") {}
-
-    bool ready() const { return !work_.path().empty(); }
-    std::string file(const std::string& name) const { return work_.path() + "/" + name; }
-
-    std::string writeScript(const std::string& name, const std::string& text) const {
-        const std::string path = file(name);
-        std::ofstream(path) << text;
-        return path;
-    }
-
-    // One run of the game with `launch`; a fresh data folder when asked, else the shared one.
-    ChildRun run(const Launch& launch, const std::string& scriptPath) const {
-        std::optional<TempFolder> fresh;
-        std::string data = file("data");
-        if (launch.freshData) {
-            fresh.emplace("quadrazo-bench-first");
-            data = fresh->path();
-        }
-        std::vector<std::string> args = launch.args;
-        // A configuration file that does not exist gives the built-in defaults, whatever the
-        // machine's user has configured.
-        args.insert(args.end(),
-                    {"--data", data, "--config", file("absent.conf"), "--script", scriptPath});
-        return runChild(QUADRAZO_GAME_BINARY, args, file("stderr.txt"));
-    }
-
-    std::string firstErrorLine() const {
-        std::ifstream in(file("stderr.txt"));
-        std::string line;
-        std::getline(in, line);
-        return line;
-    }
-
-  private:
-    TempFolder work_;
-};
 
 std::string advanceFrames(int frames) {
     char text[64];

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/render/Texture.h"
@@ -46,6 +47,73 @@ SDL_Texture* softwareUpload(SDL_Renderer* renderer, SDL_Surface* pixels) {
     SDL_Texture* upload = SDL_CreateTextureFromSurface(renderer, doubled);
     SDL_FreeSurface(doubled);
     return upload;
+}
+
+
+// Most of a frame is upright, unrotated pictures and rectangles. SDL's software triangles are
+// far slower than its blits, so a quad of six vertices that is an axis-aligned rectangle with
+// one colour goes through a copy (or a fill) instead. False: not such a quad, draw triangles.
+bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
+                         const std::vector<SDL_Vertex>& v) {
+    if (v.size() != 6) return false;
+    const SDL_Color colour = v[0].color;
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    float minU = v[0].tex_coord.x, maxU = minU, minV = v[0].tex_coord.y, maxV = minV;
+    for (const SDL_Vertex& p : v) {
+        if (p.color.r != colour.r || p.color.g != colour.g || p.color.b != colour.b ||
+            p.color.a != colour.a)
+            return false;
+        minX = std::min(minX, p.position.x), maxX = std::max(maxX, p.position.x);
+        minY = std::min(minY, p.position.y), maxY = std::max(maxY, p.position.y);
+        minU = std::min(minU, p.tex_coord.x), maxU = std::max(maxU, p.tex_coord.x);
+        minV = std::min(minV, p.tex_coord.y), maxV = std::max(maxV, p.tex_coord.y);
+    }
+    if (maxX <= minX || maxY <= minY) return false;
+    // Every corner must carry the texture corner that matches it, perhaps mirrored.
+    int flip = SDL_FLIP_NONE;
+    bool decided = false;
+    int corners[2] = {0, 0};  // per triangle, one bit per rectangle corner
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const SDL_Vertex& p = v[i];
+        const bool left = p.position.x == minX, right = p.position.x == maxX;
+        const bool top = p.position.y == minY, bottom = p.position.y == maxY;
+        if ((!left && !right) || (!top && !bottom)) return false;
+        corners[i / 3] |= 1 << (int(right) * 2 + int(bottom));
+        if (texture == nullptr) continue;
+        const bool uLow = p.tex_coord.x == minU, uHigh = p.tex_coord.x == maxU;
+        const bool vLow = p.tex_coord.y == minV, vHigh = p.tex_coord.y == maxV;
+        if ((!uLow && !uHigh) || (!vLow && !vHigh)) return false;
+        const int here = (left == uLow ? 0 : SDL_FLIP_HORIZONTAL) | (top == vLow ? 0 : SDL_FLIP_VERTICAL);
+        if (decided && here != flip) return false;
+        flip = here;
+        decided = true;
+    }
+    // Two triangles of three corners each, split along one diagonal, fill the rectangle.
+    const int missing0 = corners[0] ^ 0xF, missing1 = corners[1] ^ 0xF;
+    const bool threeCorners = std::popcount(unsigned(corners[0])) == 3 && std::popcount(unsigned(corners[1])) == 3;
+    const int split = missing0 | missing1;  // the two corners the diagonal leaves out
+    if (!threeCorners || (split != 0b1001 && split != 0b0110)) return false;
+
+    const SDL_FRect destination{minX, minY, maxX - minX, maxY - minY};
+    if (texture == nullptr) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(renderer, &destination);
+        return true;
+    }
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    const SDL_Rect source{static_cast<int>(std::lround(minU * w)), static_cast<int>(std::lround(minV * h)),
+                          static_cast<int>(std::lround((maxU - minU) * w)),
+                          static_cast<int>(std::lround((maxV - minV) * h))};
+    if (source.w <= 0 || source.h <= 0) return false;
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    SDL_RenderCopyExF(renderer, texture, &source, &destination, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return true;
 }
 
 }  // namespace
@@ -147,6 +215,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
         Vec2 p = toPixels(v.position);
         scratch_.push_back(SDL_Vertex{{p.x, p.y}, toSdl(v.color), {v.uv.x, v.uv.y}});
     }
+    if (drawAxisAlignedQuad(renderer_, upload, scratch_)) return;
     SDL_RenderGeometry(renderer_, upload, scratch_.data(), static_cast<int>(count), nullptr, 0);
 }
 
