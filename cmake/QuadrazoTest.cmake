@@ -4,17 +4,21 @@ include(GoogleTest)
 # One GoogleTest program; each test case becomes one CTest test carrying the label.
 function(quadrazo_test)
   cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
-  # A program whose files are still being written is left out loudly rather than breaking
-  # everyone's configure.
+  # While several people build at once, a program whose files are still being written is left
+  # out loudly rather than breaking everyone's configure; a strict build (CI) refuses instead.
+  set(level WARNING)
+  if(QUADRAZO_STRICT)
+    set(level FATAL_ERROR)
+  endif()
   foreach(source IN LISTS T_SOURCES)
     if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
-      message(WARNING "test program ${T_NAME} left out: ${source} is missing")
+      message(${level} "test program ${T_NAME} left out: ${source} is missing")
       return()
     endif()
   endforeach()
   foreach(lib IN LISTS T_LIBS)
     if(NOT TARGET ${lib})
-      message(WARNING "test program ${T_NAME} left out: library ${lib} does not exist")
+      message(${level} "test program ${T_NAME} left out: library ${lib} does not exist")
       return()
     endif()
   endforeach()
