@@ -20,14 +20,8 @@
 #include "frontend/MenuLoginMode.h"
 #include "frontend/MenuSplash.h"
 #include "platform/Extras.h"
-#if QUADRAZO_TESTBED_LOBBY
 #include "lobby/MenuMain.h"
-#endif
-#if QUADRAZO_HAVE_MATCH
 #include "match/GamePlay.h"
-#else
-#include "StandInMatch.h"
-#endif
 
 namespace {
 
@@ -68,14 +62,8 @@ FrontendTestBed::FrontendTestBed()
 
     controller.registerScene(0, [](int) { return MenuSplash::scene(); });
     controller.registerScene(1, [](int) { return MenuLoginMode::scene(); });
-#if QUADRAZO_TESTBED_LOBBY
     controller.registerScene(2, [](int) { return MenuMain::scene(); });
-#endif
-#if QUADRAZO_HAVE_MATCH
     controller.registerScene(5, [](int mode) { return GamePlay::scene(mode); });
-#else
-    controller.registerScene(5, [](int mode) { return StandInMatch::scene(mode); });
-#endif
 }
 
 FrontendTestBed::~FrontendTestBed() {
