@@ -22,6 +22,7 @@ class Files;
 class HttpClient;
 class InputDispatcher;
 class SettingsStore;
+class SocketIO;
 class SpriteFrameCache;
 class TextRenderer;
 class TextureCache;
@@ -50,8 +51,8 @@ class Director {
     // The clock: moves it `seconds` forward in steps of the frame interval, the last step cut
     // so the clock lands exactly on the target, and a step cut short where a timer is due, so
     // callbacks see now() == their deadline. Each step switches to a pending scene, runs the
-    // main-thread queue, polls HTTP, fires timers, steps actions, then releases detached nodes
-    // and the old scene.
+    // main-thread queue, polls HTTP and Socket.IO, fires timers, steps actions, then releases
+    // detached nodes and the old scene.
     void advance(double seconds);
     // Seconds on the director's clock since start (or the last reset).
     double now() const { return now_; }
@@ -104,6 +105,7 @@ class Director {
     SettingsStore& settings();
     Device& device();
     HttpClient& http();
+    SocketIO& socketIO();
     // Whether audio() opens a sound device when it is first made (the window mode wants one;
     // tests and offscreen runs do not). Off by default.
     void setOpensAudioDevice(bool open) { opensAudioDevice_ = open; }
@@ -158,6 +160,7 @@ class Director {
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<SocketIO> socketIO_;
     bool opensAudioDevice_ = false;
 };
 

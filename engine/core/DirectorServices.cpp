@@ -6,6 +6,7 @@
 #include "engine/files/Files.h"
 #include "engine/input/InputDispatcher.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/SocketIO.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextRenderer.h"
@@ -71,9 +72,15 @@ HttpClient& Director::http() {
     return *http_;
 }
 
+SocketIO& Director::socketIO() {
+    if (!socketIO_) socketIO_ = std::make_unique<SocketIO>();
+    return *socketIO_;
+}
+
 void Director::pollServices() {
     // Made on first use only: a run that never asks for HTTP opens no curl handle.
     if (http_) http_->poll();
+    if (socketIO_) socketIO_->poll();
 }
 
 void Director::cancelRequestsOf(const void* owner) {

@@ -1,0 +1,275 @@
+#include "engine/net/SocketIOTransport.h"
+
+#include <SDL_log.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "protocol/EngineIoPacket.h"
+#include "protocol/SocketIoPacket.h"
+
+namespace engine {
+namespace {
+
+namespace asio = boost::asio;
+namespace websocket = boost::beast::websocket;
+using boost::system::error_code;
+using protocol::EngineIoPacketType;
+using protocol::SocketIoPacketType;
+
+constexpr const char* kTarget = "/socket.io/?EIO=4&transport=websocket";
+// How long a graceful close may wait for the server's answer.
+constexpr std::chrono::seconds kCloseGrace{2};
+
+}  // namespace
+
+SocketIOTransport::SocketIOTransport(SocketIOSettings settings,
+                                     std::shared_ptr<SocketIOWakeup> wakeup)
+    : settings_(settings), wakeup_(std::move(wakeup)) {}
+
+SocketIOTransport::~SocketIOTransport() { stop(); }
+
+void SocketIOTransport::start(const std::string& url) {
+    std::string error;
+    std::optional<SocketIOUrl> parsed = SocketIOUrl::parse(url, error);
+    if (!parsed) {
+        push({SocketIONotice::Kind::Error, {}, error});
+        finished_ = true;
+        return;
+    }
+    socket_.read_message_max(settings_.maxFrameBytes);
+    socket_.auto_fragment(false);
+    asio::post(io_, [this, target = *parsed] { dial(target); });
+    thread_ = std::thread([this] { io_.run(); });
+}
+
+void SocketIOTransport::send(std::string frame) {
+    asio::post(io_, [this, frame = std::move(frame)]() mutable {
+        if (finished_ || closing_) return;
+        queueWrite(std::move(frame));
+    });
+}
+
+void SocketIOTransport::disconnect() {
+    asio::post(io_, [this] {
+        if (finished_ || closing_) return;
+        closing_ = true;
+        if (!opened_) return finish("disconnected");
+        queueWrite(protocol::encodeEngineIoPacket(EngineIoPacketType::Message, "1"));
+    });
+}
+
+void SocketIOTransport::stop() {
+    {
+        std::lock_guard<std::mutex> lock(noticesMutex_);
+        stopped_ = true;
+        notices_.clear();
+    }
+    io_.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::vector<SocketIONotice> SocketIOTransport::takeNotices() {
+    std::vector<SocketIONotice> taken;
+    std::lock_guard<std::mutex> lock(noticesMutex_);
+    taken.swap(notices_);
+    return taken;
+}
+
+bool SocketIOTransport::hasNotices() {
+    std::lock_guard<std::mutex> lock(noticesMutex_);
+    return !notices_.empty();
+}
+
+void SocketIOTransport::push(SocketIONotice notice) {
+    {
+        std::lock_guard<std::mutex> lock(noticesMutex_);
+        if (stopped_) return;
+        notices_.push_back(std::move(notice));
+    }
+    if (wakeup_) wakeup_->notify();
+}
+
+void SocketIOTransport::dial(const SocketIOUrl& url) {
+    connectTimer_.expires_after(settings_.connectTimeout);
+    connectTimer_.async_wait([this](error_code ec) {
+        if (ec || finished_ || connected_) return;
+        if (connectTimer_.expiry() > std::chrono::steady_clock::now()) return;
+        finish("timed out connecting");
+    });
+    const std::string hostHeader = url.host.find(':') == std::string::npos
+                                       ? url.host + ":" + url.port
+                                       : "[" + url.host + "]:" + url.port;
+    resolver_.async_resolve(
+        url.host, url.port,
+        [this, hostHeader](error_code ec, asio::ip::tcp::resolver::results_type results) {
+            if (finished_) return;
+            if (ec) return finish("cannot resolve the host: " + ec.message());
+            asio::async_connect(
+                socket_.next_layer(), results,
+                [this, hostHeader](error_code ec, const asio::ip::tcp::endpoint&) {
+                    if (finished_) return;
+                    if (ec) return finish("cannot connect: " + ec.message());
+                    socket_.next_layer().set_option(asio::ip::tcp::no_delay(true), ec);
+                    socket_.async_handshake(hostHeader, kTarget, [this](error_code ec) {
+                        if (finished_) return;
+                        if (ec) return finish("WebSocket handshake failed: " + ec.message());
+                        readNext();
+                    });
+                });
+        });
+}
+
+void SocketIOTransport::readNext() {
+    socket_.async_read(readBuffer_, [this](error_code ec, std::size_t) {
+        if (finished_) return;
+        if (ec) {
+            if (ec == websocket::error::message_too_big) return finish("frame too large");
+            if (ec == websocket::error::closed) return finish("closed by the server");
+            return finish("connection lost: " + ec.message());
+        }
+        const bool text = socket_.got_text();
+        std::string frame = boost::beast::buffers_to_string(readBuffer_.data());
+        readBuffer_.consume(readBuffer_.size());
+        // Binary attachments are not spoken here; such frames are dropped.
+        if (text) onFrame(std::move(frame));
+        if (!finished_) readNext();
+    });
+}
+
+void SocketIOTransport::onFrame(std::string frame) {
+    std::optional<protocol::EngineIoPacket> packet =
+        protocol::decodeEngineIoPacket(frame, settings_.maxFrameBytes);
+    if (!packet) return;  // malformed: dropped
+    if (opened_) armSilenceTimer();
+    switch (packet->type) {
+        case EngineIoPacketType::Open:
+            if (!opened_) onOpen(packet->payload);
+            break;
+        case EngineIoPacketType::Ping:
+            if (opened_) queueWrite(protocol::encodeEngineIoPacket(EngineIoPacketType::Pong));
+            break;
+        case EngineIoPacketType::Close:
+            finish("closed by the server");
+            break;
+        case EngineIoPacketType::Message:
+            if (opened_) onMessage(frame, packet->payload);
+            break;
+        default:
+            break;
+    }
+}
+
+void SocketIOTransport::onOpen(const std::string& json) {
+    std::optional<protocol::EngineIoOpen> open = protocol::decodeEngineIoOpen(json);
+    if (!open) return finish("bad Engine.IO open packet");
+    opened_ = true;
+    silenceLimit_ = std::chrono::milliseconds(std::uint64_t{open->pingIntervalMs} +
+                                              std::uint64_t{open->pingTimeoutMs});
+    armSilenceTimer();
+    // Frames sent before the open packet wait behind the namespace CONNECT.
+    queueWrite(protocol::encodeEngineIoPacket(EngineIoPacketType::Message, "0"), true);
+}
+
+void SocketIOTransport::onMessage(const std::string& frame, const std::string& payload) {
+    std::optional<protocol::SocketIoPacket> packet =
+        protocol::decodeSocketIoPacket(payload, settings_.maxFrameBytes);
+    if (!packet || packet->nsp != "/") return;
+    switch (packet->type) {
+        case SocketIoPacketType::Connect:
+            if (!connected_) {
+                connected_ = true;
+                connectTimer_.cancel();
+                push({SocketIONotice::Kind::Connect, "connect", {}});
+            }
+            break;
+        case SocketIoPacketType::ConnectError:
+            if (!connected_) finish("the server refused the connection");
+            break;
+        case SocketIoPacketType::Event:
+            if (connected_) {
+                std::optional<protocol::SocketIoEvent> event =
+                    protocol::decodeEvent(frame, settings_.maxFrameBytes);
+                if (event) {
+                    push({SocketIONotice::Kind::Event, std::move(event->name),
+                          event->textArgument.value_or(std::string{})});
+                }
+            }
+            break;
+        case SocketIoPacketType::Disconnect:
+            if (connected_) push({SocketIONotice::Kind::Disconnect, "disconnect", {}});
+            finish("disconnected by the server");
+            break;
+        default:
+            break;
+    }
+}
+
+void SocketIOTransport::queueWrite(std::string frame, bool first) {
+    if (first) {
+        outbox_.push_front(std::move(frame));
+    } else {
+        outbox_.push_back(std::move(frame));
+    }
+    if (opened_ && !writing_) writeNext();
+}
+
+void SocketIOTransport::writeNext() {
+    if (finished_) return;
+    if (outbox_.empty()) {
+        if (closing_) closeGracefully();
+        return;
+    }
+    writing_ = true;
+    socket_.text(true);
+    socket_.async_write(asio::buffer(outbox_.front()), [this](error_code ec, std::size_t) {
+        writing_ = false;
+        if (finished_) return;
+        if (ec) return finish("connection lost: " + ec.message());
+        outbox_.pop_front();
+        writeNext();
+    });
+}
+
+void SocketIOTransport::closeGracefully() {
+    // The server's answer to the close frame is awaited only so long.
+    silenceTimer_.expires_after(kCloseGrace);
+    silenceTimer_.async_wait([this](error_code ec) {
+        if (!ec) finish("disconnected");
+    });
+    socket_.async_close(websocket::close_code::normal,
+                        [this](error_code) { finish("disconnected"); });
+}
+
+void SocketIOTransport::armSilenceTimer() {
+    if (closing_) return;
+    silenceTimer_.expires_after(silenceLimit_);
+    silenceTimer_.async_wait([this](error_code ec) {
+        if (ec || finished_ || closing_) return;
+        // A wait that was already due when the timer was re-armed completes without error.
+        if (silenceTimer_.expiry() > std::chrono::steady_clock::now()) return;
+        finish("the server went silent");
+    });
+}
+
+void SocketIOTransport::finish(const std::string& reason) {
+    if (finished_) return;
+    finished_ = true;
+    if (connected_) {
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "SocketIOTransport::finish %s", reason.c_str());
+        push({SocketIONotice::Kind::Close, {}, reason});
+    } else {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "SocketIOTransport::finish %s", reason.c_str());
+        push({closing_ ? SocketIONotice::Kind::Close : SocketIONotice::Kind::Error, {}, reason});
+    }
+    error_code ignored;
+    resolver_.cancel();
+    connectTimer_.cancel();
+    silenceTimer_.cancel();
+    socket_.next_layer().cancel(ignored);
+    socket_.next_layer().close(ignored);
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace engine {
+
+// Wakes a main loop that waits for any connection to have news.
+struct SocketIOWakeup {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t generation = 0;
+
+    void notify() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++generation;
+        }
+        changed.notify_all();
+    }
+};
+
+}  // namespace engine

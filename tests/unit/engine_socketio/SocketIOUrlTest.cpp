@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/net/SocketIOUrl.h"
+
+namespace {
+
+using engine::SocketIOUrl;
+
+struct GoodUrl {
+    const char* url;
+    const char* host;
+    const char* port;
+};
+
+TEST(socketio_Url, ReadsHostAndPort) {
+    const GoodUrl cases[] = {
+        {"ws://127.0.0.1:25500", "127.0.0.1", "25500"},
+        {"ws://game.example:8080/", "game.example", "8080"},
+        {"ws://game.example", "game.example", "80"},
+        {"ws://[::1]:9000", "::1", "9000"},
+        {"ws://[::1]/", "::1", "80"},
+    };
+    for (const GoodUrl& c : cases) {
+        std::string error;
+        auto parsed = SocketIOUrl::parse(c.url, error);
+        ASSERT_TRUE(parsed) << c.url << ": " << error;
+        EXPECT_EQ(parsed->host, c.host) << c.url;
+        EXPECT_EQ(parsed->port, c.port) << c.url;
+    }
+}
+
+TEST(socketio_Url, RefusesWhatItCannotDial) {
+    const char* cases[] = {
+        "wss://127.0.0.1:25500",
+        "http://127.0.0.1:25500",
+        "127.0.0.1:25500",
+        "ws://",
+        "ws://:25500",
+        "ws://host:",
+        "ws://host:0",
+        "ws://host:65536",
+        "ws://host:80a",
+        "ws://host:-1",
+        "ws://[::1",
+        "ws://[::1]x",
+        "ws://host/chat",
+    };
+    for (const char* url : cases) {
+        std::string error;
+        EXPECT_FALSE(SocketIOUrl::parse(url, error)) << url;
+        EXPECT_FALSE(error.empty()) << url;
+    }
+    std::string error;
+    SocketIOUrl::parse("wss://host", error);
+    EXPECT_NE(error.find("wss://"), std::string::npos) << error;
+}
+
+}  // namespace
