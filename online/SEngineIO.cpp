@@ -1,0 +1,102 @@
+#include "online/SEngineIO.h"
+
+#include <SDL_log.h>
+
+#include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/net/SocketIO.h"
+#include "engine/net/SocketIOClient.h"
+#include "online/SlotCall.h"
+
+std::unique_ptr<SEngineIO> SEngineIO::engineInstance;
+
+SEngineIO* SEngineIO::getInstance() {
+    if (!engineInstance) engineInstance.reset(new SEngineIO());
+    return engineInstance.get();
+}
+
+void SEngineIO::connectAsGuest(const std::string& userName, const std::string& email) {
+    if (connectionState_ == 2) {
+        SDL_Log("your connection state = %d", connectionState_);
+        return;
+    }
+    isGuest_ = true;
+    login1_ = userName;
+    login2_ = email;
+    openConnection();
+}
+
+void SEngineIO::connectAsFB(const std::string& userName, const std::string& email,
+                            const std::string& accessToken, const std::string& facebookId) {
+    isGuest_ = false;
+    login1_ = userName;
+    login2_ = email;
+    login3_ = accessToken;
+    login4_ = facebookId;
+    openConnection();
+}
+
+void SEngineIO::openConnection() {
+    const ClientConfig& config = GameController::getInstance()->clientConfig;
+    const std::string url = "ws://" + config.serverHost + ":" + std::to_string(config.serverPort);
+    connectionState_ = 1;
+    // Replacing an older connection stops it without a close notice.
+    client_ = engine::Director::instance().socketIO().connect(url, *this, config.certificate);
+    client_->on("connect", [this](const std::string&) { onConnect(); });
+    client_->on("disconnect", [this](const std::string&) { onDisconnect(); });
+    client_->on("res", [this](const std::string& argument) { onResponse(argument); });
+}
+
+void SEngineIO::onConnect() {
+    if (isGuest_)
+        createGuestUser(login1_, login2_);
+    else
+        createFBUser(login1_, login2_, login3_, login4_);
+}
+
+void SEngineIO::onDisconnect() {
+    connectionState_ = 0;
+    client_.reset();
+}
+
+void SEngineIO::onClose(engine::SocketIOClient&) {
+    connectionState_ = 0;
+    client_.reset();
+    online::callSlot(onInternetOff, 0);
+}
+
+void SEngineIO::onError(engine::SocketIOClient&, const std::string& message) {
+    SDL_Log("SEngineIO::onError = %s", message.c_str());
+    connectionState_ = 0;
+    online::callSlot(onReceivedError, 0);
+}
+
+void SEngineIO::disConnectUser() {
+    connectionState_ = 0;
+    if (!client_) {
+        online::callSlot(onDisconnectUser, 1);
+        return;
+    }
+    online::callSlot(onDisconnectUser, 0);
+    client_->disconnect();
+}
+
+void SEngineIO::resetForTesting() {
+    client_.reset();
+    room_ = {};
+    userData_ = {};
+    notifications_.clear();
+    moveHistory_.clear();
+    friendIds_.clear();
+    seatList_.clear();
+    joinList_.clear();
+    lastPhoto_.reset();
+    isGuest_ = false;
+    login1_.clear();
+    login2_.clear();
+    login3_.clear();
+    login4_.clear();
+    userId_.clear();
+    connectionState_ = 0;
+    clearListeners();
+}

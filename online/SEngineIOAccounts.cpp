@@ -1,0 +1,75 @@
+// Sign-up, sign-out and the account events.
+#include <picojson.h>
+
+#include "app/GameController.h"
+#include "online/JsonMember.h"
+#include "online/RequestData.h"
+#include "online/SEngineIO.h"
+#include "online/SlotCall.h"
+#include "platform/Extras.h"
+
+namespace {
+
+// What a guest sends where a Facebook sign-up sends its access token.
+constexpr const char* kGuestTokenPlaceholder = "NONE";
+
+std::string signupRequest(const std::string& userName, const std::string& email,
+                          const std::string& token, const std::string& type,
+                          const std::string& facebookId, const std::string& sealedDeviceId) {
+    GameController* controller = GameController::getInstance();
+    picojson::object data;
+    data["ak"] = picojson::value(controller->clientConfig.accessKey);
+    data["uname"] = picojson::value(userName);
+    data["email"] = picojson::value(email);
+    data["oft"] = picojson::value(token);
+    data["ut"] = picojson::value(type);
+    data["fbid"] = picojson::value(facebookId);
+    data["det"] = picojson::value(std::string("ANDROID"));
+    data["dids"] = picojson::value(sealedDeviceId);
+    data["vno"] = picojson::value(controller->getExtras()->getVersion());
+    data["pushid"] = picojson::value(controller->pushId);
+    return online::serializeRequest(data);
+}
+
+std::string deviceId() { return GameController::getInstance()->getExtras()->getUniqueID(); }
+
+}  // namespace
+
+void SEngineIO::createGuestUser(const std::string& userName, const std::string& email) {
+    const auto data = signupRequest(userName, email, kGuestTokenPlaceholder, "GUEST", "-",
+                                    encryptClientString(deviceId()));
+    emit("SIGNUP", data);
+}
+
+void SEngineIO::createFBUser(const std::string& userName, const std::string& email,
+                             const std::string& accessToken, const std::string& facebookId) {
+    const auto data = signupRequest(userName, email, accessToken, "FACEBOOK", facebookId,
+                                    encryptClientString(deviceId()));
+    emit("SIGNUP", data);
+}
+
+void SEngineIO::signupEventCall(int err, const Document& document) {
+    const auto* data = online::findMember(document, "data");
+    if (err == 0) {
+        connectionState_ = 2;
+        if (data && online::hasMember(*data, "_id")) userId_ = online::stringMember(*data, "_id");
+        // The guest's photo check joins here once photos are wired up.
+    } else {
+        connectionState_ = 0;
+    }
+    if (!onSignupDone) return;
+    if (data && online::hasMember(*data, "_id")) userId_ = online::stringMember(*data, "_id");
+    online::callSlot(onSignupDone, err, document);
+}
+
+void SEngineIO::signoutEventCall(int err, const Document& document) {
+    if (err == 0) online::callSlot(onSignoutDone, 0, document);
+}
+
+void SEngineIO::loginAlertEventCall(int err, const Document& document) {
+    if (err == 0) online::callSlot(onLoginAlert, 0, document);
+}
+
+void SEngineIO::getUserInfoEventCall(int err, const Document& document) {
+    if (online::hasMember(document, "data")) online::callSlot(onGetUserInfo, err, document);
+}

@@ -1,0 +1,31 @@
+#include <utility>
+
+#include "online/SEngineIO.h"
+
+SEngineIO::userInfo::userInfo(std::string userName, std::string userID, bool isSubscribe,
+                              bool isJoin, bool lock, std::string uIP, std::string uPort,
+                              int seatNo)
+    : userName(std::move(userName)),
+      userID(std::move(userID)),
+      uIP(std::move(uIP)),
+      uPort(std::move(uPort)),
+      isSubscribe(isSubscribe),
+      isJoin(isJoin),
+      pack(true),
+      lock(lock),
+      seatNo(seatNo) {}
+
+SEngineIO::userInfo SEngineIO::getLocalUserInfo(const std::string& id) const {
+    for (const Seats* list : {&seatList_, &joinList_})
+        for (const auto& user : *list)
+            if (user.userID == id) return user;
+    userInfo unknown;
+    unknown.userID = id;
+    return unknown;
+}
+
+int SEngineIO::getIndexAtVector(const Seats& list, int seatNo) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].seatNo == seatNo) return static_cast<int>(i);
+    return -1;
+}
