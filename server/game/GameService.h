@@ -1,0 +1,63 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "server/game/GameClock.h"
+#include "server/game/GameSettings.h"
+#include "server/store/Store.h"
+#include "server/transport/EventSink.h"
+#include "server/transport/Outbox.h"
+
+namespace server {
+
+// Counters for /metrics and the logs; a snapshot, read from any thread.
+struct GameCounters {
+    std::uint64_t connections = 0;
+    std::uint64_t signedUp = 0;
+    std::uint64_t rooms = 0;
+    std::uint64_t matchesRunning = 0;
+    std::uint64_t eventsIn = 0;
+    std::uint64_t eventsOut = 0;
+};
+
+// The game server's game: accounts, rooms, matchmaking, the referee, the turn clock, the
+// ledger and in-room messages, behind the transport's EventSink. Work runs on strands of the
+// given io_context (accounts and matchmaking on one, each room on its own), so the EventSink
+// calls return at once and may come from any I/O thread.
+class GameService : public EventSink {
+  public:
+    // `store`, `outbox` and `io` must outlive the service.
+    GameService(GameSettings settings, Store& store, Outbox& outbox,
+                boost::asio::io_context& io);
+    // For tests: a manual clock and scripted dice (both must outlive the service).
+    GameService(GameSettings settings, Store& store, Outbox& outbox,
+                boost::asio::io_context& io, GameClock& clock, DiceSource& dice);
+    ~GameService() override;
+
+    GameService(const GameService&) = delete;
+    GameService& operator=(const GameService&) = delete;
+
+    // Refunds the pots that a previous run left open; call once before accepting connections.
+    // `done` runs (on the store's thread) with how many were refunded, or -1 on failure.
+    void start(std::function<void(int)> done);
+
+    // Refuses new work, cancels the turn clocks, and runs `done` once every change already
+    // handed to the store has been committed. Running matches stay unpaid; their pots are
+    // refunded at the next start.
+    void stop(std::function<void()> done);
+
+    GameCounters counters() const;
+
+    void onConnected(ConnectionId connection, const PeerAddress& peer) override;
+    void onEvent(ConnectionId connection, std::string_view name, std::string argument) override;
+    void onDisconnected(ConnectionId connection) override;
+
+  private:
+    class Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace server

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// One worldwide table of the lobby: what it costs and what the winner gets.
+struct RoomTier {
+    std::int64_t fee = 0;
+    std::int64_t prize = 0;
+    std::string name;
+};
+
+// Everything the game needs from the configuration, with working defaults for a local run.
+// The keys are placeholders: a real deployment sets its own in the configuration file.
+struct GameSettings {
+    // Shared with the client's configuration: the 16-byte XXTEA key and the 8-character access
+    // key sent in "SIGNUP" ("ak").
+    std::string cipherKey = "quadrazo-local-k";
+    std::string accessKey = "qzlocal1";
+    // "vno" below this dotted version gets the update notice.
+    std::string minimumVersion = "1.0";
+    std::string updateNotice = "A new version of Quadrazo is available. Please update to play online.";
+    std::string defaultBanReason = "Your account has been blocked.";
+
+    // The economy.
+    std::int64_t startingCoins = 1000;
+    std::vector<RoomTier> rooms = {
+        {100, 190, "Beginner"}, {500, 950, "Amateur"},   {1000, 1900, "Pro"},
+        {5000, 9500, "Expert"}, {10000, 19000, "Master"}, {50000, 95000, "Legend"},
+    };
+    std::array<std::int64_t, 5> dailyBonus = {100, 200, 300, 400, 500};
+    std::int64_t videoBonusCoins = 100;
+    int videoBonusWaitMinutes = 30;
+    std::int64_t facebookBonus = 500;
+    std::int64_t xpWin = 10;
+    std::int64_t xpLose = 5;
+    std::int64_t normalMatchFee = 100;
+
+    // Calendar days (daily bonus) are counted in this offset from UTC, in minutes.
+    int timeZoneOffsetMinutes = 0;
+    std::string defaultCountryCode = "IN";
+
+    // Game control: seconds between "GS" and the first turn; bounds on the room's "turnTimer"
+    // (ms) and the value used when the client sends none or one out of bounds.
+    int timeToStartSeconds = 3;
+    int defaultTurnMs = 30000;
+    int minTurnMs = 5000;
+    int maxTurnMs = 120000;
+
+    // In-room messages: at most this many bytes of text, and a token bucket per connection.
+    std::size_t maxMessageBytes = 64;
+    int messageBurst = 5;
+    double messagesPerSecond = 1.0;
+
+    // Requests of any kind per connection: a bucket; a connection that keeps emptying it is
+    // closed.
+    int requestBurst = 60;
+    double requestsPerSecond = 20.0;
+
+    // How long the older connection of an account signed up twice keeps its "LOGIN_ALERT"
+    // before the server closes it.
+    int loginAlertGraceMs = 2000;
+
+    // Bounds that keep one client from growing the server's memory.
+    std::size_t maxPropertyCount = 32;
+    std::size_t maxPropertyBytes = 256;
+    std::size_t maxNameBytes = 64;  // names as stored in a room's seat; "UUI" allows 11 characters
+};
+
+}  // namespace server

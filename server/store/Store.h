@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// The figures the ledger moves; the client reads them through "GUI".
+struct AccountFigures {
+    std::int64_t coins = 0;
+    int level = 0;
+    std::int64_t xp = 0;
+    int totalMatch = 0;
+    int totalWin = 0;
+    int totalLose = 0;
+    int playerMatch2 = 0;
+    int playerMatch3 = 0;
+    int playerMatch4 = 0;
+};
+
+struct Account {
+    std::string id;          // 24 lower-case hex characters
+    std::string deviceId;    // guests; empty for Facebook accounts
+    std::string facebookId;  // empty for guests
+    std::string name;
+    std::string pushId;
+    std::string countryCode;
+    bool banned = false;
+    std::string banReason;
+    AccountFigures figures;
+    // The daily bonus: the calendar day (days since 1970-01-01 in the server's time zone) of
+    // the last sign-in, -1 before the first one, and how many consecutive days led to it.
+    std::int64_t lastSignInDay = -1;
+    int signInStreak = 0;
+    // Unix seconds of the last rewarded-video credit; 0 for never.
+    std::int64_t lastVideoBonusAt = 0;
+    bool facebookBonusPaid = false;
+};
+
+// The level that `xp` experience gives: the highest L with 15 L (L + 1) / 2 <= xp.
+inline int levelForExperience(std::int64_t xp) {
+    int level = 0;
+    while (15 * static_cast<std::int64_t>(level + 1) * (level + 2) / 2 <= xp) ++level;
+    return level;
+}
+
+enum class StoreStatus {
+    ok,
+    notFound,  // no such account or pot
+    closed,    // the pot was already paid out or refunded: nothing changed
+    failed,    // the database refused; nothing changed
+};
+
+// A player's share of a match's outcome. The store adds the experience and sets the level
+// from the new total (levelForExperience).
+struct ResultLine {
+    std::string accountId;
+    std::int64_t coins = 0;  // credited (the winner's pot); 0 for the others
+    bool won = false;        // counts a win, else a loss
+    std::int64_t xp = 0;
+};
+
+// An online match that starts: every player pays `fee` and counts a match (total and by
+// `playerCount`); the pot `potId` stays open with players x fee until it is paid or refunded.
+struct MatchStart {
+    std::string potId;  // 24 hex, unique
+    std::string roomId;
+    std::int64_t fee = 0;
+    int playerCount = 0;  // 2 to 4
+    std::vector<std::string> playerIds;
+};
+
+// The end of an online match: the pot closes; `lines` hold the winner's credit and every
+// other player's loss. A pot that is already closed changes nothing and answers `closed`.
+struct MatchPayout {
+    std::string potId;
+    std::vector<ResultLine> lines;
+};
+
+// A player who leaves a running match: counts a loss (and `xp`, usually 0); the pot stays open
+// for the others.
+struct LeaverLoss {
+    std::string potId;
+    ResultLine line;
+};
+
+enum class BonusKind { daily, video, facebook };
+
+// A bonus credit. daily: also records `signInDay` and `streak` (on a day without a bonus the
+// amount is 0 and only the sign-in is recorded); video: records `at` as lastVideoBonusAt;
+// facebook: sets facebookBonusPaid (a second one answers `closed`).
+struct BonusCredit {
+    std::string accountId;
+    BonusKind kind = BonusKind::daily;
+    std::int64_t coins = 0;
+    std::int64_t signInDay = -1;
+    int streak = 0;
+    std::int64_t at = 0;
+};
+
+// A match against filled-in computer players, played on the device: the fee debit counts a
+// match and opens the pot `potId`; its settlement closes it with at most one result line.
+struct ComputerMatchFee {
+    std::string potId;
+    std::string accountId;
+    std::int64_t fee = 0;
+    int playerCount = 0;
+};
+
+struct ComputerMatchResult {
+    std::string potId;
+    ResultLine line;
+};
+
+// The narrow storage the game needs. Every call returns at once; the completion runs on the
+// store's single writer thread once the change is committed (or known to have failed), so an
+// acknowledged change survives a crash. Callers hop back to their own strand in the completion
+// and must not block in it. Each call is one whole transaction; the writer may commit many in
+// one group.
+class Store {
+  public:
+    virtual ~Store() = default;
+
+    using Done = std::function<void(StoreStatus)>;
+    using AccountDone = std::function<void(StoreStatus, Account)>;
+    using CountDone = std::function<void(StoreStatus, int)>;
+
+    // Accounts.
+    virtual void findById(std::string id, AccountDone done) = 0;
+    // The account of a device, created with `startingCoins` and `name` when there is none; one
+    // device never gets two accounts, however many sign-ups race.
+    virtual void findOrCreateGuest(std::string deviceId, std::string name,
+                                   std::int64_t startingCoins, AccountDone done) = 0;
+    virtual void findOrCreateFacebook(std::string facebookId, std::string name,
+                                      std::int64_t startingCoins, AccountDone done) = 0;
+    virtual void updateProfile(std::string id, std::string name, std::string pushId,
+                               Done done) = 0;
+    virtual void setCountryCode(std::string id, std::string countryCode, Done done) = 0;
+    virtual void setBan(std::string id, bool banned, std::string reason, Done done) = 0;
+
+    // The ledger.
+    virtual void startMatch(MatchStart start, Done done) = 0;
+    virtual void payOut(MatchPayout payout, Done done) = 0;
+    virtual void recordLeaver(LeaverLoss loss, Done done) = 0;
+    virtual void creditBonus(BonusCredit credit, Done done) = 0;
+    virtual void debitComputerMatch(ComputerMatchFee fee, Done done) = 0;
+    virtual void settleComputerMatch(ComputerMatchResult result, Done done) = 0;
+    // At start-up, before any connection: every pot still open goes back to its players (fees
+    // returned, the counted match stays); `done` gets how many pots were refunded.
+    virtual void refundOpenPots(CountDone done) = 0;
+
+    // Runs `done` once everything asked before it has been committed.
+    virtual void flush(std::function<void()> done) = 0;
+};
+
+}  // namespace server
