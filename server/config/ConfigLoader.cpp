@@ -1,0 +1,263 @@
+#include "server/config/ConfigLoader.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <boost/asio/ip/address.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include "protocol/JsonReader.h"
+#include "server/config/ConfigSection.h"
+#include "server/config/ValueChecks.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::int64_t kCoinLimit = 1'000'000'000'000;  // far above any economy, far below overflow
+
+void readListen(ConfigSection section, ListenConfig& listen) {
+    section.text("address", listen.address, [](const std::string& text) -> std::string {
+        boost::system::error_code failure;
+        boost::asio::ip::make_address(text, failure);
+        return failure ? "must be an IP address such as 0.0.0.0 or 127.0.0.1" : "";
+    });
+    section.port("port", listen.port);
+    section.whole("io_threads", listen.ioThreads, 0, 256);
+    section.whole("ping_interval_ms", listen.pingIntervalMs, 100, 3'600'000);
+    section.whole("ping_timeout_ms", listen.pingTimeoutMs, 100, 3'600'000);
+    section.whole("max_payload_bytes", listen.maxPayloadBytes, 1024, 16 * 1024 * 1024);
+    section.whole("connect_timeout_ms", listen.connectTimeoutMs, 100, 3'600'000);
+    section.whole("outbox_limit", listen.outboxLimit, 8, 1'000'000);
+    section.whole("events_per_second", listen.eventsPerSecond, 1, 100'000);
+    section.whole("event_burst", listen.eventBurst, 1, 1'000'000);
+    section.finish();
+}
+
+void readKeys(ConfigSection section, KeyConfig& keys) {
+    section.text("cipher_key", keys.cipherKey, checkCipherKey, true);
+    section.text("access_key", keys.accessKey, checkAccessKey, true);
+    section.text("development_secret", keys.developmentSecret, checkDevelopmentSecret, true);
+    section.finish();
+}
+
+void readRooms(ConfigSection& economy, EconomyConfig& config) {
+    const rapidjson::Value* rooms = economy.array("rooms");
+    if (rooms == nullptr) return;
+    const std::string path = economy.pathOf("rooms");
+    if (rooms->Size() == 0 || rooms->Size() > 20) {
+        economy.fail(path, "must list 1 to 20 rooms");
+        return;
+    }
+    config.rooms.clear();
+    std::optional<ConfigError> error;
+    for (rapidjson::SizeType i = 0; i < rooms->Size() && !economy.failed(); ++i) {
+        std::string roomPath = path + "[" + std::to_string(i) + "]";
+        const rapidjson::Value& entry = (*rooms)[i];
+        if (!entry.IsObject()) {
+            economy.fail(roomPath, "must be an object {\"name\", \"fee\", \"prize\"}");
+            return;
+        }
+        for (const char* required : {"name", "fee", "prize"}) {
+            if (!entry.HasMember(required)) {
+                economy.fail(roomPath + "." + required, "is missing");
+                return;
+            }
+        }
+        RoomOffer offer;
+        ConfigSection room(&entry, roomPath, error);
+        room.text("name", offer.name, checkRoomName);
+        room.whole("fee", offer.fee, 0, kCoinLimit);
+        room.whole("prize", offer.prize, 0, kCoinLimit);
+        room.finish();
+        if (error) {
+            economy.fail(error->setting, error->problem);
+            return;
+        }
+        config.rooms.push_back(std::move(offer));
+    }
+}
+
+void readDailyBonus(ConfigSection& economy, EconomyConfig& config) {
+    const rapidjson::Value* days = economy.array("daily_bonus");
+    if (days == nullptr) return;
+    const std::string path = economy.pathOf("daily_bonus");
+    if (days->Size() != config.dailyBonus.size()) {
+        economy.fail(path, "must list the coins of 5 days");
+        return;
+    }
+    for (rapidjson::SizeType i = 0; i < days->Size(); ++i) {
+        const rapidjson::Value& day = (*days)[i];
+        if (!day.IsInt64() || day.GetInt64() < 0 || day.GetInt64() > kCoinLimit) {
+            economy.fail(path + "[" + std::to_string(i) + "]",
+                         "must be a whole number from 0 to " + std::to_string(kCoinLimit));
+            return;
+        }
+        config.dailyBonus[i] = day.GetInt64();
+    }
+}
+
+void readEconomy(ConfigSection section, EconomyConfig& economy) {
+    section.whole("starting_coins", economy.startingCoins, 0, kCoinLimit);
+    section.whole("normal_match_fee", economy.normalMatchFee, 0, kCoinLimit);
+    readRooms(section, economy);
+    readDailyBonus(section, economy);
+    section.whole("video_bonus_coins", economy.videoBonusCoins, 0, kCoinLimit);
+    section.whole("video_bonus_minutes", economy.videoBonusMinutes, 1, 7 * 24 * 60);
+    section.whole("facebook_bonus", economy.facebookBonus, 0, kCoinLimit);
+    section.whole("xp_win", economy.xpWin, 0, 1'000'000);
+    section.whole("xp_lose", economy.xpLose, 0, 1'000'000);
+    section.finish();
+}
+
+void readPlay(ConfigSection section, PlayConfig& play) {
+    section.text("minimum_version", play.minimumVersion, checkVersion);
+    section.text("update_notice", play.updateNotice, checkNotice);
+    std::string zone;
+    section.text("time_zone", zone, [&](const std::string& text) -> std::string {
+        auto offset = parseUtcOffset(text);
+        if (!offset) return "must be UTC or an offset from it such as UTC+05:30 or -03:00";
+        play.timeZoneOffsetMinutes = *offset;
+        return "";
+    });
+    section.text("default_country_code", play.defaultCountryCode, checkCountryCode);
+    section.text("geoip_database", play.geoIpDatabase, [](const std::string& path) -> std::string {
+        std::error_code failure;
+        if (!path.empty() && !std::filesystem::is_regular_file(path, failure))
+            return "must name a readable file (or be empty)";
+        return "";
+    });
+    section.whole("time_to_start_seconds", play.timeToStartSeconds, 0, 60);
+    section.whole("login_alert_grace_ms", play.loginAlertGraceMs, 0, 60'000);
+    section.whole("message_bytes", play.messageBytes, 1, 4096);
+    section.whole("messages_per_minute", play.messagesPerMinute, 1, 6000);
+    section.whole("notification_box_size", play.notificationBoxSize, 1, 10'000);
+    section.whole("photo_bytes", play.photoBytes, 1024, 16 * 1024 * 1024);
+    section.finish();
+}
+
+void readStore(ConfigSection section, StoreSettings& store, const std::string& baseFolder) {
+    section.text("data_folder", store.dataFolder, [](const std::string& text) -> std::string {
+        return text.empty() ? "must name a folder" : "";
+    });
+    section.text("database_file", store.databaseFile, checkPlainFileName);
+    section.whole("group_commit_max_changes", store.groupCommitMaxChanges, 1, 100'000);
+    section.whole("group_commit_max_delay_ms", store.groupCommitMaxDelayMs, 0, 1000);
+    section.whole("busy_timeout_ms", store.busyTimeoutMs, 0, 600'000);
+    section.finish();
+    std::filesystem::path folder(store.dataFolder);
+    if (folder.is_relative()) store.dataFolder = (std::filesystem::path(baseFolder) / folder).string();
+}
+
+// Where the JSON breaks, as line and column, for a person looking at the file.
+std::string syntaxProblem(std::string_view text) {
+    rapidjson::Document probe;
+    probe.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (!probe.HasParseError()) return "nests deeper than the reader allows";
+    std::size_t offset = probe.GetErrorOffset();
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "is not valid JSON at line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ": " + rapidjson::GetParseError_En(probe.GetParseError());
+}
+
+// The environment has the last word on the keys, so that a file need not hold them.
+std::optional<ConfigError> applyEnvironment(const Environment& environment, KeyConfig& keys) {
+    struct Source {
+        std::string_view variable;
+        std::string& field;
+        std::string (*check)(const std::string&);
+    };
+    Source sources[] = {{kCipherKeyVariable, keys.cipherKey, checkCipherKey},
+                        {kAccessKeyVariable, keys.accessKey, checkAccessKey},
+                        {kDevelopmentSecretVariable, keys.developmentSecret,
+                         checkDevelopmentSecret}};
+    for (const Source& source : sources) {
+        std::optional<std::string> value = environment ? environment(source.variable) : std::nullopt;
+        if (!value) continue;
+        std::string problem = source.check(*value);
+        if (!problem.empty()) return ConfigError{std::string(source.variable), problem};
+        source.field = *value;
+    }
+    if (keys.cipherKey.empty())
+        return ConfigError{"keys.cipher_key",
+                           "is missing: set it in the file or in " +
+                               std::string(kCipherKeyVariable)};
+    if (keys.accessKey.empty())
+        return ConfigError{"keys.access_key",
+                           "is missing: set it in the file or in " +
+                               std::string(kAccessKeyVariable)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string ConfigError::message() const { return "setting \"" + setting + "\" " + problem; }
+
+Environment processEnvironment() {
+    return [](std::string_view name) -> std::optional<std::string> {
+        const char* value = std::getenv(std::string(name).c_str());
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+    };
+}
+
+ConfigResult parseConfig(std::string_view text, const Environment& environment,
+                         const std::string& baseFolder) {
+    protocol::JsonReader bounds(text);
+    if (!bounds.skipValue() || !bounds.atEnd())
+        return ConfigError{"--config", "file " + syntaxProblem(text)};
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError()) return ConfigError{"--config", "file " + syntaxProblem(text)};
+    if (!document.IsObject())
+        return ConfigError{"--config", "file must hold one JSON object { ... }"};
+
+    ServerConfig config;
+    std::optional<ConfigError> error;
+    ConfigSection root(&document, "", error);
+    readListen(root.object("listen"), config.listen);
+    readKeys(root.object("keys"), config.keys);
+    readEconomy(root.object("economy"), config.economy);
+    readPlay(root.object("play"), config.play);
+    readStore(root.object("store"), config.store, baseFolder);
+    std::string level;
+    root.text("log_level", level, [&](const std::string& name) -> std::string {
+        auto parsed = parseLogLevel(name);
+        if (!parsed) return "must be one of debug, info, warn, error";
+        config.logLevel = *parsed;
+        return "";
+    });
+    root.whole("shutdown_grace_ms", config.shutdownGraceMs, 100, 600'000);
+    root.finish();
+    if (error) return *error;
+    if (auto keyError = applyEnvironment(environment, config.keys)) return *keyError;
+    return config;
+}
+
+ConfigResult loadConfigFile(const std::string& path, const Environment& environment) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return ConfigError{"--config", "names a file that cannot be read: " + path};
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return ConfigError{"--config", "names a file that cannot be read: " + path};
+    std::string base = std::filesystem::path(path).parent_path().string();
+    return parseConfig(text.str(), environment, base.empty() ? "." : base);
+}
+
+ConfigResult defaultConfig(const Environment& environment) {
+    return parseConfig("{}", environment, ".");
+}
+
+}  // namespace server

@@ -1,0 +1,194 @@
+#include "server/config/ConfigLoader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace server {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kCipher = "Ab3dEf6hIj9lMn2p";
+constexpr const char* kAccess = "k3y-Acc!";
+
+Environment fakeEnvironment(std::map<std::string, std::string> values) {
+    return [values = std::move(values)](std::string_view name) -> std::optional<std::string> {
+        auto found = values.find(std::string(name));
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+std::string withKeys(const std::string& members) {
+    std::string keys = std::string("\"keys\":{\"cipher_key\":\"") + kCipher +
+                       "\",\"access_key\":\"" + kAccess + "\"}";
+    return "{" + keys + (members.empty() ? "" : "," + members) + "}";
+}
+
+ConfigError errorOf(const ConfigResult& result) {
+    EXPECT_TRUE(std::holds_alternative<ConfigError>(result)) << "the configuration was accepted";
+    if (auto* error = std::get_if<ConfigError>(&result)) return *error;
+    return {};
+}
+
+TEST(ServerConfigParse, EmptyObjectWithKeysGivesWorkingLocalDefaults) {
+    ConfigResult result = parseConfig(withKeys(""), {}, "/srv/q");
+    ASSERT_TRUE(std::holds_alternative<ServerConfig>(result)) << errorOf(result).message();
+    const ServerConfig& config = std::get<ServerConfig>(result);
+    EXPECT_EQ(config.listen.port, 25500);
+    EXPECT_EQ(config.listen.maxPayloadBytes, 64u * 1024u);
+    EXPECT_EQ(config.play.messageBytes, 64u);
+    EXPECT_EQ(config.economy.rooms.size(), 6u);
+    EXPECT_EQ(config.store.dataFolder, "/srv/q/quadrazo-server-data");
+    EXPECT_EQ(config.keys.cipherKey, kCipher);
+    EXPECT_TRUE(config.keys.developmentSecret.empty());
+}
+
+TEST(ServerConfigParse, EverySectionIsReadIntoItsFields) {
+    ConfigResult result = parseConfig(withKeys(R"(
+        "listen": {"address": "127.0.0.1", "port": 31000, "io_threads": 3,
+                   "ping_interval_ms": 1000, "ping_timeout_ms": 500},
+        "economy": {"starting_coins": 2500, "rooms": [{"name": "Tiny", "fee": 10, "prize": 18}],
+                    "daily_bonus": [1, 2, 3, 4, 5], "xp_win": 12},
+        "play": {"minimum_version": "2.1", "time_zone": "UTC+05:30", "time_to_start_seconds": 0},
+        "store": {"data_folder": "/var/lib/q", "group_commit_max_changes": 64},
+        "log_level": "debug", "shutdown_grace_ms": 1500)"),
+                                      {}, "/etc");
+    ASSERT_TRUE(std::holds_alternative<ServerConfig>(result)) << errorOf(result).message();
+    const ServerConfig& config = std::get<ServerConfig>(result);
+    EXPECT_EQ(config.listen.address, "127.0.0.1");
+    EXPECT_EQ(config.listen.port, 31000);
+    EXPECT_EQ(config.listen.ioThreads, 3u);
+    EXPECT_EQ(config.listen.pingTimeoutMs, 500u);
+    EXPECT_EQ(config.economy.startingCoins, 2500);
+    ASSERT_EQ(config.economy.rooms.size(), 1u);
+    EXPECT_EQ(config.economy.rooms[0].name, "Tiny");
+    EXPECT_EQ(config.economy.rooms[0].prize, 18);
+    EXPECT_EQ(config.economy.dailyBonus[4], 5);
+    EXPECT_EQ(config.economy.xpWin, 12u);
+    EXPECT_EQ(config.economy.xpLose, 5u);  // untouched members keep their defaults
+    EXPECT_EQ(config.play.minimumVersion, "2.1");
+    EXPECT_EQ(config.play.timeZoneOffsetMinutes, 330);
+    EXPECT_EQ(config.play.timeToStartSeconds, 0u);
+    EXPECT_EQ(config.store.dataFolder, "/var/lib/q");  // absolute stays as written
+    EXPECT_EQ(config.store.groupCommitMaxChanges, 64u);
+    EXPECT_EQ(config.logLevel, LogLevel::debug);
+    EXPECT_EQ(config.shutdownGraceMs, 1500u);
+}
+
+struct BrokenCase {
+    const char* members;  // inserted beside valid keys
+    const char* setting;  // what the message must name
+};
+
+class ServerConfigBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(ServerConfigBroken, NamesTheSetting) {
+    ConfigError error = errorOf(parseConfig(withKeys(GetParam().members), {}, "."));
+    EXPECT_EQ(error.setting, GetParam().setting) << error.message();
+    EXPECT_THAT(error.message(), HasSubstr(GetParam().setting));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ServerConfigBroken,
+    ::testing::Values(
+        BrokenCase{R"("listen": {"port": 0})", "listen.port"},
+        BrokenCase{R"("listen": {"port": 70000})", "listen.port"},
+        BrokenCase{R"("listen": {"port": "25500"})", "listen.port"},
+        BrokenCase{R"("listen": {"port": 25500.5})", "listen.port"},
+        BrokenCase{R"("listen": {"address": "localhost:1"})", "listen.address"},
+        BrokenCase{R"("listen": {"prot": 1})", "listen.prot"},
+        BrokenCase{R"("listen": 5)", "listen"},
+        BrokenCase{R"("economy": {"starting_coins": -1})", "economy.starting_coins"},
+        BrokenCase{R"("economy": {"rooms": []})", "economy.rooms"},
+        BrokenCase{R"("economy": {"rooms": {}})", "economy.rooms"},
+        BrokenCase{R"("economy": {"rooms": [{"name": "A", "fee": 1, "prize": 2}, {"name": "B", "fee": 1}]})",
+                   "economy.rooms[1].prize"},
+        BrokenCase{R"("economy": {"rooms": [{"name": "", "fee": 1, "prize": 2}]})",
+                   "economy.rooms[0].name"},
+        BrokenCase{R"("economy": {"rooms": [{"name": "A", "fee": 1, "prize": 2, "colour": 1}]})",
+                   "economy.rooms[0].colour"},
+        BrokenCase{R"("economy": {"daily_bonus": [1, 2, 3]})", "economy.daily_bonus"},
+        BrokenCase{R"("economy": {"daily_bonus": [1, 2, -3, 4, 5]})", "economy.daily_bonus[2]"},
+        BrokenCase{R"("play": {"minimum_version": "1.x"})", "play.minimum_version"},
+        BrokenCase{R"("play": {"time_zone": "Mars/Olympus"})", "play.time_zone"},
+        BrokenCase{R"("play": {"time_zone": "UTC+15:00"})", "play.time_zone"},
+        BrokenCase{R"("play": {"default_country_code": "ind"})", "play.default_country_code"},
+        BrokenCase{R"("play": {"geoip_database": "/no/such/file.mmdb"})", "play.geoip_database"},
+        BrokenCase{R"("play": {"message_bytes": 0})", "play.message_bytes"},
+        BrokenCase{R"("store": {"data_folder": ""})", "store.data_folder"},
+        BrokenCase{R"("store": {"database_file": "../elsewhere.sqlite"})", "store.database_file"},
+        BrokenCase{R"("log_level": "loud")", "log_level"},
+        BrokenCase{R"("colour": "red")", "colour"}));
+
+TEST(ServerConfigKeys, MissingKeysAreNamedAndHaveNoBuiltInValue) {
+    EXPECT_EQ(errorOf(parseConfig("{}", {}, ".")).setting, "keys.cipher_key");
+    EXPECT_EQ(errorOf(parseConfig(R"({"keys": {"cipher_key": "Ab3dEf6hIj9lMn2p"}})", {}, "."))
+                  .setting,
+              "keys.access_key");
+    EXPECT_EQ(errorOf(defaultConfig(fakeEnvironment({}))).setting, "keys.cipher_key");
+}
+
+TEST(ServerConfigKeys, EnvironmentSuppliesAndOverridesTheKeys) {
+    auto environment = fakeEnvironment({{"QUADRAZO_CIPHER_KEY", "ZZZZZZZZZZZZZZZ1"},
+                                        {"QUADRAZO_ACCESS_KEY", "envAcc#1"}});
+    ConfigResult fromFile = parseConfig(withKeys(""), environment, ".");
+    ASSERT_TRUE(std::holds_alternative<ServerConfig>(fromFile));
+    EXPECT_EQ(std::get<ServerConfig>(fromFile).keys.cipherKey, "ZZZZZZZZZZZZZZZ1");
+    EXPECT_EQ(std::get<ServerConfig>(fromFile).keys.accessKey, "envAcc#1");
+    EXPECT_TRUE(std::holds_alternative<ServerConfig>(defaultConfig(environment)));
+
+    ConfigError bad = errorOf(
+        parseConfig(withKeys(""), fakeEnvironment({{"QUADRAZO_ACCESS_KEY", "short"}}), "."));
+    EXPECT_EQ(bad.setting, "QUADRAZO_ACCESS_KEY");
+}
+
+TEST(ServerConfigKeys, AWrongKeyIsNeverQuotedBack) {
+    const std::string secretLookingValue = "hunter2-but-longer-than-16!";
+    ConfigError error = errorOf(parseConfig(
+        R"({"keys": {"cipher_key": ")" + secretLookingValue + R"(", "access_key": "k3y-Acc!"}})",
+        {}, "."));
+    EXPECT_EQ(error.setting, "keys.cipher_key");
+    EXPECT_THAT(error.message(), Not(HasSubstr(secretLookingValue)));
+
+    ConfigError secret = errorOf(parseConfig(
+        R"({"keys": {"cipher_key": "Ab3dEf6hIj9lMn2p", "access_key": "k3y-Acc!",
+                     "development_secret": "tooshort"}})",
+        {}, "."));
+    EXPECT_EQ(secret.setting, "keys.development_secret");
+    EXPECT_THAT(secret.message(), Not(HasSubstr("tooshort")));
+}
+
+TEST(ServerConfigFile, SyntaxErrorsGiveLineAndColumn) {
+    ConfigError error = errorOf(parseConfig("{\n  \"listen\": {\n    \"port\": 25500,\n  }\n}", {}));
+    EXPECT_EQ(error.setting, "--config");
+    EXPECT_THAT(error.problem, HasSubstr("line 4"));
+    EXPECT_EQ(errorOf(parseConfig("[1, 2]", {})).setting, "--config");
+    EXPECT_EQ(errorOf(parseConfig(std::string(100, '[') + std::string(100, ']'), {})).setting,
+              "--config");
+}
+
+TEST(ServerConfigFile, ReadsAFileAndResolvesTheDataFolderBesideIt) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("server-config-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto path = folder / "server.json";
+    std::ofstream(path) << withKeys(R"("store": {"data_folder": "data"})");
+    ConfigResult result = loadConfigFile(path.string(), {});
+    ASSERT_TRUE(std::holds_alternative<ServerConfig>(result)) << errorOf(result).message();
+    EXPECT_EQ(std::get<ServerConfig>(result).store.dataFolder, (folder / "data").string());
+
+    ConfigError missing = errorOf(loadConfigFile((folder / "absent.json").string(), {}));
+    EXPECT_EQ(missing.setting, "--config");
+    EXPECT_THAT(missing.problem, HasSubstr("absent.json"));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace server
