@@ -39,10 +39,13 @@ struct Account {
     bool facebookBonusPaid = false;
 };
 
-// The level that `xp` experience gives: the highest L with 15 L (L + 1) / 2 <= xp.
+// The level that `xp` experience gives, as the match counts it: level L covers T(L - 1) up to
+// but not including T(L), with T(L) = 15 L (L + 1) / 2; so 0..14 is level 1, 15..44 level 2.
 inline int levelForExperience(std::int64_t xp) {
-    int level = 0;
-    while (15 * static_cast<std::int64_t>(level + 1) * (level + 2) / 2 <= xp) ++level;
+    int level = 1;
+    while (level < 100000 && 15 * static_cast<std::int64_t>(level) * (level + 1) / 2 <= xp) {
+        ++level;
+    }
     return level;
 }
 
@@ -147,8 +150,9 @@ class Store {
     virtual void creditBonus(BonusCredit credit, Done done) = 0;
     virtual void debitComputerMatch(ComputerMatchFee fee, Done done) = 0;
     virtual void settleComputerMatch(ComputerMatchResult result, Done done) = 0;
-    // At start-up, before any connection: every pot still open goes back to its players (fees
-    // returned, the counted match stays); `done` gets how many pots were refunded.
+    // At start-up, before any connection: every online match pot still open goes back to its
+    // players (fees returned, the counted match stays); `done` gets how many pots were
+    // refunded. Computer-match pots are not refunded: those matches were played on the device.
     virtual void refundOpenPots(CountDone done) = 0;
 
     // Runs `done` once everything asked before it has been committed.
