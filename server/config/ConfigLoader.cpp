@@ -20,32 +20,38 @@ namespace {
 
 constexpr std::int64_t kCoinLimit = 1'000'000'000'000;  // far above any economy, far below overflow
 
-void readListen(ConfigSection section, ListenConfig& listen) {
-    section.text("address", listen.address, [](const std::string& text) -> std::string {
+void readListen(ConfigSection section, TransportSettings& listen, unsigned& ioThreads) {
+    section.text("address", listen.bindAddress, [](const std::string& text) -> std::string {
         boost::system::error_code failure;
         boost::asio::ip::make_address(text, failure);
         return failure ? "must be an IP address such as 0.0.0.0 or 127.0.0.1" : "";
     });
     section.port("port", listen.port);
-    section.whole("io_threads", listen.ioThreads, 0, 256);
-    section.whole("ping_interval_ms", listen.pingIntervalMs, 100, 3'600'000);
-    section.whole("ping_timeout_ms", listen.pingTimeoutMs, 100, 3'600'000);
-    section.whole("max_payload_bytes", listen.maxPayloadBytes, 1024, 16 * 1024 * 1024);
-    section.whole("connect_timeout_ms", listen.connectTimeoutMs, 100, 3'600'000);
-    section.whole("outbox_limit", listen.outboxLimit, 8, 1'000'000);
-    section.whole("events_per_second", listen.eventsPerSecond, 1, 100'000);
-    section.whole("event_burst", listen.eventBurst, 1, 1'000'000);
+    section.whole("io_threads", ioThreads, 0, 256);
+    section.millis("ping_interval_ms", listen.pingInterval, 100, 3'600'000);
+    section.millis("ping_timeout_ms", listen.pingTimeout, 100, 3'600'000);
+    section.whole("max_payload_bytes", listen.maxPayloadBytes, 1024, 64 * 1024 * 1024);
+    section.whole("max_frame_bytes", listen.maxFrameBytes, 1024, 16 * 1024 * 1024);
+    section.millis("connect_timeout_ms", listen.connectTimeout, 100, 3'600'000);
+    section.millis("upgrade_timeout_ms", listen.upgradeTimeout, 100, 3'600'000);
+    section.whole("write_queue_limit", listen.writeQueueLimit, 8, 1'000'000);
+    section.rate("packets_per_second", listen.packetsPerSecond, 0.1, 100'000);
+    section.rate("packet_burst", listen.packetBurst, 1, 1'000'000);
+    section.whole("max_connections", listen.maxConnections, 1, 10'000'000);
+    section.whole("max_http_body_bytes", listen.maxHttpBodyBytes, 1024, 256 * 1024 * 1024);
+    section.millis("http_idle_timeout_ms", listen.httpIdleTimeout, 100, 3'600'000);
+    section.millis("close_grace_ms", listen.closeGrace, 0, 600'000);
     section.finish();
 }
 
-void readKeys(ConfigSection section, KeyConfig& keys) {
-    section.text("cipher_key", keys.cipherKey, checkCipherKey, true);
-    section.text("access_key", keys.accessKey, checkAccessKey, true);
-    section.text("development_secret", keys.developmentSecret, checkDevelopmentSecret, true);
+void readKeys(ConfigSection section, GameSettings& game, std::string& developmentSecret) {
+    section.text("cipher_key", game.cipherKey, checkCipherKey, true);
+    section.text("access_key", game.accessKey, checkAccessKey, true);
+    section.text("development_secret", developmentSecret, checkDevelopmentSecret, true);
     section.finish();
 }
 
-void readRooms(ConfigSection& economy, EconomyConfig& config) {
+void readRooms(ConfigSection& economy, GameSettings& config) {
     const rapidjson::Value* rooms = economy.array("rooms");
     if (rooms == nullptr) return;
     const std::string path = economy.pathOf("rooms");
@@ -68,7 +74,7 @@ void readRooms(ConfigSection& economy, EconomyConfig& config) {
                 return;
             }
         }
-        RoomOffer offer;
+        RoomTier offer;
         ConfigSection room(&entry, roomPath, error);
         room.text("name", offer.name, checkRoomName);
         room.whole("fee", offer.fee, 0, kCoinLimit);
@@ -82,7 +88,7 @@ void readRooms(ConfigSection& economy, EconomyConfig& config) {
     }
 }
 
-void readDailyBonus(ConfigSection& economy, EconomyConfig& config) {
+void readDailyBonus(ConfigSection& economy, GameSettings& config) {
     const rapidjson::Value* days = economy.array("daily_bonus");
     if (days == nullptr) return;
     const std::string path = economy.pathOf("daily_bonus");
@@ -101,22 +107,23 @@ void readDailyBonus(ConfigSection& economy, EconomyConfig& config) {
     }
 }
 
-void readEconomy(ConfigSection section, EconomyConfig& economy) {
+void readEconomy(ConfigSection section, GameSettings& economy) {
     section.whole("starting_coins", economy.startingCoins, 0, kCoinLimit);
     section.whole("normal_match_fee", economy.normalMatchFee, 0, kCoinLimit);
     readRooms(section, economy);
     readDailyBonus(section, economy);
     section.whole("video_bonus_coins", economy.videoBonusCoins, 0, kCoinLimit);
-    section.whole("video_bonus_minutes", economy.videoBonusMinutes, 1, 7 * 24 * 60);
+    section.whole("video_bonus_minutes", economy.videoBonusWaitMinutes, 1, 7 * 24 * 60);
     section.whole("facebook_bonus", economy.facebookBonus, 0, kCoinLimit);
     section.whole("xp_win", economy.xpWin, 0, 1'000'000);
     section.whole("xp_lose", economy.xpLose, 0, 1'000'000);
     section.finish();
 }
 
-void readPlay(ConfigSection section, PlayConfig& play) {
+void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatabase) {
     section.text("minimum_version", play.minimumVersion, checkVersion);
     section.text("update_notice", play.updateNotice, checkNotice);
+    section.text("ban_reason", play.defaultBanReason, checkNotice);
     std::string zone;
     section.text("time_zone", zone, [&](const std::string& text) -> std::string {
         auto offset = parseUtcOffset(text);
@@ -125,18 +132,30 @@ void readPlay(ConfigSection section, PlayConfig& play) {
         return "";
     });
     section.text("default_country_code", play.defaultCountryCode, checkCountryCode);
-    section.text("geoip_database", play.geoIpDatabase, [](const std::string& path) -> std::string {
+    section.text("geoip_database", geoIpDatabase, [](const std::string& path) -> std::string {
         std::error_code failure;
         if (!path.empty() && !std::filesystem::is_regular_file(path, failure))
             return "must name a readable file (or be empty)";
         return "";
     });
     section.whole("time_to_start_seconds", play.timeToStartSeconds, 0, 60);
+    section.whole("turn_ms_min", play.minTurnMs, 100, 600'000);
+    section.whole("turn_ms_max", play.maxTurnMs, 100, 600'000);
+    section.whole("turn_ms_default", play.defaultTurnMs, 100, 600'000);
+    if (!section.failed() && play.minTurnMs > play.maxTurnMs)
+        section.fail(section.pathOf("turn_ms_min"), "must not be above play.turn_ms_max");
+    if (!section.failed() && (play.defaultTurnMs < play.minTurnMs || play.defaultTurnMs > play.maxTurnMs))
+        section.fail(section.pathOf("turn_ms_default"),
+                     "must lie between play.turn_ms_min and play.turn_ms_max");
+    section.whole("message_bytes", play.maxMessageBytes, 1, 4096);
+    section.whole("message_burst", play.messageBurst, 1, 10'000);
+    section.rate("messages_per_second", play.messagesPerSecond, 0.001, 10'000);
+    section.whole("request_burst", play.requestBurst, 1, 100'000);
+    section.rate("requests_per_second", play.requestsPerSecond, 0.1, 100'000);
     section.whole("login_alert_grace_ms", play.loginAlertGraceMs, 0, 60'000);
-    section.whole("message_bytes", play.messageBytes, 1, 4096);
-    section.whole("messages_per_minute", play.messagesPerMinute, 1, 6000);
-    section.whole("notification_box_size", play.notificationBoxSize, 1, 10'000);
-    section.whole("photo_bytes", play.photoBytes, 1024, 16 * 1024 * 1024);
+    section.whole("max_property_count", play.maxPropertyCount, 1, 1024);
+    section.whole("max_property_bytes", play.maxPropertyBytes, 16, 64 * 1024);
+    section.whole("max_name_bytes", play.maxNameBytes, 11, 1024);
     section.finish();
 }
 
@@ -173,16 +192,16 @@ std::string syntaxProblem(std::string_view text) {
 }
 
 // The environment has the last word on the keys, so that a file need not hold them.
-std::optional<ConfigError> applyEnvironment(const Environment& environment, KeyConfig& keys) {
+std::optional<ConfigError> applyEnvironment(const Environment& environment, GameSettings& game,
+                                            std::string& developmentSecret) {
     struct Source {
         std::string_view variable;
         std::string& field;
         std::string (*check)(const std::string&);
     };
-    Source sources[] = {{kCipherKeyVariable, keys.cipherKey, checkCipherKey},
-                        {kAccessKeyVariable, keys.accessKey, checkAccessKey},
-                        {kDevelopmentSecretVariable, keys.developmentSecret,
-                         checkDevelopmentSecret}};
+    Source sources[] = {{kCipherKeyVariable, game.cipherKey, checkCipherKey},
+                        {kAccessKeyVariable, game.accessKey, checkAccessKey},
+                        {kDevelopmentSecretVariable, developmentSecret, checkDevelopmentSecret}};
     for (const Source& source : sources) {
         std::optional<std::string> value = environment ? environment(source.variable) : std::nullopt;
         if (!value) continue;
@@ -190,11 +209,11 @@ std::optional<ConfigError> applyEnvironment(const Environment& environment, KeyC
         if (!problem.empty()) return ConfigError{std::string(source.variable), problem};
         source.field = *value;
     }
-    if (keys.cipherKey.empty())
+    if (game.cipherKey.empty())
         return ConfigError{"keys.cipher_key",
                            "is missing: set it in the file or in " +
                                std::string(kCipherKeyVariable)};
-    if (keys.accessKey.empty())
+    if (game.accessKey.empty())
         return ConfigError{"keys.access_key",
                            "is missing: set it in the file or in " +
                                std::string(kAccessKeyVariable)};
@@ -225,24 +244,26 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
         return ConfigError{"--config", "file must hold one JSON object { ... }"};
 
     ServerConfig config;
+    // A deployment brings its own keys: none is taken from the structs' local placeholders.
+    config.game.cipherKey.clear();
+    config.game.accessKey.clear();
     std::optional<ConfigError> error;
     ConfigSection root(&document, "", error);
-    readListen(root.object("listen"), config.listen);
-    readKeys(root.object("keys"), config.keys);
-    readEconomy(root.object("economy"), config.economy);
-    readPlay(root.object("play"), config.play);
+    readListen(root.object("listen"), config.transport, config.ioThreads);
+    readKeys(root.object("keys"), config.game, config.developmentSecret);
+    readEconomy(root.object("economy"), config.game);
+    readPlay(root.object("play"), config.game, config.geoIpDatabase);
     readStore(root.object("store"), config.store, baseFolder);
     std::string level;
     root.text("log_level", level, [&](const std::string& name) -> std::string {
-        auto parsed = parseLogLevel(name);
-        if (!parsed) return "must be one of debug, info, warn, error";
-        config.logLevel = *parsed;
+        if (!parseLogLevel(name, config.logLevel)) return "must be one of debug, info, warning, error";
         return "";
     });
-    root.whole("shutdown_grace_ms", config.shutdownGraceMs, 100, 600'000);
+    root.millis("shutdown_grace_ms", config.shutdownGrace, 100, 600'000);
     root.finish();
     if (error) return *error;
-    if (auto keyError = applyEnvironment(environment, config.keys)) return *keyError;
+    if (auto keyError = applyEnvironment(environment, config.game, config.developmentSecret))
+        return *keyError;
     return config;
 }
 

@@ -1,5 +1,7 @@
 #include "server/config/ConfigSection.h"
 
+#include <sstream>
+
 namespace server {
 
 ConfigSection::ConfigSection(const rapidjson::Value* value, std::string path,
@@ -51,6 +53,31 @@ void ConfigSection::whole(const char* key, int& out, int min, int max) {
     std::int64_t wide = out;
     whole(key, wide, min, max);
     out = static_cast<int>(wide);
+}
+
+void ConfigSection::whole(const char* key, std::size_t& out, std::size_t min, std::size_t max) {
+    std::int64_t wide = static_cast<std::int64_t>(out);
+    whole(key, wide, static_cast<std::int64_t>(min), static_cast<std::int64_t>(max));
+    out = static_cast<std::size_t>(wide);
+}
+
+void ConfigSection::millis(const char* key, std::chrono::milliseconds& out, std::int64_t min,
+                           std::int64_t max) {
+    std::int64_t wide = out.count();
+    whole(key, wide, min, max);
+    out = std::chrono::milliseconds(wide);
+}
+
+void ConfigSection::rate(const char* key, double& out, double min, double max) {
+    const rapidjson::Value* v = member(key);
+    if (v == nullptr) return;
+    if (!v->IsNumber() || v->GetDouble() < min || v->GetDouble() > max) {
+        std::ostringstream range;
+        range << "must be a number from " << min << " to " << max;
+        fail(pathOf(key), range.str());
+        return;
+    }
+    out = v->GetDouble();
 }
 
 void ConfigSection::port(const char* key, unsigned short& out) {

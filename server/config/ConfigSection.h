@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,6 +27,11 @@ class ConfigSection {
     void whole(const char* key, std::int64_t& out, std::int64_t min, std::int64_t max);
     void whole(const char* key, unsigned& out, unsigned min, unsigned max);
     void whole(const char* key, int& out, int min, int max);
+    void whole(const char* key, std::size_t& out, std::size_t min, std::size_t max);
+    void millis(const char* key, std::chrono::milliseconds& out, std::int64_t min,
+                std::int64_t max);
+    // Any number, fractions allowed.
+    void rate(const char* key, double& out, double min, double max);
     void port(const char* key, unsigned short& out);
     // `check` returns an empty string when the text is acceptable, else what is wrong.
     // `secret` texts are never quoted back.

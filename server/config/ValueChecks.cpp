@@ -112,14 +112,6 @@ std::optional<int> parseUtcOffset(std::string_view text) {
     return total;
 }
 
-std::optional<LogLevel> parseLogLevel(std::string_view name) {
-    if (name == "debug") return LogLevel::debug;
-    if (name == "info") return LogLevel::info;
-    if (name == "warn") return LogLevel::warn;
-    if (name == "error") return LogLevel::error;
-    return std::nullopt;
-}
-
 int compareVersions(std::string_view a, std::string_view b) {
     auto left = versionParts(a), right = versionParts(b);
     if (!left || !right) return (left ? 1 : 0) - (right ? 1 : 0);

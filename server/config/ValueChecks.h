@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "server/config/ServerConfig.h"
 
 namespace server {
 
@@ -20,7 +19,6 @@ std::string checkPlainFileName(const std::string& name);    // no folders, no ".
 
 // "UTC", "UTC+05:30", "+05:30", "-3:00" as minutes east of UTC, within -12:00 .. +14:00.
 std::optional<int> parseUtcOffset(std::string_view text);
-std::optional<LogLevel> parseLogLevel(std::string_view name);
 
 // Negative when `a` is an older version than `b`; missing parts count as 0 ("1.2" == "1.2.0").
 // Text that is not a version sorts below every version.

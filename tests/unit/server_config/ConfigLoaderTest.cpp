@@ -41,13 +41,13 @@ TEST(ServerConfigParse, EmptyObjectWithKeysGivesWorkingLocalDefaults) {
     ConfigResult result = parseConfig(withKeys(""), {}, "/srv/q");
     ASSERT_TRUE(std::holds_alternative<ServerConfig>(result)) << errorOf(result).message();
     const ServerConfig& config = std::get<ServerConfig>(result);
-    EXPECT_EQ(config.listen.port, 25500);
-    EXPECT_EQ(config.listen.maxPayloadBytes, 64u * 1024u);
-    EXPECT_EQ(config.play.messageBytes, 64u);
-    EXPECT_EQ(config.economy.rooms.size(), 6u);
+    EXPECT_EQ(config.transport.port, 25500);
+    EXPECT_EQ(config.transport.maxFrameBytes, 64u * 1024u);
+    EXPECT_EQ(config.game.maxMessageBytes, 64u);
+    EXPECT_EQ(config.game.rooms.size(), 6u);
     EXPECT_EQ(config.store.dataFolder, "/srv/q/quadrazo-server-data");
-    EXPECT_EQ(config.keys.cipherKey, kCipher);
-    EXPECT_TRUE(config.keys.developmentSecret.empty());
+    EXPECT_EQ(config.game.cipherKey, kCipher);
+    EXPECT_TRUE(config.developmentSecret.empty());
 }
 
 TEST(ServerConfigParse, EverySectionIsReadIntoItsFields) {
@@ -56,30 +56,32 @@ TEST(ServerConfigParse, EverySectionIsReadIntoItsFields) {
                    "ping_interval_ms": 1000, "ping_timeout_ms": 500},
         "economy": {"starting_coins": 2500, "rooms": [{"name": "Tiny", "fee": 10, "prize": 18}],
                     "daily_bonus": [1, 2, 3, 4, 5], "xp_win": 12},
-        "play": {"minimum_version": "2.1", "time_zone": "UTC+05:30", "time_to_start_seconds": 0},
+        "play": {"minimum_version": "2.1", "time_zone": "UTC+05:30", "time_to_start_seconds": 0,
+                 "messages_per_second": 0.5},
         "store": {"data_folder": "/var/lib/q", "group_commit_max_changes": 64},
         "log_level": "debug", "shutdown_grace_ms": 1500)"),
                                       {}, "/etc");
     ASSERT_TRUE(std::holds_alternative<ServerConfig>(result)) << errorOf(result).message();
     const ServerConfig& config = std::get<ServerConfig>(result);
-    EXPECT_EQ(config.listen.address, "127.0.0.1");
-    EXPECT_EQ(config.listen.port, 31000);
-    EXPECT_EQ(config.listen.ioThreads, 3u);
-    EXPECT_EQ(config.listen.pingTimeoutMs, 500u);
-    EXPECT_EQ(config.economy.startingCoins, 2500);
-    ASSERT_EQ(config.economy.rooms.size(), 1u);
-    EXPECT_EQ(config.economy.rooms[0].name, "Tiny");
-    EXPECT_EQ(config.economy.rooms[0].prize, 18);
-    EXPECT_EQ(config.economy.dailyBonus[4], 5);
-    EXPECT_EQ(config.economy.xpWin, 12u);
-    EXPECT_EQ(config.economy.xpLose, 5u);  // untouched members keep their defaults
-    EXPECT_EQ(config.play.minimumVersion, "2.1");
-    EXPECT_EQ(config.play.timeZoneOffsetMinutes, 330);
-    EXPECT_EQ(config.play.timeToStartSeconds, 0u);
+    EXPECT_EQ(config.transport.bindAddress, "127.0.0.1");
+    EXPECT_EQ(config.transport.port, 31000);
+    EXPECT_EQ(config.ioThreads, 3u);
+    EXPECT_EQ(config.transport.pingTimeout, std::chrono::milliseconds(500));
+    EXPECT_EQ(config.game.startingCoins, 2500);
+    ASSERT_EQ(config.game.rooms.size(), 1u);
+    EXPECT_EQ(config.game.rooms[0].name, "Tiny");
+    EXPECT_EQ(config.game.rooms[0].prize, 18);
+    EXPECT_EQ(config.game.dailyBonus[4], 5);
+    EXPECT_EQ(config.game.xpWin, 12);
+    EXPECT_EQ(config.game.xpLose, GameSettings{}.xpLose);  // untouched members keep their defaults
+    EXPECT_EQ(config.game.minimumVersion, "2.1");
+    EXPECT_EQ(config.game.timeZoneOffsetMinutes, 330);
+    EXPECT_EQ(config.game.timeToStartSeconds, 0);
+    EXPECT_DOUBLE_EQ(config.game.messagesPerSecond, 0.5);
     EXPECT_EQ(config.store.dataFolder, "/var/lib/q");  // absolute stays as written
     EXPECT_EQ(config.store.groupCommitMaxChanges, 64u);
-    EXPECT_EQ(config.logLevel, LogLevel::debug);
-    EXPECT_EQ(config.shutdownGraceMs, 1500u);
+    EXPECT_EQ(config.logLevel, LogLevel::Debug);
+    EXPECT_EQ(config.shutdownGrace, std::chrono::milliseconds(1500));
 }
 
 struct BrokenCase {
@@ -124,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"("play": {"message_bytes": 0})", "play.message_bytes"},
         BrokenCase{R"("store": {"data_folder": ""})", "store.data_folder"},
         BrokenCase{R"("store": {"database_file": "../elsewhere.sqlite"})", "store.database_file"},
+        BrokenCase{R"("play": {"turn_ms_min": 9000, "turn_ms_max": 8000})", "play.turn_ms_min"},
+        BrokenCase{R"("play": {"turn_ms_default": 200000})", "play.turn_ms_default"},
+        BrokenCase{R"("play": {"messages_per_second": "fast"})", "play.messages_per_second"},
         BrokenCase{R"("log_level": "loud")", "log_level"},
         BrokenCase{R"("colour": "red")", "colour"}));
 
@@ -140,8 +145,8 @@ TEST(ServerConfigKeys, EnvironmentSuppliesAndOverridesTheKeys) {
                                         {"QUADRAZO_ACCESS_KEY", "envAcc#1"}});
     ConfigResult fromFile = parseConfig(withKeys(""), environment, ".");
     ASSERT_TRUE(std::holds_alternative<ServerConfig>(fromFile));
-    EXPECT_EQ(std::get<ServerConfig>(fromFile).keys.cipherKey, "ZZZZZZZZZZZZZZZ1");
-    EXPECT_EQ(std::get<ServerConfig>(fromFile).keys.accessKey, "envAcc#1");
+    EXPECT_EQ(std::get<ServerConfig>(fromFile).game.cipherKey, "ZZZZZZZZZZZZZZZ1");
+    EXPECT_EQ(std::get<ServerConfig>(fromFile).game.accessKey, "envAcc#1");
     EXPECT_TRUE(std::holds_alternative<ServerConfig>(defaultConfig(environment)));
 
     ConfigError bad = errorOf(
