@@ -127,6 +127,9 @@ public:
     void resumeSounds();
     void setSFXEnabled(bool on);
     void setBGMEnabled(bool on);
+    // Effects and music together, as the start menu's one sound button switches them: both
+    // settings reach the disk in one commit, so a kill cannot leave them disagreeing.
+    void setSoundEnabled(bool on);
     void seVibrateEnabled(bool on);
     void doVibrate();
 

@@ -1,6 +1,7 @@
 #include "app/GameController.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
+#include "engine/storage/SettingsStore.h"
 #include "platform/Extras.h"
 
 void GameController::playSFX(const char* file) {
@@ -25,6 +26,14 @@ void GameController::setSFXEnabled(bool on) {
 void GameController::setBGMEnabled(bool on) {
     isBGMEnabled = on;
     setBoolForKey("isBGMEnable", on);
+}
+
+void GameController::setSoundEnabled(bool on) {
+    isSFXEnabled = on;
+    isBGMEnabled = on;
+    const std::string effects = std::string("isSFXEnable") + (on ? "true" : "false");
+    const std::string music = std::string("isBGMEnable") + (on ? "true" : "false");
+    store().setStrings({{"isSFXEnable", effects}, {"isBGMEnable", music}});
 }
 
 void GameController::seVibrateEnabled(bool on) {

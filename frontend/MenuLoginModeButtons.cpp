@@ -56,8 +56,7 @@ void MenuLoginMode::settingBtnCallBack(engine::Button* sender) {
 void MenuLoginMode::soundOnCallBack(engine::Button*) {
     if (isLoadingShown || isAboutOpen || gameState == 7) return;
     GameController* gc = GameController::getInstance();
-    gc->setSFXEnabled(false);
-    gc->setBGMEnabled(false);
+    gc->setSoundEnabled(false);
     gc->stopSounds();
     showSoundSwitch(false);
 }
@@ -65,8 +64,7 @@ void MenuLoginMode::soundOnCallBack(engine::Button*) {
 void MenuLoginMode::soundOffCallBack(engine::Button*) {
     if (isLoadingShown || isAboutOpen || gameState == 7) return;
     GameController* gc = GameController::getInstance();
-    gc->setSFXEnabled(true);
-    gc->setBGMEnabled(true);
+    gc->setSoundEnabled(true);
     gc->playSFX(kPressSound);
     gc->playBGM("bgm_ingame.mp3", true);
     showSoundSwitch(true);

@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include "protocol/JsonReader.h"
+
 namespace {
 
 std::optional<std::string> stringMember(const rapidjson::Value& object, const char* key) {
@@ -13,6 +15,10 @@ std::optional<std::string> stringMember(const rapidjson::Value& object, const ch
 }  // namespace
 
 std::optional<MoreGamesFeed> parseMoreGamesFeed(std::string_view body) {
+    // The feed comes over plain HTTP from anyone on the way; RapidJSON's parser and its values
+    // recurse once per nesting level, so the depth is checked before they see the text.
+    protocol::JsonReader check(body);
+    if (!check.skipValue() || !check.atEnd()) return std::nullopt;
     rapidjson::Document document;
     document.Parse(body.data(), body.size());
     if (document.HasParseError() || !document.IsObject()) return std::nullopt;

@@ -17,5 +17,5 @@ struct MoreGamesFeed {
     std::vector<App> visibleApps;
 };
 
-// Empty when the body is not a JSON object.
+// Empty when the body is not a JSON object, or nests deeper than outside text may.
 std::optional<MoreGamesFeed> parseMoreGamesFeed(std::string_view body);

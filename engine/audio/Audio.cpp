@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "engine/core/Log.h"
 #include "engine/files/Files.h"
 
 namespace engine {
@@ -14,6 +15,8 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSize = 2048;
 constexpr int kMixingChannels = 16;
+// Enough for any test to read what one scene asked for; a night of matches stays flat.
+constexpr std::size_t kHistoryKept = 1024;
 
 struct ChunkFree {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -31,12 +34,12 @@ struct Audio::Mixer {
 
     static std::unique_ptr<Mixer> open() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: no audio device: %s", SDL_GetError());
+            log::warning("Audio: no audio device: %s", SDL_GetError());
             return nullptr;
         }
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
-            SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: cannot open the mixer: %s", Mix_GetError());
+            log::warning("Audio: cannot open the mixer: %s", Mix_GetError());
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
@@ -63,8 +66,7 @@ struct Audio::Mixer {
         if (found != effects.end()) return found->second.get();
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (chunk == nullptr)
-            SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: cannot decode %s: %s", path.c_str(),
-                        Mix_GetError());
+            log::warning("Audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
         // A file that fails to decode is remembered as null so it is not decoded again.
         return effects.emplace(path, chunk).first->second.get();
     }
@@ -74,8 +76,7 @@ struct Audio::Mixer {
         if (found != music.end()) return found->second.get();
         Mix_Music* loaded = Mix_LoadMUS(path.c_str());
         if (loaded == nullptr)
-            SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: cannot decode %s: %s", path.c_str(),
-                        Mix_GetError());
+            log::warning("Audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
         return music.emplace(path, loaded).first->second.get();
     }
 };
@@ -89,20 +90,27 @@ Audio::~Audio() = default;
 std::string Audio::resolve(const std::string& file) {
     std::string path = files_.fullPathFor(file);
     if (path.empty() && reportedMissing_.insert(file).second) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "Audio: no sound file %s", file.c_str());
+        log::warning("Audio: no sound file %s", file.c_str());
     }
     return path;
 }
 
+void Audio::record(std::string entry) {
+    // Dropping the older half at once keeps each request O(1) on average.
+    if (history_.size() >= 2 * kHistoryKept)
+        history_.erase(history_.begin(), history_.end() - static_cast<long>(kHistoryKept) + 1);
+    history_.push_back(std::move(entry));
+}
+
 void Audio::playEffect(const std::string& file, bool loop) {
-    history_.push_back("effect:" + file);
+    record("effect:" + file);
     std::string path = resolve(file);
     if (!mixer_ || path.empty()) return;
     if (Mix_Chunk* chunk = mixer_->effect(path)) Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
 }
 
 void Audio::playMusic(const std::string& file, bool loop) {
-    history_.push_back("music:" + file);
+    record("music:" + file);
     std::string path = resolve(file);
     if (!mixer_ || path.empty()) return;
     if (Mix_Music* music = mixer_->track(path)) Mix_PlayMusic(music, loop ? -1 : 1);
@@ -119,21 +127,21 @@ void Audio::preloadMusic(const std::string& file) {
 }
 
 void Audio::stopAll() {
-    history_.push_back("stop");
+    record("stop");
     if (!mixer_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
 }
 
 void Audio::pauseAll() {
-    history_.push_back("pause");
+    record("pause");
     if (!mixer_) return;
     Mix_Pause(-1);
     Mix_PauseMusic();
 }
 
 void Audio::resumeAll() {
-    history_.push_back("resume");
+    record("resume");
     if (!mixer_) return;
     Mix_Resume(-1);
     Mix_ResumeMusic();

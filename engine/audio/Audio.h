@@ -29,7 +29,8 @@ class Audio {
 
     bool hasDevice() const { return mixer_ != nullptr; }
 
-    // "effect:NAME", "music:NAME", "stop", "pause", "resume", in the order asked.
+    // "effect:NAME", "music:NAME", "stop", "pause", "resume", in the order asked. Only the
+    // recent requests are kept (at least the last 1024), so the record never grows without end.
     const std::vector<std::string>& history() const { return history_; }
     void clearHistory() { history_.clear(); }
 
@@ -38,6 +39,7 @@ class Audio {
 
     // Full path of a sound file, empty (and logged once) when it cannot be found.
     std::string resolve(const std::string& file);
+    void record(std::string entry);
 
     const Files& files_;
     std::unique_ptr<Mixer> mixer_;

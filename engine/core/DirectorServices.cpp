@@ -2,6 +2,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/files/Files.h"
 #include "engine/input/InputDispatcher.h"
@@ -19,7 +20,9 @@ namespace engine {
 // Here, where every service's type is complete.
 Director::Director()
     : actions_(std::make_unique<ActionManager>()),
-      input_(std::make_unique<InputDispatcher>(*this)) {}
+      input_(std::make_unique<InputDispatcher>(*this)) {
+    log::captureSdlMessages();
+}
 
 Director::~Director() = default;
 

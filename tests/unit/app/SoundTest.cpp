@@ -1,12 +1,17 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "AppTestEnvironment.h"
 #include "app/GameController.h"
 #include "engine/audio/Audio.h"
+#include "engine/storage/SettingsStore.h"
 #include "platform/Extras.h"
 
 namespace {
 
 class Sound : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         gc = GameController::getInstance();
@@ -44,6 +49,27 @@ TEST_F(Sound, SwitchesAreMirroredInTheSettings) {
     EXPECT_EQ(gc->getStringForKey("isSFXEnable", ""), "isSFXEnablefalse");
     EXPECT_EQ(gc->getStringForKey("isBGMEnable", ""), "isBGMEnabletrue");
     EXPECT_FALSE(gc->getBoolForKey("isVibrateEnable", true));
+}
+
+TEST_F(Sound, TheSoundSwitchStoresBothSettingsInOneCommit) {
+    gc->setSoundEnabled(true);
+    engine::SettingsStore& store = engine::Director::instance().settings();
+    // The switch killed right after its first commit: with a commit per setting the effects
+    // would read off while the music read on, for ever after.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        store.setCommitObserver([] { raise(SIGKILL); });
+        gc->setSoundEnabled(false);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the switch was not killed";
+
+    engine::SettingsStore reopened(store.databasePath());
+    EXPECT_EQ(reopened.getString("isSFXEnable", ""), "isSFXEnablefalse");
+    EXPECT_EQ(reopened.getString("isBGMEnable", ""), "isBGMEnablefalse");
 }
 
 TEST_F(Sound, VibrationOffDoesNotCreateTheBridge) {

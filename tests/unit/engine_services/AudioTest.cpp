@@ -90,6 +90,27 @@ TEST_F(services_Audio, WithoutDeviceEveryRequestIsRecordedInOrder) {
     EXPECT_TRUE(audio.history().empty());
 }
 
+TEST_F(services_Audio, AnEveningOfSoundsKeepsOnlyTheRecentHistory) {
+    // Hundreds of matches once grew this record by about 120 KB each, for ever.
+    Audio audio(files, false);
+    constexpr int kPlays = 100'000;
+    std::size_t largest = 0;
+    for (int i = 0; i < kPlays; ++i) {
+        audio.playEffect("step" + std::to_string(i % 7) + ".mp3");
+        largest = std::max(largest, audio.history().size());
+    }
+    audio.stopAll();
+    EXPECT_LE(largest, 2048u);
+    ASSERT_GE(audio.history().size(), 1024u);
+    EXPECT_EQ(audio.history().back(), "stop");
+    // What remains is the newest requests, in order.
+    const std::size_t n = audio.history().size();
+    for (std::size_t back = 2; back <= 1024; ++back) {
+        const int play = kPlays - static_cast<int>(back - 1);
+        ASSERT_EQ(audio.history()[n - back], "effect:step" + std::to_string(play % 7) + ".mp3");
+    }
+}
+
 TEST_F(services_Audio, WithDeviceSoundsPlayAndHistoryIsTheSame) {
     ScopedEnvironment environment;
     environment.set("SDL_AUDIODRIVER", "dummy");

@@ -182,6 +182,11 @@ TEST_F(frontendMoreGamesStrip, NoStripWithoutAGoodFeed) {
         {"malformed", 200, R"({"isMoreGamesVisible": true, "appList": [)"},
         {"not an object", 200, "[true]"},
         {"server error", 500, feed(2)},
+        // A hostile host: 400 KB of nesting once overflowed the stack at every launch.
+        {"200,000 nested brackets", 200, std::string(200'000, '[') + std::string(200'000, ']')},
+        {"deep nesting inside a good feed", 200,
+         R"({"isMoreGamesVisible": true, "appList": [{"isVisible": true, "x": )" +
+             std::string(100'000, '[') + "]}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
