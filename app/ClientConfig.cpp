@@ -48,6 +48,12 @@ const std::map<std::string, Setter, std::less<>>& setters() {
              c.serverPort = port;
              return std::string();
          }},
+        {"server_scheme",
+         [](ClientConfig& c, std::string_view v) {
+             if (v != "ws" && v != "wss") return std::string("must be ws or wss");
+             c.serverScheme = std::string(v);
+             return std::string();
+         }},
         {"promotion_host", text(&ClientConfig::promotionHost)},
         {"internet_check_url", text(&ClientConfig::internetCheckUrl)},
         {"cipher_key", fixedLength(&ClientConfig::cipherKey, 16)},

@@ -10,6 +10,7 @@
 struct ClientConfig {
     std::string serverHost = "127.0.0.1";
     int serverPort = 25500;
+    std::string serverScheme = "ws";  // "wss" speaks TLS to the game server (and https for photos)
     std::string promotionHost = "http://127.0.0.1:25500";
     std::string internetCheckUrl = "http://127.0.0.1:25500/healthz";
     std::string cipherKey;  // 16 bytes, shared with the game server

@@ -38,7 +38,8 @@ void SEngineIO::connectAsFB(const std::string& userName, const std::string& emai
 
 void SEngineIO::openConnection() {
     const ClientConfig& config = GameController::getInstance()->clientConfig;
-    const std::string url = "ws://" + config.serverHost + ":" + std::to_string(config.serverPort);
+    const std::string scheme = config.serverScheme == "wss" ? "wss://" : "ws://";
+    const std::string url = scheme + config.serverHost + ":" + std::to_string(config.serverPort);
     connectionState_ = 1;
     // Replacing an older connection stops it without a close notice.
     client_ = engine::Director::instance().socketIO().connect(url, *this, config.certificate);
@@ -56,11 +57,13 @@ void SEngineIO::onConnect() {
 
 void SEngineIO::onDisconnect() {
     connectionState_ = 0;
+    cancelPhotos();
     client_.reset();
 }
 
 void SEngineIO::onClose(engine::SocketIOClient&) {
     connectionState_ = 0;
+    cancelPhotos();
     client_.reset();
     online::callSlot(onInternetOff, 0);
 }
@@ -68,11 +71,13 @@ void SEngineIO::onClose(engine::SocketIOClient&) {
 void SEngineIO::onError(engine::SocketIOClient&, const std::string& message) {
     SDL_Log("SEngineIO::onError = %s", message.c_str());
     connectionState_ = 0;
+    cancelPhotos();
     online::callSlot(onReceivedError, 0);
 }
 
 void SEngineIO::disConnectUser() {
     connectionState_ = 0;
+    cancelPhotos();
     if (!client_) {
         online::callSlot(onDisconnectUser, 1);
         return;
@@ -82,6 +87,7 @@ void SEngineIO::disConnectUser() {
 }
 
 void SEngineIO::resetForTesting() {
+    cancelPhotos();
     client_.reset();
     room_ = {};
     userData_ = {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <picojson.h>
 #include <rapidjson/document.h>
 
 #include <functional>
@@ -98,10 +99,56 @@ class SEngineIO : public engine::SocketIODelegate {
     // The plain text, or empty when it does not decode or decrypt.
     std::string decryptServerString(const std::string& text) const;
 
-    // Account requests.
+    // Account requests. The sign-up goes out from the connection's "connect" callback.
     void createGuestUser(const std::string& userName, const std::string& email);
     void createFBUser(const std::string& userName, const std::string& email,
                       const std::string& accessToken, const std::string& facebookId);
+    // "GUI"; nothing is sent for an empty id.
+    void getUserInfo(const std::string& uid);
+    // "UUI" with the caller's fields, each of its own JSON type.
+    void updateUserExtraInfo(const picojson::object& fields);
+    void changeUserName(const std::string& name);
+    void signoutUser();
+
+    // Room requests. "CR" and "JR" are not sent while the user is in a room already.
+    void createRoom(int noMaxUser, double turnTime, bool isJoinRoom, bool isSubscribe,
+                    bool autopack, bool autostart, int userCount, int gameStartTime,
+                    const PropertyMap& properties, const std::string& preRoomCode);
+    void joinRoom(int noMaxUser, double turnTime, bool isSubscribe, bool isJoinPlay,
+                  const PropertyMap& properties);
+    // By code when roomCode is not empty, otherwise by room id.
+    void joinRoomWithRoomID(const std::string& roomId, const std::string& roomCode,
+                            bool isSubscribe);
+    // The lists change when the server's "RU" comes back, not here.
+    void leaveRoom();
+    void changeRoomProperty(const PropertyMap& properties);
+
+    // In-room messages, moves and game control, all about the current room.
+    void sendMsg(const std::string& msg);
+    void sendPrivateMsg(const std::string& receiverId, const std::string& msg);
+    void sendOper(const std::string& oper, const std::string& msg);
+    void startGame(int sf, bool isUser);
+    void stopGame();
+    void sendMove(bool pack, bool isNextTurn, bool isTimerReset, const std::string& ms);
+
+    // Friends and the notification box.
+    void sendNotificationToFriend(const std::string& friendId, const std::string& text);
+    void getNotification();
+    void deleteNotification(const std::string& nid);
+
+    // Profile photos over HTTP; completions run on the main thread and are dropped when the
+    // connection goes. Nothing is sent outside state 2.
+    void downloadProfilePhotoOf(const std::string& uid);
+    void downloadSignupProfilePhotoOf(const std::string& uid);
+    // Uploads the picture file at path (a content or writable-folder name) as the own photo.
+    void setProfilePhoto(const std::string& path);
+    // The texture of the last successful download; null after a failed one.
+    std::shared_ptr<engine::Texture> lastPhoto() const { return lastPhoto_; }
+
+    // The last "GN", "GFI" and "GLM" results.
+    const std::vector<notificationData>& notificationList() const { return notifications_; }
+    const std::vector<std::string>& friendIdList() const { return friendIds_; }
+    const std::vector<lastMoveData>& moveHistory() const { return moveHistory_; }
 
     // The current room and its users, read-only; valid until the next director step.
     const roomInfo& currentRoom() const { return room_; }
@@ -175,6 +222,13 @@ class SEngineIO : public engine::SocketIODelegate {
     SEngineIO() = default;
 
     void openConnection();
+    // The photo host: the game server's host and port over http, or https beside wss.
+    std::string photoUrl(const std::string& path) const;
+    void onPhotoDownloaded(const std::string& uid, bool succeeded, const std::string& body);
+    void onSignupPhotoDownloaded(const std::string& uid, const std::string& body);
+    void onPhotoUploaded(const std::string& uid);
+    // Cuts off every photo transfer still running.
+    void cancelPhotos();
     void onConnect();
     void onDisconnect();
     void clearListeners();
@@ -221,6 +275,7 @@ class SEngineIO : public engine::SocketIODelegate {
     Seats joinList_;
     std::unique_ptr<engine::SocketIOClient> client_;
     std::shared_ptr<engine::Texture> lastPhoto_;
+    char photoRequests_ = 0;  // the owner of every photo transfer, so they can be cut off
     bool isGuest_ = false;
     std::string login1_, login2_, login3_, login4_;
     std::string userId_;

@@ -48,12 +48,38 @@ void SEngineIO::createFBUser(const std::string& userName, const std::string& ema
     emit("SIGNUP", data);
 }
 
+void SEngineIO::getUserInfo(const std::string& uid) {
+    if (uid.empty()) return;
+    picojson::object data;
+    data["uid"] = picojson::value(uid);
+    emit("GUI", online::serializeRequest(data));
+}
+
+void SEngineIO::updateUserExtraInfo(const picojson::object& fields) {
+    picojson::object data;
+    data["fields"] = picojson::value(fields);
+    emit("UUI", online::serializeRequest(data));
+}
+
+void SEngineIO::changeUserName(const std::string& name) {
+    picojson::object fields;
+    fields["uname"] = picojson::value(name);
+    updateUserExtraInfo(fields);
+}
+
+void SEngineIO::signoutUser() {
+    if (connectionState_ != 2) return;
+    picojson::object data;
+    data["did"] = picojson::value(encryptClientString(deviceId()));
+    emit("SIGNOUT", online::serializeRequest(data));
+}
+
 void SEngineIO::signupEventCall(int err, const Document& document) {
     const auto* data = online::findMember(document, "data");
     if (err == 0) {
         connectionState_ = 2;
         if (data && online::hasMember(*data, "_id")) userId_ = online::stringMember(*data, "_id");
-        // The guest's photo check joins here once photos are wired up.
+        if (isGuest_) downloadSignupProfilePhotoOf(userId_);
     } else {
         connectionState_ = 0;
     }

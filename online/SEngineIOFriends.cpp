@@ -1,8 +1,26 @@
 // Friends and the notification box.
 #include "online/JsonMember.h"
 #include "online/OnlineRecordReader.h"
+#include "online/RequestData.h"
 #include "online/SEngineIO.h"
 #include "online/SlotCall.h"
+
+void SEngineIO::sendNotificationToFriend(const std::string& friendId, const std::string& text) {
+    picojson::object property;
+    property["msg"] = picojson::value(text);
+    picojson::object data;
+    data["frndid"] = picojson::value(friendId);
+    data["property"] = picojson::value(property);
+    emit("SNTF", online::serializeRequest(data));
+}
+
+void SEngineIO::getNotification() { emit("GN", online::serializeRequest({})); }
+
+void SEngineIO::deleteNotification(const std::string& nid) {
+    picojson::object data;
+    data["nid"] = picojson::value(nid);
+    emit("DN", online::serializeRequest(data));
+}
 
 void SEngineIO::getFriendInfoEventCall(int err, const Document& document) {
     const auto* data = online::findMember(document, "data");

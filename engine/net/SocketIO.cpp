@@ -13,14 +13,14 @@ SocketIO::~SocketIO() = default;
 
 std::unique_ptr<SocketIOClient> SocketIO::connect(const std::string& url,
                                                   SocketIODelegate& delegate,
-                                                  const std::string& /*certificateFile*/) {
+                                                  const std::string& certificateFile) {
     auto state = std::make_shared<SocketIOClient::State>();
     state->transport = std::make_unique<SocketIOTransport>(settings_, wakeup_);
     state->delegate = &delegate;
     state->url = url;
     std::unique_ptr<SocketIOClient> client(new SocketIOClient(state));
     clients_.push_back(state);
-    state->transport->start(url);
+    state->transport->start(url, certificateFile);
     return client;
 }
 

@@ -27,9 +27,10 @@ class SocketIO {
     void setSettings(const SocketIOSettings& settings) { settings_ = settings; }
     const SocketIOSettings& settings() const { return settings_; }
 
-    // Opens "ws://host[:port][/]" with Socket.IO's path. The delegate must outlive the client.
-    // The certificate file plays no part on ws:// (wss:// is not supported and ends in
-    // onError). Failures are reported through the delegate in a later poll, never from here.
+    // Opens "ws://host[:port][/]" or "wss://host[:port][/]" with Socket.IO's path. The delegate
+    // must outlive the client. Over wss:// the server's certificate and host name are verified
+    // against certificateFile (PEM) when given, else against the system's store; it plays no
+    // part on ws://. Failures are reported through the delegate in a later poll, never from here.
     std::unique_ptr<SocketIOClient> connect(const std::string& url, SocketIODelegate& delegate,
                                             const std::string& certificateFile = {});
 

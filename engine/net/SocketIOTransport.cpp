@@ -2,8 +2,12 @@
 
 #include <SDL_log.h>
 
+#include <openssl/ssl.h>
+
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -14,6 +18,7 @@ namespace engine {
 namespace {
 
 namespace asio = boost::asio;
+namespace ssl = boost::asio::ssl;
 namespace websocket = boost::beast::websocket;
 using boost::system::error_code;
 using protocol::EngineIoPacketType;
@@ -31,18 +36,59 @@ SocketIOTransport::SocketIOTransport(SocketIOSettings settings,
 
 SocketIOTransport::~SocketIOTransport() { stop(); }
 
-void SocketIOTransport::start(const std::string& url) {
+void SocketIOTransport::start(const std::string& url, const std::string& certificateFile) {
     std::string error;
     std::optional<SocketIOUrl> parsed = SocketIOUrl::parse(url, error);
+    if (parsed && parsed->secure && !setUpTls(*parsed, certificateFile, error)) parsed.reset();
     if (!parsed) {
         push({SocketIONotice::Kind::Error, {}, error});
         finished_ = true;
         return;
     }
-    socket_.read_message_max(settings_.maxFrameBytes);
-    socket_.auto_fragment(false);
+    withSocket([this](auto& socket) {
+        socket.read_message_max(settings_.maxFrameBytes);
+        socket.auto_fragment(false);
+    });
     asio::post(io_, [this, target = *parsed] { dial(target); });
     thread_ = std::thread([this] { io_.run(); });
+}
+
+bool SocketIOTransport::setUpTls(const SocketIOUrl& url, const std::string& certificateFile,
+                                 std::string& error) {
+    boost::system::error_code ec;
+    tls_ = std::make_unique<ssl::context>(ssl::context::tls_client);
+    tls_->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                          ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                          ssl::context::no_tlsv1_1,
+                      ec);
+    if (certificateFile.empty()) {
+        tls_->set_default_verify_paths(ec);
+    } else {
+        tls_->load_verify_file(certificateFile, ec);
+    }
+    if (ec) {
+        error = "cannot load the certificates to verify the server (" +
+                (certificateFile.empty() ? std::string("system store") : certificateFile) +
+                "): " + ec.message();
+        return false;
+    }
+    secureSocket_ = std::make_unique<SecureWebSocket>(io_, *tls_);
+    auto& stream = secureSocket_->next_layer();
+    stream.set_verify_mode(ssl::verify_peer, ec);
+    stream.set_verify_callback(ssl::host_name_verification(url.host), ec);
+    // Server name indication is for names only, never for address literals.
+    boost::system::error_code notAnAddress;
+    asio::ip::make_address(url.host, notAnAddress);
+    if (notAnAddress && !SSL_set_tlsext_host_name(stream.native_handle(), url.host.c_str())) {
+        error = "cannot set the TLS server name";
+        return false;
+    }
+    return true;
+}
+
+SocketIOTransport::Socket& SocketIOTransport::tcp() {
+    return secureSocket_ ? boost::beast::get_lowest_layer(*secureSocket_)
+                         : boost::beast::get_lowest_layer(socket_);
 }
 
 void SocketIOTransport::send(std::string frame) {
@@ -108,34 +154,47 @@ void SocketIOTransport::dial(const SocketIOUrl& url) {
             if (finished_) return;
             if (ec) return finish("cannot resolve the host: " + ec.message());
             asio::async_connect(
-                socket_.next_layer(), results,
-                [this, hostHeader](error_code ec, const asio::ip::tcp::endpoint&) {
+                tcp(), results, [this, hostHeader](error_code ec, const asio::ip::tcp::endpoint&) {
                     if (finished_) return;
                     if (ec) return finish("cannot connect: " + ec.message());
-                    socket_.next_layer().set_option(asio::ip::tcp::no_delay(true), ec);
-                    socket_.async_handshake(hostHeader, kTarget, [this](error_code ec) {
-                        if (finished_) return;
-                        if (ec) return finish("WebSocket handshake failed: " + ec.message());
-                        readNext();
-                    });
+                    tcp().set_option(asio::ip::tcp::no_delay(true), ec);
+                    if (!secureSocket_) return handshake(hostHeader);
+                    secureSocket_->next_layer().async_handshake(
+                        ssl::stream_base::client, [this, hostHeader](error_code ec) {
+                            if (finished_) return;
+                            if (ec) return finish("TLS handshake failed: " + ec.message());
+                            handshake(hostHeader);
+                        });
                 });
         });
 }
 
+void SocketIOTransport::handshake(const std::string& hostHeader) {
+    withSocket([this, &hostHeader](auto& socket) {
+        socket.async_handshake(hostHeader, kTarget, [this](error_code ec) {
+            if (finished_) return;
+            if (ec) return finish("WebSocket handshake failed: " + ec.message());
+            readNext();
+        });
+    });
+}
+
 void SocketIOTransport::readNext() {
-    socket_.async_read(readBuffer_, [this](error_code ec, std::size_t) {
-        if (finished_) return;
-        if (ec) {
-            if (ec == websocket::error::message_too_big) return finish("frame too large");
-            if (ec == websocket::error::closed) return finish("closed by the server");
-            return finish("connection lost: " + ec.message());
-        }
-        const bool text = socket_.got_text();
-        std::string frame = boost::beast::buffers_to_string(readBuffer_.data());
-        readBuffer_.consume(readBuffer_.size());
-        // Binary attachments are not spoken here; such frames are dropped.
-        if (text) onFrame(std::move(frame));
-        if (!finished_) readNext();
+    withSocket([this](auto& socket) {
+        socket.async_read(readBuffer_, [this, &socket](error_code ec, std::size_t) {
+            if (finished_) return;
+            if (ec) {
+                if (ec == websocket::error::message_too_big) return finish("frame too large");
+                if (ec == websocket::error::closed) return finish("closed by the server");
+                return finish("connection lost: " + ec.message());
+            }
+            const bool text = socket.got_text();
+            std::string frame = boost::beast::buffers_to_string(readBuffer_.data());
+            readBuffer_.consume(readBuffer_.size());
+            // Binary attachments are not spoken here; such frames are dropped.
+            if (text) onFrame(std::move(frame));
+            if (!finished_) readNext();
+        });
     });
 }
 
@@ -143,13 +202,16 @@ void SocketIOTransport::onFrame(std::string frame) {
     std::optional<protocol::EngineIoPacket> packet =
         protocol::decodeEngineIoPacket(frame, settings_.maxFrameBytes);
     if (!packet) return;  // malformed: dropped
-    if (opened_) armSilenceTimer();
     switch (packet->type) {
         case EngineIoPacketType::Open:
             if (!opened_) onOpen(packet->payload);
             break;
         case EngineIoPacketType::Ping:
-            if (opened_) queueWrite(protocol::encodeEngineIoPacket(EngineIoPacketType::Pong));
+            // Only the server's pings prove it alive: a server that still relays events but
+            // stopped its heartbeat has lost track of this connection.
+            if (!opened_) break;
+            armSilenceTimer();
+            queueWrite(protocol::encodeEngineIoPacket(EngineIoPacketType::Pong));
             break;
         case EngineIoPacketType::Close:
             finish("closed by the server");
@@ -223,13 +285,15 @@ void SocketIOTransport::writeNext() {
         return;
     }
     writing_ = true;
-    socket_.text(true);
-    socket_.async_write(asio::buffer(outbox_.front()), [this](error_code ec, std::size_t) {
-        writing_ = false;
-        if (finished_) return;
-        if (ec) return finish("connection lost: " + ec.message());
-        outbox_.pop_front();
-        writeNext();
+    withSocket([this](auto& socket) {
+        socket.text(true);
+        socket.async_write(asio::buffer(outbox_.front()), [this](error_code ec, std::size_t) {
+            writing_ = false;
+            if (finished_) return;
+            if (ec) return finish("connection lost: " + ec.message());
+            outbox_.pop_front();
+            writeNext();
+        });
     });
 }
 
@@ -239,8 +303,10 @@ void SocketIOTransport::closeGracefully() {
     silenceTimer_.async_wait([this](error_code ec) {
         if (!ec) finish("disconnected");
     });
-    socket_.async_close(websocket::close_code::normal,
-                        [this](error_code) { finish("disconnected"); });
+    withSocket([this](auto& socket) {
+        socket.async_close(websocket::close_code::normal,
+                           [this](error_code) { finish("disconnected"); });
+    });
 }
 
 void SocketIOTransport::armSilenceTimer() {
@@ -268,8 +334,8 @@ void SocketIOTransport::finish(const std::string& reason) {
     resolver_.cancel();
     connectTimer_.cancel();
     silenceTimer_.cancel();
-    socket_.next_layer().cancel(ignored);
-    socket_.next_layer().close(ignored);
+    tcp().cancel(ignored);
+    tcp().close(ignored);
 }
 
 }  // namespace engine

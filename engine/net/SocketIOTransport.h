@@ -3,7 +3,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #include <chrono>
 #include <deque>
@@ -20,7 +23,8 @@
 
 namespace engine {
 
-// One Engine.IO v4 / Socket.IO v5 connection over a WebSocket, run by its own I/O thread.
+// One Engine.IO v4 / Socket.IO v5 connection over a WebSocket (over TLS for wss://), run by its
+// own I/O thread.
 // Everything it learns goes into a locked queue that the main thread takes; the public calls
 // are made from the main thread and hand their work to the I/O thread.
 class SocketIOTransport {
@@ -30,8 +34,10 @@ class SocketIOTransport {
     SocketIOTransport(const SocketIOTransport&) = delete;
     SocketIOTransport& operator=(const SocketIOTransport&) = delete;
 
-    // Starts the I/O thread; a bad address ends at once with an Error notice.
-    void start(const std::string& url);
+    // Starts the I/O thread; a bad address ends at once with an Error notice. Over wss:// the
+    // server's certificate and name are verified against certificateFile (PEM) when it is not
+    // empty, otherwise against the system's store.
+    void start(const std::string& url, const std::string& certificateFile = {});
     // One WebSocket text frame, sent in order behind the earlier ones.
     void send(std::string frame);
     // Socket.IO DISCONNECT, then the WebSocket close; ends with a Close notice.
@@ -45,8 +51,22 @@ class SocketIOTransport {
   private:
     using Socket = boost::asio::ip::tcp::socket;
     using WebSocket = boost::beast::websocket::stream<Socket>;
+    using SecureWebSocket = boost::beast::websocket::stream<boost::asio::ssl::stream<Socket>>;
+
+    // Runs f on whichever WebSocket this connection speaks.
+    template <class F>
+    void withSocket(F&& f) {
+        if (secureSocket_) {
+            f(*secureSocket_);
+        } else {
+            f(socket_);
+        }
+    }
+    Socket& tcp();
+    bool setUpTls(const SocketIOUrl& url, const std::string& certificateFile, std::string& error);
 
     void dial(const SocketIOUrl& url);
+    void handshake(const std::string& hostHeader);
     void readNext();
     void onFrame(std::string frame);
     void onOpen(const std::string& json);
@@ -66,6 +86,8 @@ class SocketIOTransport {
     boost::asio::io_context io_;
     boost::asio::ip::tcp::resolver resolver_{io_};
     WebSocket socket_{io_};
+    std::unique_ptr<boost::asio::ssl::context> tls_;
+    std::unique_ptr<SecureWebSocket> secureSocket_;  // set for wss://, used instead of socket_
     boost::asio::steady_timer connectTimer_{io_};
     boost::asio::steady_timer silenceTimer_{io_};
     boost::beast::flat_buffer readBuffer_;

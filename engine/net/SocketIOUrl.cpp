@@ -5,16 +5,18 @@
 namespace engine {
 
 std::optional<SocketIOUrl> SocketIOUrl::parse(std::string_view url, std::string& error) {
-    constexpr std::string_view kScheme = "ws://";
+    SocketIOUrl result;
+    std::string_view scheme;
     if (url.starts_with("wss://")) {
-        error = "wss:// is not supported";
+        scheme = "wss://";
+        result.secure = true;
+    } else if (url.starts_with("ws://")) {
+        scheme = "ws://";
+    } else {
+        error = "the address must start with ws:// or wss://";
         return std::nullopt;
     }
-    if (!url.starts_with(kScheme)) {
-        error = "the address must start with ws://";
-        return std::nullopt;
-    }
-    std::string_view rest = url.substr(kScheme.size());
+    std::string_view rest = url.substr(scheme.size());
     const std::size_t slash = rest.find('/');
     std::string_view authority = rest.substr(0, slash);
     if (slash != std::string_view::npos) {
@@ -25,7 +27,6 @@ std::optional<SocketIOUrl> SocketIOUrl::parse(std::string_view url, std::string&
         }
     }
 
-    SocketIOUrl result;
     std::string_view portText;
     if (authority.starts_with('[')) {
         const std::size_t close = authority.find(']');
@@ -62,7 +63,7 @@ std::optional<SocketIOUrl> SocketIOUrl::parse(std::string_view url, std::string&
         return std::nullopt;
     }
     if (portText.empty()) {
-        result.port = "80";
+        result.port = result.secure ? "443" : "80";
         return result;
     }
     unsigned port = 0;

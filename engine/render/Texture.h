@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Surface;
@@ -17,6 +18,9 @@ class Texture {
   public:
     // Decodes a picture file (SDL_image); nullptr when it cannot be read.
     static std::shared_ptr<Texture> fromFile(const std::string& fullPath);
+    // Decodes a picture held in memory (PNG, JPEG, ...), without a temporary file; nullptr when
+    // the bytes are not a picture SDL_image reads.
+    static std::shared_ptr<Texture> fromBytes(std::string_view bytes);
     // Takes ownership of the surface (converted to RGBA32 if needed); nullptr when null.
     static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface);
 

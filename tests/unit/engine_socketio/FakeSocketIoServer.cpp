@@ -88,7 +88,7 @@ struct FakeSocketIoServer::Impl {
             }
             if (frame == "40" && options.acceptNamespace) write("40{\"sid\":\"fake-socket\"}");
             if (auto event = protocol::decodeEvent(frame, 1 << 20)) {
-                if (event->name == "req" && event->textArgument) {
+                if (options.echoRequests && event->name == "req" && event->textArgument) {
                     write(protocol::encodeEvent("res", *event->textArgument));
                 }
             }

@@ -18,6 +18,7 @@ class FakeSocketIoServer {
         std::uint32_t pingIntervalMs = 25000;
         std::uint32_t pingTimeoutMs = 20000;
         bool acceptNamespace = true;  // answer "40" with the server's CONNECT
+        bool echoRequests = true;     // send every "req" back as "res"
     };
 
     explicit FakeSocketIoServer(Options options);

@@ -12,15 +12,18 @@ struct GoodUrl {
     const char* url;
     const char* host;
     const char* port;
+    bool secure;
 };
 
 TEST(socketio_Url, ReadsHostAndPort) {
     const GoodUrl cases[] = {
-        {"ws://127.0.0.1:25500", "127.0.0.1", "25500"},
-        {"ws://game.example:8080/", "game.example", "8080"},
-        {"ws://game.example", "game.example", "80"},
-        {"ws://[::1]:9000", "::1", "9000"},
-        {"ws://[::1]/", "::1", "80"},
+        {"ws://127.0.0.1:25500", "127.0.0.1", "25500", false},
+        {"ws://game.example:8080/", "game.example", "8080", false},
+        {"ws://game.example", "game.example", "80", false},
+        {"ws://[::1]:9000", "::1", "9000", false},
+        {"ws://[::1]/", "::1", "80", false},
+        {"wss://game.example", "game.example", "443", true},
+        {"wss://127.0.0.1:25500/", "127.0.0.1", "25500", true},
     };
     for (const GoodUrl& c : cases) {
         std::string error;
@@ -28,13 +31,15 @@ TEST(socketio_Url, ReadsHostAndPort) {
         ASSERT_TRUE(parsed) << c.url << ": " << error;
         EXPECT_EQ(parsed->host, c.host) << c.url;
         EXPECT_EQ(parsed->port, c.port) << c.url;
+        EXPECT_EQ(parsed->secure, c.secure) << c.url;
     }
 }
 
 TEST(socketio_Url, RefusesWhatItCannotDial) {
     const char* cases[] = {
-        "wss://127.0.0.1:25500",
         "http://127.0.0.1:25500",
+        "wss:/host",
+        "wss://",
         "127.0.0.1:25500",
         "ws://",
         "ws://:25500",
@@ -53,7 +58,7 @@ TEST(socketio_Url, RefusesWhatItCannotDial) {
         EXPECT_FALSE(error.empty()) << url;
     }
     std::string error;
-    SocketIOUrl::parse("wss://host", error);
+    SocketIOUrl::parse("https://host", error);
     EXPECT_NE(error.find("wss://"), std::string::npos) << error;
 }
 

@@ -95,7 +95,8 @@ TEST_F(online_EndToEnd, GuestSignsUpAndAnswersReachTheirSlotsInsideAStep) {
     io->onGetNotification = [&](int err, std::vector<SEngineIO::notificationData> list) {
         EXPECT_TRUE(engine::Director::instance().isStepping());
         EXPECT_EQ(err, 0);
-        notes = list;
+        // The fake server's echo of the request is an empty box and may come either side.
+        if (!list.empty()) notes = list;
     };
     io->emit("GN", "{}");
     answer(R"({"en":"GN","data":[{"property":{"msg":"play?"},"senderId":"s","nid":"n7"}]})");

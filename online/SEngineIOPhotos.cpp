@@ -1,0 +1,79 @@
+// Profile photos over the engine's HTTP client, on the game server's host and port.
+#include <SDL_log.h>
+
+#include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/net/HttpClient.h"
+#include "engine/render/Texture.h"
+#include "online/SEngineIO.h"
+#include "online/SlotCall.h"
+
+namespace {
+
+// What the server's photo path answers for an account without a photo.
+bool saysNoPhoto(const std::string& body) {
+    return body.find("Error") != std::string::npos || body.find("error") != std::string::npos ||
+           body.find("image not found") != std::string::npos;
+}
+
+}  // namespace
+
+std::string SEngineIO::photoUrl(const std::string& path) const {
+    const ClientConfig& config = GameController::getInstance()->clientConfig;
+    const char* scheme = config.serverScheme == "wss" ? "https://" : "http://";
+    return scheme + config.serverHost + ":" + std::to_string(config.serverPort) + path;
+}
+
+void SEngineIO::cancelPhotos() { engine::Director::instance().http().cancel(&photoRequests_); }
+
+void SEngineIO::downloadProfilePhotoOf(const std::string& uid) {
+    if (connectionState_ != 2) return;
+    engine::Director::instance().http().get(
+        photoUrl("/images/" + uid + ".png"), &photoRequests_,
+        [this, uid](const engine::HttpResponse& response) {
+            onPhotoDownloaded(uid, response.succeeded, response.body);
+        });
+}
+
+void SEngineIO::downloadSignupProfilePhotoOf(const std::string& uid) {
+    if (connectionState_ != 2) return;
+    // The answer's status is not looked at: an account without a photo may answer 404 with
+    // the notice in its body, and a failed transfer counts as having a photo.
+    engine::Director::instance().http().get(
+        photoUrl("/images/" + uid + ".png"), &photoRequests_,
+        [this, uid](const engine::HttpResponse& response) {
+            onSignupPhotoDownloaded(uid, response.body);
+        });
+}
+
+void SEngineIO::setProfilePhoto(const std::string& path) {
+    if (connectionState_ != 2) return;
+    const std::string uid = getUserID();
+    const std::string picture = GameController::getInstance()->getBase64EncodeForFile(path);
+    // Sent as the server reads it: no URL-encoding of the Base64 text.
+    engine::Director::instance().http().post(
+        photoUrl("/uploads/"), "id=" + uid + "&av=" + picture, &photoRequests_,
+        [this, uid](const engine::HttpResponse&) { onPhotoUploaded(uid); });
+}
+
+void SEngineIO::onPhotoDownloaded(const std::string& uid, bool succeeded,
+                                  const std::string& body) {
+    lastPhoto_.reset();
+    if (!succeeded) {
+        online::callSlot(onPhotoDownload, 1, uid, std::shared_ptr<engine::Texture>{});
+        return;
+    }
+    lastPhoto_ = engine::Texture::fromBytes(body);
+    if (!lastPhoto_) SDL_Log("SEngineIO::onPhotoDownloaded %s is not a picture", uid.c_str());
+    online::callSlot(onPhotoDownload, lastPhoto_ ? 0 : 1, uid, lastPhoto_);
+}
+
+void SEngineIO::onSignupPhotoDownloaded(const std::string& uid, const std::string& body) {
+    if (saysNoPhoto(body)) {
+        setProfilePhoto("avtar_box.png");
+        return;
+    }
+    online::callSlot(onPhotoUpload, 0, uid);
+}
+
+void SEngineIO::onPhotoUploaded(const std::string& uid) { online::callSlot(onPhotoUpload, 0, uid); }
