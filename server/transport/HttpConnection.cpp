@@ -1,0 +1,195 @@
+#include "server/transport/HttpConnection.h"
+
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include "server/log/Log.h"
+#include "server/transport/EngineIoRequest.h"
+#include "server/transport/Session.h"
+#include "server/transport/WsConnection.h"
+
+namespace server::transport {
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+
+namespace {
+
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+
+std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
+
+struct Reply {
+    HttpReply http;
+    bool keepAlive = true;
+};
+
+// Counts the open TCP connections for the connection limit.
+class OpenConnection {
+  public:
+    explicit OpenConnection(TransportCore& core) : core_(core) { core_.tcpOpen.fetch_add(1); }
+    ~OpenConnection() { core_.tcpOpen.fetch_sub(1); }
+    OpenConnection(const OpenConnection&) = delete;
+    OpenConnection& operator=(const OpenConnection&) = delete;
+
+  private:
+    TransportCore& core_;
+};
+
+Reply refuse(TransportCore& core, const PeerAddress& peer, const http::request<http::string_body>& request,
+             const EngineIoRefusal& refusal, unsigned status = 400) {
+    core.refused.fetch_add(1, std::memory_order_relaxed);
+    logWarning("transport", "refused " + peer.ip + ":" + std::to_string(peer.port) + " " +
+                                std::string(request.method_string()) + " " +
+                                std::string(request.target()) + ": " + refusal.message);
+    return {{status, "application/json", refusalBody(refusal)}, false};
+}
+
+Reply plainReply(unsigned status, std::string body, bool keepAlive = true) {
+    return {{status, "text/plain", std::move(body)}, keepAlive};
+}
+
+asio::awaitable<Reply> answerEngineIo(std::shared_ptr<TransportCore> core, const PeerAddress& peer,
+                                      const http::request<http::string_body>& request,
+                                      const EngineIoRequest& eio) {
+    if (!eio.sid) {
+        if (request.method() != http::verb::get)
+            co_return refuse(*core, peer, request, {2, "Bad handshake method"});
+        if (core->shuttingDown.load())
+            co_return plainReply(503, "server shutting down", false);
+        auto session = std::make_shared<Session>(core, asio::make_strand(core->io),
+                                                 core->nextConnectionId(), peer);
+        core->add(session);
+        HttpReply open;
+        open.body = co_await runOn(session->executor(), [&] { return session->openPolling(); });
+        co_return Reply{std::move(open), true};
+    }
+    auto session = core->findBySid(*eio.sid);
+    if (!session) co_return refuse(*core, peer, request, {1, "Session ID unknown"});
+    if (request.method() == http::verb::get) {
+        HttpReply reply = co_await asio::co_spawn(session->executor(), session->poll(),
+                                                  asio::use_awaitable);
+        co_return Reply{std::move(reply), reply.status == 200};
+    }
+    if (request.method() == http::verb::post) {
+        HttpReply reply = co_await runOn(session->executor(),
+                                         [&] { return session->post(request.body()); });
+        co_return Reply{std::move(reply), reply.status == 200};
+    }
+    co_return refuse(*core, peer, request, {2, "Bad handshake method"});
+}
+
+Reply answerRoute(TransportCore& core, const PeerAddress& peer,
+                  const http::request<http::string_body>& request) {
+    const HttpAsk ask{view(request.method_string()), view(request.target()), request.body(),
+                      peer.ip};
+    for (HttpRoutes* route : core.routes) {
+        try {
+            if (auto answer = route->answer(ask))
+                return {{answer->status, std::move(answer->contentType), std::move(answer->body)},
+                        true};
+        } catch (const std::exception& error) {
+            logError("transport", "route failed for " + std::string(request.target()) + ": " +
+                                      error.what());
+            return plainReply(500, "internal error");
+        }
+    }
+    return plainReply(404, "not found");
+}
+
+}  // namespace
+
+asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::tcp::socket socket) {
+    OpenConnection counted(*core);
+    PeerAddress peer;
+    {
+        boost::system::error_code ec;
+        const auto remote = socket.remote_endpoint(ec);
+        if (!ec) peer = {remote.address().to_string(), remote.port()};
+    }
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+    boost::system::error_code ec;
+
+    for (;;) {
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(kHeaderLimit);
+        parser.body_limit(core->settings.maxHttpBodyBytes);
+        stream.expires_after(core->settings.httpIdleTimeout);
+        co_await http::async_read_header(stream, buffer, parser,
+                                         asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) break;
+
+        const auto [path, query] = splitTarget(view(parser.get().target()));
+        const bool engineIo = path == "/socket.io/";
+        std::shared_ptr<Session> polling;  // the session a body too large belongs to
+        EngineIoRequest eio;
+        std::optional<EngineIoRefusal> refusal;
+        if (engineIo) {
+            refusal = readEngineIoRequest(query, eio);
+            if (!refusal && beast::websocket::is_upgrade(parser.get())) {
+                if (eio.transport != EngineIoRequest::Transport::WebSocket) {
+                    refusal = EngineIoRefusal{3, "Bad request"};
+                } else {
+                    std::shared_ptr<Session> session;
+                    if (eio.sid) {
+                        session = core->findBySid(*eio.sid);
+                        if (!session) refusal = EngineIoRefusal{1, "Session ID unknown"};
+                    } else if (core->shuttingDown.load()) {
+                        break;
+                    } else {
+                        session = std::make_shared<Session>(core, stream.get_executor(),
+                                                            core->nextConnectionId(), peer);
+                    }
+                    if (session) {
+                        auto ws = std::make_shared<WsConnection>(core, std::move(stream));
+                        co_await ws->run(parser.release(), std::move(session), eio.sid.has_value());
+                        co_return;
+                    }
+                }
+            }
+            if (!refusal && eio.transport == EngineIoRequest::Transport::WebSocket)
+                refusal = EngineIoRefusal{3, "Bad request"};
+            if (!refusal) {
+                parser.body_limit(core->settings.maxPayloadBytes);
+                if (eio.sid) polling = core->findBySid(*eio.sid);
+            }
+        }
+
+        Reply reply;
+        if (refusal) {
+            reply = refuse(*core, peer, parser.get(), *refusal);
+        } else {
+            co_await http::async_read(stream, buffer, parser,
+                                      asio::redirect_error(asio::use_awaitable, ec));
+            if (ec == http::error::body_limit) {
+                if (polling) co_await runOn(polling->executor(), [&] { polling->payloadTooLarge(); });
+                reply = refuse(*core, peer, parser.get(), {3, "payload too large"}, 413);
+            } else if (ec) {
+                break;
+            } else if (engineIo) {
+                reply = co_await answerEngineIo(core, peer, parser.get(), eio);
+            } else {
+                reply = answerRoute(*core, peer, parser.get());
+            }
+        }
+
+        const auto& request = parser.get();
+        http::response<http::string_body> response{http::int_to_status(reply.http.status),
+                                                   request.version()};
+        response.set(http::field::server, "quadrazo-server");
+        response.set(http::field::content_type, reply.http.contentType);
+        response.keep_alive(reply.keepAlive && request.keep_alive());
+        response.body() = std::move(reply.http.body);
+        response.prepare_payload();
+        stream.expires_after(core->settings.httpIdleTimeout);
+        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec || !response.keep_alive()) break;
+    }
+    stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+}
+
+}  // namespace server::transport

@@ -1,0 +1,153 @@
+#include "server/transport/WsConnection.h"
+
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/error.hpp>
+
+#include "server/log/Log.h"
+#include "server/transport/Session.h"
+
+namespace server::transport {
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+
+namespace {
+
+std::string describeReadError(const boost::system::error_code& ec) {
+    if (ec == websocket::error::closed) return "client closed";
+    if (ec == websocket::error::message_too_big || ec == websocket::error::buffer_overflow)
+        return "frame too large";
+    if (ec == asio::error::eof || ec == asio::error::connection_reset) return "connection lost";
+    return "websocket error: " + ec.message();
+}
+
+}  // namespace
+
+WsConnection::WsConnection(std::shared_ptr<TransportCore> core, beast::tcp_stream stream)
+    : core_(std::move(core)),
+      ws_(std::move(stream)),
+      wake_(ws_.get_executor()),
+      closeDeadline_(ws_.get_executor()) {}
+
+asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string_body> request,
+                                        std::shared_ptr<Session> session, bool upgrade) {
+    auto self = shared_from_this();
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = core_->settings.closeGrace;
+    timeouts.idle_timeout = websocket::stream_base::none();  // the Engine.IO heartbeat decides
+    timeouts.keep_alive_pings = false;
+    ws_.set_option(timeouts);
+    ws_.read_message_max(core_->settings.maxFrameBytes);
+
+    boost::system::error_code ec;
+    co_await ws_.async_accept(request, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return;
+
+    bool accepted = true;
+    if (upgrade) {
+        accepted = co_await runOn(session->executor(), [&] { return session->offerUpgrade(self); });
+    } else {
+        core_->add(session);
+        co_await runOn(session->executor(), [&] { session->openWebSocket(self); });
+    }
+    if (!accepted) {
+        logWarning("transport", "websocket upgrade refused for a session that cannot upgrade");
+        co_await ws_.async_close(websocket::close_code::policy_error,
+                                 asio::redirect_error(asio::use_awaitable, ec));
+        co_return;
+    }
+    asio::co_spawn(ws_.get_executor(), writeLoop(), [self](std::exception_ptr) {});
+
+    std::string reason;
+    for (;;) {
+        beast::flat_buffer buffer;
+        co_await ws_.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            reason = describeReadError(ec);
+            break;
+        }
+        if (!ws_.got_text()) {
+            reason = "binary frame";
+            break;
+        }
+        const std::string frame = beast::buffers_to_string(buffer.data());
+        co_await runOn(session->executor(), [&] { session->onWebSocketFrame(self, frame); });
+    }
+    if (!failure_.empty()) reason = failure_;
+    fail(reason);
+    co_await runOn(session->executor(), [&] { session->onWebSocketEnded(self, reason); });
+}
+
+void WsConnection::send(std::shared_ptr<const std::string> frame) {
+    asio::post(ws_.get_executor(),
+               [self = shared_from_this(), frame = std::move(frame)]() mutable {
+                   self->enqueue(std::move(frame));
+               });
+}
+
+void WsConnection::close() {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->beginClose(); });
+}
+
+void WsConnection::enqueue(std::shared_ptr<const std::string> frame) {
+    if (stopped_ || closing_) return;
+    if (queue_.size() >= core_->settings.writeQueueLimit) {
+        fail("too slow to take its packets");
+        return;
+    }
+    queue_.push_back(std::move(frame));
+    wake_.cancel();
+}
+
+void WsConnection::beginClose() {
+    if (stopped_ || closing_) return;
+    closing_ = true;
+    wake_.cancel();
+    // A peer that stops reading must not hold the close up for ever.
+    closeDeadline_.expires_after(core_->settings.closeGrace);
+    closeDeadline_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+        if (!ec) self->fail("close timed out");
+    });
+}
+
+void WsConnection::fail(std::string reason) {
+    if (stopped_) return;
+    stopped_ = true;
+    if (failure_.empty()) failure_ = std::move(reason);
+    wake_.cancel();
+    closeDeadline_.cancel();
+    beast::get_lowest_layer(ws_).close();
+}
+
+asio::awaitable<void> WsConnection::writeLoop() {
+    boost::system::error_code ec;
+    for (;;) {
+        while (queue_.empty() && !closing_ && !stopped_) {
+            wake_.expires_at(asio::steady_timer::time_point::max());
+            co_await wake_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        }
+        if (stopped_) break;
+        if (queue_.empty()) {
+            co_await ws_.async_close(websocket::close_code::normal,
+                                     asio::redirect_error(asio::use_awaitable, ec));
+            break;
+        }
+        const auto frame = queue_.front();
+        ws_.text(true);
+        co_await ws_.async_write(asio::buffer(*frame),
+                                 asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            fail("connection lost");
+            break;
+        }
+        queue_.pop_front();
+    }
+    closeDeadline_.cancel();
+}
+
+}  // namespace server::transport
