@@ -1,0 +1,105 @@
+#include "server/store/Schema.h"
+
+namespace server {
+
+namespace {
+
+// Coins live in accounts and in open pots; every move of coins is also one line of the ledger,
+// so an account's coins are always the sum of its ledger lines.
+constexpr const char* kVersion1 = R"sql(
+CREATE TABLE accounts (
+    id TEXT PRIMARY KEY,
+    device_id TEXT UNIQUE,
+    facebook_id TEXT UNIQUE,
+    name TEXT NOT NULL,
+    push_id TEXT NOT NULL DEFAULT '',
+    country_code TEXT NOT NULL DEFAULT '',
+    banned INTEGER NOT NULL DEFAULT 0,
+    ban_reason TEXT NOT NULL DEFAULT '',
+    coins INTEGER NOT NULL,
+    level INTEGER NOT NULL,
+    xp INTEGER NOT NULL DEFAULT 0,
+    total_match INTEGER NOT NULL DEFAULT 0,
+    total_win INTEGER NOT NULL DEFAULT 0,
+    total_lose INTEGER NOT NULL DEFAULT 0,
+    player_match_2 INTEGER NOT NULL DEFAULT 0,
+    player_match_3 INTEGER NOT NULL DEFAULT 0,
+    player_match_4 INTEGER NOT NULL DEFAULT 0,
+    last_sign_in_day INTEGER NOT NULL DEFAULT -1,
+    sign_in_streak INTEGER NOT NULL DEFAULT 0,
+    last_video_bonus_at INTEGER NOT NULL DEFAULT 0,
+    facebook_bonus_paid INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE pots (
+    id TEXT PRIMARY KEY,
+    kind TEXT NOT NULL CHECK (kind IN ('online', 'computer')),
+    room_id TEXT NOT NULL DEFAULT '',
+    fee INTEGER NOT NULL,
+    player_count INTEGER NOT NULL,
+    balance INTEGER NOT NULL CHECK (balance >= 0),
+    state TEXT NOT NULL CHECK (state IN ('open', 'paid', 'refunded')),
+    kept INTEGER NOT NULL DEFAULT 0,
+    opened_at INTEGER NOT NULL,
+    closed_at INTEGER
+);
+CREATE INDEX pots_open ON pots (state) WHERE state = 'open';
+CREATE TABLE pot_players (
+    pot_id TEXT NOT NULL REFERENCES pots (id),
+    account_id TEXT NOT NULL REFERENCES accounts (id),
+    seat INTEGER NOT NULL,
+    fee INTEGER NOT NULL,
+    left_match INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (pot_id, account_id)
+);
+CREATE TABLE ledger (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    at INTEGER NOT NULL,
+    account_id TEXT NOT NULL REFERENCES accounts (id),
+    pot_id TEXT,
+    kind TEXT NOT NULL,
+    coins INTEGER NOT NULL
+);
+CREATE INDEX ledger_account ON ledger (account_id);
+)sql";
+
+int storedVersion(sqlite::Database& db) {
+    sqlite::Statement hasMeta(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
+    if (!hasMeta.row()) return 0;
+    sqlite::Statement version(db, "SELECT value FROM meta WHERE key = 'schema_version'");
+    if (!version.row()) return 0;
+    return static_cast<int>(version.integer(0));
+}
+
+}  // namespace
+
+std::string prepareSchema(sqlite::Database& db) {
+    if (!db.exec("BEGIN IMMEDIATE")) return "cannot lock the database: " + db.lastError();
+    int version = storedVersion(db);
+    if (version > kSchemaVersion) {
+        db.exec("ROLLBACK");
+        return "the database was written by a newer server (schema version " +
+               std::to_string(version) + ", this server knows " +
+               std::to_string(kSchemaVersion) + ")";
+    }
+    bool ok = true;
+    if (version == 0) {
+        ok = db.exec("CREATE TABLE meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL)") &&
+             db.exec(kVersion1);
+    }
+    // Later versions add their steps here, each from the one before.
+    if (ok && version != kSchemaVersion) {
+        sqlite::Statement set(db,
+                              "INSERT OR REPLACE INTO meta (key, value) VALUES ('schema_version', ?)");
+        ok = set.bind(1, std::int64_t{kSchemaVersion}).run();
+    }
+    if (!ok) {
+        std::string error = db.lastError();
+        db.exec("ROLLBACK");
+        return "cannot create the tables: " + error;
+    }
+    if (!db.exec("COMMIT")) return "cannot commit the tables: " + db.lastError();
+    return "";
+}
+
+}  // namespace server

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "server/store/Sqlite.h"
+
+namespace server {
+
+// The version this server writes; a database from a newer server is refused, an older one is
+// brought up to date in one transaction.
+inline constexpr int kSchemaVersion = 1;
+
+// Makes the tables of an empty database or upgrades an older one; empty on success, else what
+// went wrong.
+std::string prepareSchema(sqlite::Database& db);
+
+}  // namespace server

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/config/StoreSettings.h"
+#include "server/store/Sqlite.h"
+#include "server/store/Store.h"
+
+namespace server {
+
+class WriterQueue;
+class ReaderQueue;
+
+// The embedded store: one SQLite file (WAL, full sync) in the data folder. Changes go through
+// one writer thread with group commit; a completion runs only once its change is committed.
+// Reads of an account run on a reader thread with their own connection, except while a change
+// to that account is still on its way to the disk: then they queue behind it on the writer, so
+// nobody reads older figures than a change already handed in.
+class SqliteStore : public Store {
+  public:
+    struct Opened {
+        std::unique_ptr<SqliteStore> store;
+        std::string error;  // set when store is null
+    };
+    // Makes the data folder and the database as needed and brings the schema up to date.
+    static Opened open(const StoreSettings& settings);
+
+    // Commits everything handed in and runs its completions before it returns.
+    ~SqliteStore() override;
+
+    std::string databasePath() const { return path_; }
+    std::uint64_t commits() const;
+
+    void findById(std::string id, AccountDone done) override;
+    void findOrCreateGuest(std::string deviceId, std::string name, std::int64_t startingCoins,
+                           AccountDone done) override;
+    void findOrCreateFacebook(std::string facebookId, std::string name,
+                              std::int64_t startingCoins, AccountDone done) override;
+    void updateProfile(std::string id, std::string name, std::string pushId, Done done) override;
+    void setCountryCode(std::string id, std::string countryCode, Done done) override;
+    void setBan(std::string id, bool banned, std::string reason, Done done) override;
+
+    void startMatch(MatchStart start, Done done) override;
+    void payOut(MatchPayout payout, Done done) override;
+    void recordLeaver(LeaverLoss loss, Done done) override;
+    void creditBonus(BonusCredit credit, Done done) override;
+    void debitComputerMatch(ComputerMatchFee fee, Done done) override;
+    void settleComputerMatch(ComputerMatchResult result, Done done) override;
+    void refundOpenPots(CountDone done) override;
+
+    void flush(std::function<void()> done) override;
+
+    struct Key {};  // only open() makes one
+    SqliteStore(Key, std::string path, std::unique_ptr<WriterQueue> writer,
+                std::unique_ptr<ReaderQueue> reader);
+
+  private:
+    using Apply = std::function<StoreStatus(sqlite::Database&)>;
+    // A change to the accounts in `touches`; their reads wait for it until it is committed.
+    void write(std::vector<std::string> touches, Apply apply, Done done);
+
+    std::string path_;
+    std::mutex pendingMutex_;
+    std::map<std::string, int, std::less<>> pending_;  // account id -> changes not yet committed
+    std::unique_ptr<WriterQueue> writer_;
+    std::unique_ptr<ReaderQueue> reader_;
+};
+
+}  // namespace server

@@ -1,0 +1,202 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <regex>
+#include <thread>
+
+#include "StoreTestSupport.h"
+
+namespace server::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(SqliteStoreAccounts, OneDeviceKeepsOneAccountAcrossRestarts) {
+    StoreFolder folder;
+    std::string id;
+    {
+        auto store = folder.open();
+        Account first = guest(*store, "device-1", 1500);
+        EXPECT_TRUE(std::regex_match(first.id, std::regex("[0-9a-f]{24}"))) << first.id;
+        EXPECT_EQ(first.figures.coins, 1500);
+        EXPECT_EQ(first.figures.level, levelForExperience(0));
+        EXPECT_EQ(first.name, "Guest device-1");
+        Account again = guest(*store, "device-1", 99);
+        EXPECT_EQ(again.id, first.id);
+        EXPECT_EQ(again.figures.coins, 1500);  // the second sign-up creates nothing
+        EXPECT_NE(guest(*store, "device-2").id, first.id);
+        id = first.id;
+    }
+    auto reopened = folder.open();
+    auto [status, account] =
+        awaitAccount([&](Store::AccountDone done) { reopened->findById(id, done); });
+    EXPECT_EQ(status, StoreStatus::ok);
+    EXPECT_EQ(account.deviceId, "device-1");
+    EXPECT_EQ(std::get<0>(awaitAccount([&](Store::AccountDone done) {
+                  reopened->findById("ffffffffffffffffffffffff", done);
+              })),
+              StoreStatus::notFound);
+}
+
+TEST(SqliteStoreAccounts, RacingSignUpsOfOneDeviceMakeOneAccount) {
+    StoreFolder folder;
+    auto store = folder.open();
+    constexpr int kRacers = 16;
+    std::vector<std::string> ids(kRacers);
+    std::atomic<int> finished{0};
+    std::promise<void> all;
+    for (int i = 0; i < kRacers; ++i) {
+        store->findOrCreateGuest("shared-device", "n", 1000, [&, i](StoreStatus, Account a) {
+            ids[i] = a.id;
+            if (++finished == kRacers) all.set_value();
+        });
+    }
+    ASSERT_EQ(all.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    for (const std::string& id : ids) EXPECT_EQ(id, ids[0]);
+    EXPECT_EQ(census(folder.databasePath()).issued, 1000);
+}
+
+TEST(SqliteStoreAccounts, ProfileBanAndCountryAreStoredAndUnknownIdsReported) {
+    StoreFolder folder;
+    auto store = folder.open();
+    Account a = guest(*store, "d");
+    EXPECT_EQ(await([&](auto done) { store->updateProfile(a.id, "Asha", "push-7", done); }),
+              StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) { store->setBan(a.id, true, "cheating", done); }),
+              StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) { store->setCountryCode(a.id, "NP", done); }), StoreStatus::ok);
+    auto [status, read] = awaitAccount([&](auto done) { store->findById(a.id, done); });
+    EXPECT_EQ(read.name, "Asha");
+    EXPECT_EQ(read.pushId, "push-7");
+    EXPECT_TRUE(read.banned);
+    EXPECT_EQ(read.banReason, "cheating");
+    EXPECT_EQ(read.countryCode, "NP");
+    EXPECT_EQ(await([&](auto done) { store->updateProfile("nobody", "x", "", done); }),
+              StoreStatus::notFound);
+}
+
+TEST(SqliteStoreAccounts, NamesAreDataNotSql) {
+    StoreFolder folder;
+    auto store = folder.open();
+    const std::string name = "x'); DROP TABLE accounts; --";
+    Account a = guest(*store, "d'\"");
+    EXPECT_EQ(await([&](auto done) { store->updateProfile(a.id, name, "", done); }),
+              StoreStatus::ok);
+    auto [status, read] = awaitAccount([&](auto done) { store->findById(a.id, done); });
+    EXPECT_EQ(read.name, name);
+    EXPECT_EQ(guest(*store, "d'\"").id, a.id);
+}
+
+TEST(SqliteStoreReads, AReadAfterAChangeSeesTheChange) {
+    StoreFolder folder;
+    auto store = folder.open();
+    Account a = guest(*store, "d");
+    for (int round = 0; round < 200; ++round) {
+        std::string name = "name-" + std::to_string(round);
+        store->updateProfile(a.id, name, "", [](StoreStatus) {});
+        auto [status, read] = awaitAccount([&](auto done) { store->findById(a.id, done); });
+        ASSERT_EQ(read.name, name) << "round " << round;
+    }
+}
+
+TEST(SqliteStoreWriter, ManyChangesShareFewCommitsAndCompleteOnlyOnceCommitted) {
+    StoreFolder folder;
+    auto store = folder.open();
+    Account a = guest(*store, "d");
+    const std::uint64_t before = store->commits();
+    constexpr int kChanges = 400;
+    std::atomic<int> done{0};
+    std::atomic<bool> sawUncommitted{false};
+    std::promise<void> all;
+    const std::string path = folder.databasePath();
+    for (int i = 0; i < kChanges; ++i) {
+        BonusCredit credit{a.id, BonusKind::video, 1, -1, 0, 1000 + i};
+        store->creditBonus(credit, [&, i](StoreStatus status) {
+            // Another connection must already see this credit: acknowledged means committed.
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(db, "SELECT last_video_bonus_at FROM accounts", -1, &stmt, nullptr);
+            if (sqlite3_step(stmt) != SQLITE_ROW || sqlite3_column_int64(stmt, 0) < 1000 + i ||
+                status != StoreStatus::ok)
+                sawUncommitted = true;
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+            if (++done == kChanges) all.set_value();
+        });
+    }
+    ASSERT_EQ(all.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    EXPECT_FALSE(sawUncommitted);
+    EXPECT_LT(store->commits() - before, static_cast<std::uint64_t>(kChanges) / 2);
+    auto [status, read] = awaitAccount([&](auto d) { store->findById(a.id, d); });
+    EXPECT_EQ(read.figures.coins, 1000 + kChanges);
+}
+
+TEST(SqliteStoreWriter, ARefusedChangeInABatchLeavesTheOthersIntact) {
+    StoreFolder folder;
+    auto store = folder.open();
+    Account rich = guest(*store, "rich", 1000);
+    Account poor = guest(*store, "poor", 10);
+    std::vector<std::pair<std::string, StoreStatus>> results;
+    std::mutex mutex;
+    auto record = [&](std::string what) {
+        return [&, what](StoreStatus s) {
+            std::lock_guard lock(mutex);
+            results.emplace_back(what, s);
+        };
+    };
+    store->startMatch({"pot-a", "room", 100, 2, {rich.id, poor.id}}, record("poor cannot pay"));
+    store->creditBonus({rich.id, BonusKind::facebook, 500}, record("bonus"));
+    store->startMatch({"pot-b", "room", 5, 2, {rich.id, poor.id}}, record("both can pay"));
+    Completion<> flushed;
+    store->flush(flushed.callback());
+    flushed.get();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].second, StoreStatus::failed);
+    EXPECT_EQ(results[1].second, StoreStatus::ok);
+    EXPECT_EQ(results[2].second, StoreStatus::ok);
+    auto [s1, r] = awaitAccount([&](auto d) { store->findById(rich.id, d); });
+    auto [s2, p] = awaitAccount([&](auto d) { store->findById(poor.id, d); });
+    EXPECT_EQ(r.figures.coins, 1000 + 500 - 5);
+    EXPECT_EQ(p.figures.coins, 10 - 5);
+    EXPECT_EQ(r.figures.totalMatch, 1);  // the refused start counted nothing
+}
+
+TEST(SqliteStoreSchema, ADatabaseFromANewerServerIsRefused) {
+    StoreFolder folder;
+    folder.open().reset();
+    sqlite3* db = nullptr;
+    sqlite3_open(folder.databasePath().c_str(), &db);
+    sqlite3_exec(db, "UPDATE meta SET value = 99 WHERE key = 'schema_version'", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+    auto opened = SqliteStore::open(folder.settings());
+    EXPECT_EQ(opened.store, nullptr);
+    EXPECT_THAT(opened.error, HasSubstr("newer server"));
+}
+
+TEST(SqliteStoreSchema, AFolderThatCannotBeMadeIsReported) {
+    StoreSettings settings;
+    settings.dataFolder = "/proc/quadrazo-cannot-be-here";
+    auto opened = SqliteStore::open(settings);
+    EXPECT_EQ(opened.store, nullptr);
+    EXPECT_THAT(opened.error, HasSubstr("/proc/quadrazo-cannot-be-here"));
+}
+
+TEST(SqliteStoreSchema, TheDatabaseIsInWalMode) {
+    StoreFolder folder;
+    auto store = folder.open();
+    sqlite3* db = nullptr;
+    sqlite3_open(folder.databasePath().c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+}  // namespace
+}  // namespace server::test
