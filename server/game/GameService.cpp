@@ -1,0 +1,146 @@
+#include "server/game/GameService.h"
+
+#include <unordered_set>
+
+#include "server/game/Lobby.h"
+#include "server/game/Randomness.h"
+#include "server/game/Room.h"
+#include "server/game/ServiceCore.h"
+#include "server/game/SteadyClock.h"
+#include "server/log/Log.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kArea = "game";
+
+bool namesARoom(const std::string& code) {
+    static const std::unordered_set<std::string> kRoomCodes = {
+        "RU",  "CRP", "SENDMSG", "SENDOPER", "SM", "STARTGAME", "STOPGAME",
+        "GLM", "CRI", "GRP",     "SR",       "USR"};
+    return kRoomCodes.count(code) > 0;
+}
+
+bool isLobbyCode(const std::string& code) {
+    static const std::unordered_set<std::string> kLobbyCodes = {
+        "SIGNUP", "GUI", "UUI", "SIGNOUT", "JR", "CR", "JRB", "GRUI"};
+    return kLobbyCodes.count(code) > 0;
+}
+
+}  // namespace
+
+class GameService::Impl {
+  public:
+    Impl(GameSettings settings, Store& store, Outbox& outbox, boost::asio::io_context& io,
+         GameClock* clock, DiceSource* dice)
+        : ownClock_(clock ? nullptr : std::make_unique<SteadyClock>(io)),
+          ownDice_(dice ? nullptr : std::make_unique<SecureDice>()),
+          core_(std::move(settings), store, outbox, io, clock ? *clock : *ownClock_,
+                dice ? *dice : *ownDice_) {
+        core_.lobby = std::make_shared<Lobby>(core_);
+    }
+
+    void onEvent(ConnectionId connection, std::string_view name, std::string argument) {
+        ++core_.eventsIn;
+        if (name != "req" || core_.stopping) return;
+        ServiceCore::Admission who = core_.admit(connection);
+        if (!who.known) return;
+        if (!who.withinBudget) {
+            logWarning(kArea, "closing connection " + std::to_string(connection) + " from " +
+                                  who.peer.ip + ": too many requests");
+            core_.outbox.close(connection, "too many requests");
+            return;
+        }
+        std::optional<Request> request = openRequest(argument, core_.settings.cipherKey);
+        if (!request) {
+            logDebug(kArea, "dropped an unreadable request from " + who.peer.ip);
+            return;
+        }
+        if (request->code != "SIGNUP" && who.userId.empty()) return;
+        if (namesARoom(request->code)) {
+            const std::string roomId = textField(request->data(), "roomId");
+            std::shared_ptr<Room> room = roomId.empty() ? nullptr : core_.findRoom(roomId);
+            if (!room) {
+                logWarning(kArea, "refused " + request->code + " from " + who.userId +
+                                      ": no room " + roomId.substr(0, 32));
+                return;
+            }
+            room->handle(connection, who.userId, std::move(*request));
+            return;
+        }
+        if (isLobbyCode(request->code)) {
+            core_.lobby->handle(connection, std::move(who), std::move(*request));
+            return;
+        }
+        logDebug(kArea, "dropped unknown code " + request->code.substr(0, 32));
+    }
+
+    ServiceCore& core() { return core_; }
+
+  private:
+    std::unique_ptr<GameClock> ownClock_;
+    std::unique_ptr<DiceSource> ownDice_;
+    ServiceCore core_;
+};
+
+GameService::GameService(GameSettings settings, Store& store, Outbox& outbox,
+                         boost::asio::io_context& io)
+    : impl_(std::make_shared<Impl>(std::move(settings), store, outbox, io, nullptr, nullptr)) {}
+
+GameService::GameService(GameSettings settings, Store& store, Outbox& outbox,
+                         boost::asio::io_context& io, GameClock& clock, DiceSource& dice)
+    : impl_(std::make_shared<Impl>(std::move(settings), store, outbox, io, &clock, &dice)) {}
+
+GameService::~GameService() = default;
+
+void GameService::start(std::function<void(int)> done) {
+    impl_->core().store.refundOpenPots([done = std::move(done)](StoreStatus status, int count) {
+        if (status == StoreStatus::ok && count > 0) {
+            logInfo(kArea, "refunded " + std::to_string(count) + " pots of unfinished matches");
+        }
+        if (status != StoreStatus::ok) logError(kArea, "refunding unfinished matches failed");
+        if (done) done(status == StoreStatus::ok ? count : -1);
+    });
+}
+
+void GameService::stop(std::function<void()> done) {
+    ServiceCore& core = impl_->core();
+    core.stopping = true;
+    core.lobby->stop();
+    // Everything the lobby hands the store before this point is committed first: the flush
+    // is queued behind it on the lobby strand.
+    boost::asio::post(core.lobbyStrand, [&core, done = std::move(done)]() mutable {
+        core.store.flush(std::move(done));
+    });
+}
+
+GameCounters GameService::counters() const {
+    ServiceCore& core = impl_->core();
+    GameCounters c;
+    c.connections = core.connections;
+    c.signedUp = core.signedUp;
+    c.rooms = core.rooms;
+    c.matchesRunning = core.matchesRunning;
+    c.eventsIn = core.eventsIn;
+    c.eventsOut = core.eventsOut;
+    return c;
+}
+
+void GameService::onConnected(ConnectionId connection, const PeerAddress& peer) {
+    ServiceCore& core = impl_->core();
+    ++core.connections;
+    core.openSession(connection, peer);
+}
+
+void GameService::onEvent(ConnectionId connection, std::string_view name, std::string argument) {
+    impl_->onEvent(connection, name, std::move(argument));
+}
+
+void GameService::onDisconnected(ConnectionId connection) {
+    ServiceCore& core = impl_->core();
+    --core.connections;
+    core.closeSession(connection);
+    core.lobby->connectionGone(connection);
+}
+
+}  // namespace server

@@ -1,0 +1,834 @@
+#include "server/game/Lobby.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "protocol/Envelope.h"
+#include "server/game/AccountRules.h"
+#include "server/game/Randomness.h"
+#include "server/game/Room.h"
+#include "server/log/Log.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kArea = "game";
+constexpr int kJoinAttempts = 5;
+
+picojson::value figuresOf(const Account& account, bool withPushId,
+                          const std::string& defaultCountry) {
+    const AccountFigures& f = account.figures;
+    picojson::object data;
+    data["_id"] = jsonText(account.id);
+    data["uname"] = jsonText(account.name);
+    data["coins"] = jsonNumber(f.coins);
+    data["level"] = jsonNumber(f.level);
+    data["xp_points"] = jsonNumber(f.xp);
+    data["total_match"] = jsonNumber(f.totalMatch);
+    data["total_win"] = jsonNumber(f.totalWin);
+    data["total_lose"] = jsonNumber(f.totalLose);
+    data["player_match_2"] = jsonNumber(f.playerMatch2);
+    data["player_match_3"] = jsonNumber(f.playerMatch3);
+    data["player_match_4"] = jsonNumber(f.playerMatch4);
+    data["country_code"] =
+        jsonText(account.countryCode.empty() ? defaultCountry : account.countryCode);
+    if (withPushId) data["pushid"] = jsonText(account.pushId);
+    return picojson::value(data);
+}
+
+void countMatch(AccountFigures& f, int players) {
+    ++f.totalMatch;
+    if (players == 2) ++f.playerMatch2;
+    if (players == 3) ++f.playerMatch3;
+    if (players == 4) ++f.playerMatch4;
+}
+
+const rapidjson::Value* objectMember(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsObject()) return nullptr;
+    return &it->value;
+}
+
+}  // namespace
+
+Lobby::Lobby(ServiceCore& core) : core_(core) {}
+
+template <class F>
+void Lobby::onStrand(F&& f) {
+    boost::asio::post(core_.lobbyStrand,
+                      [self = shared_from_this(), f = std::forward<F>(f)]() mutable { f(); });
+}
+
+// ---- requests -----------------------------------------------------------------------------
+
+void Lobby::handle(ConnectionId connection, ServiceCore::Admission who, Request request) {
+    onStrand([this, connection, who = std::move(who), request = std::move(request)] {
+        const std::string& code = request.code;
+        if (code == "SIGNUP") return signUp(connection, who.peer, request);
+        auto bound = userOfConnection_.find(connection);
+        if (bound == userOfConnection_.end()) return;  // not signed up (any more)
+        const std::string self = bound->second;
+        if (code == "GUI") return userInfo(connection, self, request);
+        if (code == "UUI") return updateInfo(connection, self, request);
+        if (code == "SIGNOUT") return signOut(connection, who, request);
+        if (code == "JR") return quickMatch(connection, self, request, 0, {});
+        if (code == "CR") return createRoom(connection, self, request);
+        if (code == "JRB") return joinByCode(connection, self, request);
+        if (code == "GRUI") return roomsOfUser(connection, self);
+    });
+}
+
+void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Request& request) {
+    const rapidjson::Value& data = request.data();
+    const GameSettings& settings = core_.settings;
+    auto refuse = [&](const std::string& why, const std::string& msg) {
+        logWarning(kArea, "refused SIGNUP from " + peer.ip + ": " + why);
+        core_.send(connection, "SIGNUP", emptyObject(), true, msg);
+    };
+    if (textField(data, "ak") != settings.accessKey) {
+        return refuse("wrong access key", "Something went wrong..!");
+    }
+    if (versionBelow(textField(data, "vno"), settings.minimumVersion)) {
+        return refuse("version " + textField(data, "vno") + " below " + settings.minimumVersion,
+                      settings.updateNotice);
+    }
+    if (textField(data, "ut") != "GUEST") {
+        return refuse("sign-up kind " + textField(data, "ut") + " not offered",
+                      "Facebook sign-in is not available yet.");
+    }
+    const std::optional<std::string> deviceId =
+        protocol::openEnvelope(textField(data, "dids"), settings.cipherKey);
+    if (!deviceId || deviceId->empty() || deviceId->size() > 128) {
+        return refuse("device id does not decode", "Something went wrong..!");
+    }
+    const std::string name =
+        cleanUserName(textField(data, "uname")).value_or(std::string("Guest"));
+    const std::string pushId = cleanPushId(textField(data, "pushid")).value_or(std::string());
+    core_.store.findOrCreateGuest(
+        *deviceId, name, settings.startingCoins,
+        [self = shared_from_this(), connection, deviceId = *deviceId, pushId](
+            StoreStatus status, Account account) {
+            self->onStrand([self, connection, deviceId, pushId, status,
+                            account = std::move(account)]() mutable {
+                if (status != StoreStatus::ok) {
+                    logError(kArea, "sign-up of a device failed in the store");
+                    self->core_.send(connection, "SIGNUP", emptyObject(), true,
+                                     "server connection issue.");
+                    return;
+                }
+                if (!pushId.empty() && pushId != account.pushId) {
+                    account.pushId = pushId;
+                    self->core_.store.updateProfile(account.id, account.name, pushId,
+                                                    [](StoreStatus) {});
+                }
+                self->finishSignUp(connection, deviceId, std::move(account));
+            });
+        });
+}
+
+void Lobby::finishSignUp(ConnectionId connection, std::string deviceId, Account account) {
+    if (!core_.sessionOpen(connection)) return;
+    const GameSettings& settings = core_.settings;
+    if (account.banned) {
+        logWarning(kArea, "refused SIGNUP of banned account " + account.id);
+        picojson::object data;
+        data["isBan"] = jsonNumber(1);
+        core_.send(connection, "SIGNUP", picojson::value(data), true,
+                   account.banReason.empty() ? settings.defaultBanReason : account.banReason);
+        return;
+    }
+
+    // The same account elsewhere: that connection is told, leaves its rooms, and is closed
+    // after a grace so that it can show why.
+    auto existing = users_.find(account.id);
+    if (existing != users_.end() && existing->second.connection != 0 &&
+        existing->second.connection != connection) {
+        const ConnectionId old = existing->second.connection;
+        core_.send(old, "LOGIN_ALERT", emptyObject());
+        userOfConnection_.erase(old);
+        core_.bindSession(old, {}, {});
+        --core_.signedUp;
+        leaveAllRooms(existing->second);
+        logInfo(kArea, "account " + account.id + " signed up again; older connection closes");
+        Outbox& outbox = core_.outbox;
+        auto timer = std::make_shared<std::unique_ptr<GameClock::Timer>>();
+        *timer = core_.clock.after(std::chrono::milliseconds(settings.loginAlertGraceMs),
+                                   [&outbox, old, timer]() mutable {
+                                       outbox.close(old, "signed up elsewhere");
+                                       timer.reset();
+                                   });
+    }
+
+    const std::int64_t today =
+        calendarDay(core_.clock.unixSeconds(), settings.timeZoneOffsetMinutes);
+    const DailyBonusStep bonus =
+        dailyBonusFor(account.lastSignInDay, account.signInStreak, today, settings.dailyBonus);
+    if (bonus.bonusDay > 0) {
+        account.figures.coins += bonus.coins;
+        account.lastSignInDay = today;
+        account.signInStreak = bonus.streak;
+    }
+
+    User& user = users_[account.id];
+    const bool wasBound = user.connection != 0 && user.connection == connection;
+    user.account = account;
+    user.connection = connection;
+    auto previous = userOfConnection_.find(connection);
+    if (previous != userOfConnection_.end() && previous->second != account.id) {
+        // This connection was someone else before: that account is left behind cleanly.
+        auto other = users_.find(previous->second);
+        if (other != users_.end()) {
+            other->second.connection = 0;
+            leaveAllRooms(other->second);
+        }
+        --core_.signedUp;
+    }
+    if (!wasBound && (previous == userOfConnection_.end() || previous->second != account.id)) {
+        ++core_.signedUp;
+    }
+    userOfConnection_[connection] = account.id;
+    core_.bindSession(connection, account.id, deviceId);
+
+    picojson::object data;
+    data["_id"] = jsonText(account.id);
+    data["VIDEO_BONUS_TIME"] = jsonNumber(settings.videoBonusWaitMinutes);
+    data["VIDEO_BONUS_COIN"] = jsonNumber(settings.videoBonusCoins);
+    data["dbd"] = jsonNumber(bonus.bonusDay);
+    data["fbBonus"] = jsonNumber(settings.facebookBonus);
+    data["NORMAL_MATCH_FEE"] = jsonNumber(settings.normalMatchFee);
+    for (std::size_t day = 0; day < settings.dailyBonus.size(); ++day) {
+        data["DAILY_BONUS_DAY_" + std::to_string(day + 1)] = jsonNumber(settings.dailyBonus[day]);
+    }
+    data["XP_WIN"] = jsonNumber(settings.xpWin);
+    data["XP_LOSE"] = jsonNumber(settings.xpLose);
+    picojson::array rooms;
+    for (const RoomTier& tier : settings.rooms) {
+        picojson::object room;
+        room["feeCoin"] = jsonNumber(tier.fee);
+        room["winCoin"] = jsonNumber(tier.prize);
+        room["roomName"] = jsonText(tier.name);
+        rooms.push_back(picojson::value(room));
+    }
+    data["MATCH_ROOMS"] = picojson::value(rooms);
+    picojson::object country;
+    country["country_code"] =
+        jsonText(account.countryCode.empty() ? settings.defaultCountryCode : account.countryCode);
+
+    auto answer = [self = shared_from_this(), connection, data = picojson::value(data),
+                   country = picojson::value(country), id = account.id] {
+        self->core_.send(connection, "SIGNUP", data);
+        self->core_.send(connection, "CC", country);
+        logInfo(kArea, "signed up " + id);
+    };
+    if (bonus.bonusDay == 0) return answer();
+    BonusCredit credit;
+    credit.accountId = account.id;
+    credit.kind = BonusKind::daily;
+    credit.coins = bonus.coins;
+    credit.signInDay = today;
+    credit.streak = bonus.streak;
+    // The sign-up is answered once the day's bonus is committed.
+    core_.store.creditBonus(credit, [self = shared_from_this(), answer, id = account.id](
+                                        StoreStatus status) {
+        self->onStrand([self, answer, status, id] {
+            if (status != StoreStatus::ok) {
+                logError(kArea, "daily bonus of " + id + " not stored");
+                self->refreshAccount(id);
+            }
+            answer();
+        });
+    });
+}
+
+void Lobby::userInfo(ConnectionId connection, const std::string& self, const Request& request) {
+    const std::string uid = textField(request.data(), "uid");
+    if (uid.empty() || uid.size() > 64) {
+        core_.send(connection, "GUI", emptyObject(), true);
+        return;
+    }
+    auto cached = users_.find(uid);
+    if (cached != users_.end()) {
+        core_.send(connection, "GUI",
+                   figuresOf(cached->second.account, uid == self, core_.settings.defaultCountryCode));
+        return;
+    }
+    core_.store.findById(uid, [lobby = shared_from_this(), connection, mine = uid == self](
+                                  StoreStatus status, Account account) {
+        lobby->onStrand([lobby, connection, mine, status, account = std::move(account)] {
+            if (status != StoreStatus::ok) {
+                lobby->core_.send(connection, "GUI", emptyObject(), true);
+                return;
+            }
+            lobby->core_.send(connection, "GUI",
+                              figuresOf(account, mine, lobby->core_.settings.defaultCountryCode));
+        });
+    });
+}
+
+void Lobby::updateInfo(ConnectionId connection, const std::string& self, const Request& request) {
+    User& user = users_[self];
+    const rapidjson::Value* fields = objectMember(request.data(), "fields");
+    if (!fields) {
+        core_.send(connection, "UUI", emptyObject(), true, "no fields");
+        return;
+    }
+    // Every store write of this update; the answer goes once all are committed.
+    auto pending = std::make_shared<int>(1);
+    auto failed = std::make_shared<bool>(false);
+    auto message = std::make_shared<std::string>("user info updated");
+    auto finish = [lobby = shared_from_this(), connection, pending, failed, message] {
+        if (--*pending > 0) return;
+        lobby->core_.send(connection, "UUI", emptyObject(), *failed, *message);
+    };
+    auto written = [lobby = shared_from_this(), finish, failed, self](StoreStatus status) {
+        lobby->onStrand([lobby, finish, failed, status, self] {
+            if (status != StoreStatus::ok) {
+                *failed = true;
+                lobby->refreshAccount(self);
+            }
+            finish();
+        });
+    };
+
+    Account& account = user.account;
+    bool profileChanged = false;
+    if (hasField(*fields, "uname")) {
+        if (auto name = cleanUserName(textField(*fields, "uname"))) {
+            profileChanged = profileChanged || *name != account.name;
+            account.name = *name;
+        } else {
+            *failed = true;
+            *message = "name must be 1 to 11 characters";
+        }
+    }
+    if (hasField(*fields, "pushid")) {
+        if (auto pushId = cleanPushId(textField(*fields, "pushid"))) {
+            profileChanged = profileChanged || *pushId != account.pushId;
+            account.pushId = *pushId;
+        }
+    }
+    if (profileChanged) {
+        ++*pending;
+        core_.store.updateProfile(self, account.name, account.pushId, written);
+    }
+
+    FigureClaim claim;
+    claim.coins = integerField(*fields, "coins");
+    claim.xp = integerField(*fields, "xp_points");
+    claim.totalMatch = integerField(*fields, "total_match");
+    claim.totalWin = integerField(*fields, "total_win");
+    claim.totalLose = integerField(*fields, "total_lose");
+    claim.playerMatch2 = integerField(*fields, "player_match_2");
+    claim.playerMatch3 = integerField(*fields, "player_match_3");
+    claim.playerMatch4 = integerField(*fields, "player_match_4");
+
+    const GameSettings& settings = core_.settings;
+    ClaimContext context;
+    context.xpWin = settings.xpWin;
+    context.xpLose = settings.xpLose;
+    context.videoBonus = settings.videoBonusCoins;
+    const std::int64_t now = core_.clock.unixSeconds();
+    context.videoAllowed =
+        account.lastVideoBonusAt == 0 ||
+        now - account.lastVideoBonusAt >= std::int64_t{settings.videoBonusWaitMinutes} * 60;
+    if (user.computer) {
+        if (user.computer->openPot) {
+            context.openComputerFee = user.computer->fee;
+            context.openComputerPlayers = user.computer->players;
+        } else {
+            context.computerFee = user.computer->fee;
+            context.computerPlayers = user.computer->players;
+        }
+    }
+    const ClaimDecision decision = judgeClaim(account.figures, claim, context);
+    AccountFigures& figures = account.figures;
+    switch (decision.verdict) {
+        case ClaimVerdict::none:
+        case ClaimVerdict::alreadyTrue:
+            break;
+        case ClaimVerdict::computerFee: {
+            ComputerMatchFee fee;
+            fee.potId = newId();
+            fee.accountId = self;
+            fee.fee = user.computer->fee;
+            fee.playerCount = user.computer->players;
+            user.computer->openPot = fee.potId;
+            figures.coins -= fee.fee;
+            countMatch(figures, fee.playerCount);
+            ++*pending;
+            core_.store.debitComputerMatch(fee, written);
+            logInfo(kArea, "computer match paid by " + self + " (pot " + fee.potId + ")");
+            break;
+        }
+        case ClaimVerdict::computerWin:
+        case ClaimVerdict::computerLoss: {
+            ComputerMatchResult result;
+            result.potId = *user.computer->openPot;
+            result.line.accountId = self;
+            result.line.won = decision.verdict == ClaimVerdict::computerWin;
+            result.line.coins = decision.credit;
+            result.line.xp = claim.xp ? *claim.xp - figures.xp : 0;
+            user.computer->openPot.reset();
+            applyLine(result.line);
+            ++*pending;
+            core_.store.settleComputerMatch(result, written);
+            break;
+        }
+        case ClaimVerdict::videoBonus: {
+            BonusCredit credit;
+            credit.accountId = self;
+            credit.kind = BonusKind::video;
+            credit.coins = decision.credit;
+            credit.at = now;
+            figures.coins += decision.credit;
+            account.lastVideoBonusAt = now;
+            ++*pending;
+            core_.store.creditBonus(credit, written);
+            break;
+        }
+        case ClaimVerdict::unexplained:
+            logWarning(kArea, "UUI figures of " + self +
+                                  " not explained by the ledger; kept the stored ones (coins " +
+                                  std::to_string(figures.coins) + ", claimed " +
+                                  (claim.coins ? std::to_string(*claim.coins) : "-") + ")");
+            break;
+    }
+    finish();
+}
+
+void Lobby::signOut(ConnectionId connection, const ServiceCore::Admission& who,
+                    const Request& request) {
+    const std::optional<std::string> device =
+        protocol::openEnvelope(textField(request.data(), "did"), core_.settings.cipherKey);
+    if (!device || *device != who.deviceId) {
+        logWarning(kArea, "refused SIGNOUT: device does not match the session");
+        core_.send(connection, "SIGNOUT", emptyObject(), true);
+        return;
+    }
+    auto bound = userOfConnection_.find(connection);
+    if (bound != userOfConnection_.end()) {
+        auto user = users_.find(bound->second);
+        if (user != users_.end() && user->second.connection == connection) {
+            user->second.connection = 0;
+            leaveAllRooms(user->second);
+        }
+        userOfConnection_.erase(bound);
+        --core_.signedUp;
+    }
+    core_.bindSession(connection, {}, {});
+    core_.send(connection, "SIGNOUT", emptyObject());
+}
+
+void Lobby::roomsOfUser(ConnectionId connection, const std::string& self) {
+    picojson::array rooms;
+    for (const std::string& id : users_[self].rooms) rooms.push_back(jsonText(id));
+    picojson::object data;
+    data["rooms"] = picojson::value(rooms);
+    core_.send(connection, "GRUI", picojson::value(data));
+}
+
+// ---- rooms --------------------------------------------------------------------------------
+
+namespace {
+
+struct RoomAsk {
+    int maxUser = 0;
+    int turnMs = 0;
+    std::int64_t fee = 0;
+    Properties properties;
+    std::string problem;
+};
+
+RoomAsk readRoomAsk(const rapidjson::Value& data, const GameSettings& settings) {
+    RoomAsk ask;
+    const rapidjson::Value* property = objectMember(data, "property");
+    if (!property) {
+        ask.problem = "no property object";
+        return ask;
+    }
+    const std::optional<std::int64_t> maxUser = integerField(*property, "maxUser");
+    if (!maxUser || *maxUser < 2 || *maxUser > 4) {
+        ask.problem = "maxUser must be 2 to 4";
+        return ask;
+    }
+    ask.maxUser = static_cast<int>(*maxUser);
+    const std::optional<std::int64_t> turn = integerField(*property, "turnTimer");
+    ask.turnMs = turn && *turn >= settings.minTurnMs && *turn <= settings.maxTurnMs
+                     ? static_cast<int>(*turn)
+                     : settings.defaultTurnMs;
+    const std::optional<std::int64_t> fee = integerField(*property, "t");
+    if (!fee) {
+        ask.problem = "no entry fee";
+        return ask;
+    }
+    ask.fee = *fee;
+    if (property->MemberCount() > settings.maxPropertyCount) {
+        ask.problem = "too many properties";
+        return ask;
+    }
+    for (auto m = property->MemberBegin(); m != property->MemberEnd(); ++m) {
+        std::string name(m->name.GetString(), m->name.GetStringLength());
+        std::string value = textField(*property, name.c_str());
+        if (isReservedProperty(name)) continue;
+        if (name.size() > settings.maxPropertyBytes || value.size() > settings.maxPropertyBytes) {
+            ask.problem = "property too long";
+            return ask;
+        }
+        ask.properties[name] = value;
+    }
+    ask.properties["t"] = std::to_string(ask.fee);
+    return ask;
+}
+
+}  // namespace
+
+bool Lobby::validFee(std::int64_t fee) const {
+    if (fee == core_.settings.normalMatchFee) return true;
+    for (const RoomTier& tier : core_.settings.rooms) {
+        if (tier.fee == fee) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Room> Lobby::openRoom(RoomSetup setup) {
+    auto room = std::make_shared<Room>(core_, setup);
+    core_.addRoom(setup.id, room);
+    ++core_.rooms;
+    RoomSummary summary;
+    summary.id = setup.id;
+    summary.code = setup.code;
+    summary.isPublic = setup.isPublic;
+    summary.maxUser = setup.maxUser;
+    summary.turnMs = setup.turnMs;
+    summary.fee = setup.properties["t"];
+    summary.mode = setup.properties["m"];
+    summaries_[setup.id] = summary;
+    if (!setup.code.empty()) roomOfCode_[setup.code] = setup.id;
+    return room;
+}
+
+void Lobby::quickMatch(ConnectionId connection, const std::string& self, const Request& request,
+                       int attempt, std::set<std::string> tried) {
+    User& user = users_[self];
+    auto refuse = [&](const std::string& why) {
+        logWarning(kArea, "refused JR from " + self + ": " + why);
+        core_.send(connection, "JR", emptyObject(), true, why);
+    };
+    if (attempt == 0 && (!user.rooms.empty() || user.pendingJoins > 0)) {
+        return refuse("already in a room");
+    }
+    const RoomAsk ask = readRoomAsk(request.data(), core_.settings);
+    if (!ask.problem.empty()) return refuse(ask.problem);
+    if (!validFee(ask.fee)) return refuse("no table with that entry fee");
+    if (user.account.figures.coins < ask.fee) return refuse("not enough coins");
+    const std::string mode = ask.properties.count("m") ? ask.properties.at("m") : "";
+    if (mode != "0") return refuse("a quick match is asked with \"m\" \"0\"");
+
+    // The fullest waiting table of the same kind fills first.
+    const RoomSummary* best = nullptr;
+    for (const auto& [id, s] : summaries_) {
+        if (!s.isPublic || s.running || s.closed || s.mode != "0" || s.maxUser != ask.maxUser ||
+            s.turnMs != ask.turnMs || s.fee != std::to_string(ask.fee) || tried.count(id)) {
+            continue;
+        }
+        if (s.seated + reserved_[id] >= s.maxUser) continue;
+        if (!best || s.seated + reserved_[id] > best->seated + reserved_[best->id]) best = &s;
+    }
+    std::shared_ptr<Room> room;
+    if (best) room = core_.findRoom(best->id);
+    if (!room) {
+        RoomSetup setup;
+        setup.id = newId();
+        setup.isPublic = true;
+        setup.maxUser = ask.maxUser;
+        setup.turnMs = ask.turnMs;
+        setup.properties = ask.properties;
+        room = openRoom(setup);
+    }
+    JoinAsk join;
+    join.connection = connection;
+    join.userId = self;
+    join.roomId = room->id();
+    join.name = user.account.name;
+    join.wantSeat = true;
+    join.replyCode = "JR";
+    join.waitingOnly = true;
+    join.request = std::make_shared<const Request>(request);
+    join.attempt = attempt;
+    ++reserved_[room->id()];
+    ++user.pendingJoins;
+    (void)tried;
+    room->join(std::move(join));
+}
+
+void Lobby::createRoom(ConnectionId connection, const std::string& self, const Request& request) {
+    User& user = users_[self];
+    auto refuse = [&](const std::string& why) {
+        logWarning(kArea, "refused CR from " + self + ": " + why);
+        core_.send(connection, "CR", emptyObject(), true, why);
+    };
+    if (!user.rooms.empty() || user.pendingJoins > 0) return refuse("already in a room");
+    const rapidjson::Value& data = request.data();
+    RoomAsk ask = readRoomAsk(data, core_.settings);
+    if (!ask.problem.empty()) return refuse(ask.problem);
+    if (!validFee(ask.fee)) return refuse("no table with that entry fee");
+    if (user.account.figures.coins < ask.fee) return refuse("not enough coins");
+    std::string prefix = textField(data, "pre_room_code");
+    if (prefix.size() > 3) return refuse("room code prefix too long");
+    for (char& c : prefix) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return refuse("room code prefix");
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    std::string code;
+    for (std::size_t length = 6; length <= 8 && code.empty(); ++length) {
+        for (int tries = 0; tries < 20; ++tries) {
+            std::string candidate = prefix + randomCodeCharacters(length - prefix.size());
+            if (!roomOfCode_.count(candidate)) {
+                code = candidate;
+                break;
+            }
+        }
+    }
+    if (code.empty()) return refuse("no free room code");
+    ask.properties["user_id"] = self;
+    RoomSetup setup;
+    setup.id = newId();
+    setup.code = code;
+    setup.isPublic = false;
+    setup.maxUser = ask.maxUser;
+    setup.turnMs = ask.turnMs;
+    setup.properties = ask.properties;
+    setup.autostart = flagField(data, "autostart");
+    setup.autopack = flagField(data, "autopack");
+    setup.gameStartTime = integerField(data, "gst").value_or(0);
+    auto room = openRoom(setup);
+    JoinAsk join;
+    join.connection = connection;
+    join.userId = self;
+    join.roomId = room->id();
+    join.name = user.account.name;
+    join.replyCode = "CR";
+    join.roomCode = code;
+    ++reserved_[room->id()];
+    ++user.pendingJoins;
+    room->join(std::move(join));
+}
+
+void Lobby::joinByCode(ConnectionId connection, const std::string& self, const Request& request) {
+    const rapidjson::Value& data = request.data();
+    std::string roomId = textField(data, "roomId");
+    std::string code = textField(data, "room_code");
+    if (!code.empty()) {
+        for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        auto it = roomOfCode_.find(code);
+        roomId = it == roomOfCode_.end() ? std::string() : it->second;
+    }
+    std::shared_ptr<Room> room = roomId.empty() ? nullptr : core_.findRoom(roomId);
+    if (!room) {
+        logWarning(kArea, "refused JRB from " + self + ": no such room");
+        core_.send(connection, "JRB", emptyObject(), true, "Invalid Code...!");
+        return;
+    }
+    User& user = users_[self];
+    JoinAsk join;
+    join.connection = connection;
+    join.userId = self;
+    join.roomId = roomId;
+    join.name = user.account.name;
+    join.wantSeat = !hasField(data, "isSubscribe") || flagField(data, "isSubscribe");
+    join.replyCode = "JRB";
+    ++reserved_[roomId];
+    ++user.pendingJoins;
+    room->join(std::move(join));
+}
+
+void Lobby::joinFinished(JoinAsk ask, JoinOutcome outcome) {
+    onStrand([this, ask = std::move(ask), outcome]() mutable {
+        auto reserved = reserved_.find(ask.roomId);
+        if (reserved != reserved_.end() && --reserved->second <= 0) reserved_.erase(reserved);
+        auto user = users_.find(ask.userId);
+        if (user != users_.end() && user->second.pendingJoins > 0) --user->second.pendingJoins;
+        if (outcome == JoinOutcome::joined) return;
+        const bool stillHere = user != users_.end() && user->second.connection == ask.connection;
+        if (!stillHere) return;
+        if (ask.replyCode == "JR" && ask.request && ask.attempt + 1 < kJoinAttempts) {
+            std::set<std::string> tried{ask.roomId};
+            quickMatch(ask.connection, ask.userId, *ask.request, ask.attempt + 1, tried);
+            return;
+        }
+        logWarning(kArea, "refused " + ask.replyCode + " from " + ask.userId + ": room " +
+                              (outcome == JoinOutcome::full ? "full" : "gone"));
+        core_.send(ask.connection, ask.replyCode, emptyObject(), true,
+                   outcome == JoinOutcome::full ? "room is full" : "Invalid Code...!");
+    });
+}
+
+void Lobby::roomChanged(RoomSummary summary) {
+    onStrand([this, summary = std::move(summary)]() mutable {
+        if (summary.closed) {
+            summaries_.erase(summary.id);
+            reserved_.erase(summary.id);
+            if (!summary.code.empty()) roomOfCode_.erase(summary.code);
+            core_.removeRoom(summary.id);
+            --core_.rooms;
+            return;
+        }
+        if (summaries_.count(summary.id)) summaries_[summary.id] = std::move(summary);
+    });
+}
+
+void Lobby::memberJoined(std::string roomId, std::string userId) {
+    onStrand([this, roomId = std::move(roomId), userId = std::move(userId)] {
+        auto user = users_.find(userId);
+        if (user == users_.end() || user->second.connection == 0) {
+            // Gone while the join was in flight: out again at once.
+            if (auto room = core_.findRoom(roomId)) room->leave(userId);
+            return;
+        }
+        user->second.rooms.insert(roomId);
+    });
+}
+
+void Lobby::memberLeft(std::string roomId, std::string userId) {
+    onStrand([this, roomId = std::move(roomId), userId = std::move(userId)] {
+        auto user = users_.find(userId);
+        if (user == users_.end()) return;
+        user->second.rooms.erase(roomId);
+        if (user->second.computer && user->second.computer->roomId == roomId) {
+            user->second.computer.reset();
+        }
+        if (user->second.connection == 0 && user->second.rooms.empty() &&
+            user->second.pendingJoins == 0) {
+            users_.erase(user);
+        }
+    });
+}
+
+void Lobby::allowComputerMatch(std::string userId, std::string roomId, std::int64_t fee,
+                               int players) {
+    onStrand([this, userId = std::move(userId), roomId = std::move(roomId), fee, players] {
+        auto user = users_.find(userId);
+        if (user == users_.end()) return;
+        user->second.computer = Computer{roomId, fee, players, std::nullopt};
+    });
+}
+
+void Lobby::leaveAllRooms(User& user) {
+    for (const std::string& roomId : user.rooms) {
+        if (auto room = core_.findRoom(roomId)) room->leave(user.account.id);
+    }
+}
+
+void Lobby::connectionGone(ConnectionId connection) {
+    onStrand([this, connection] {
+        auto bound = userOfConnection_.find(connection);
+        if (bound == userOfConnection_.end()) return;
+        auto user = users_.find(bound->second);
+        userOfConnection_.erase(bound);
+        --core_.signedUp;
+        if (user == users_.end() || user->second.connection != connection) return;
+        user->second.connection = 0;
+        leaveAllRooms(user->second);
+        if (user->second.rooms.empty() && user->second.pendingJoins == 0) users_.erase(user);
+    });
+}
+
+// ---- the ledger ---------------------------------------------------------------------------
+
+void Lobby::applyLine(const ResultLine& line) {
+    auto user = users_.find(line.accountId);
+    if (user == users_.end()) return;
+    AccountFigures& f = user->second.account.figures;
+    f.coins += line.coins;
+    if (line.won) {
+        ++f.totalWin;
+    } else {
+        ++f.totalLose;
+    }
+    f.xp += line.xp;
+    f.level = levelForExperience(f.xp);
+}
+
+void Lobby::ledgerDone(const char* what, StoreStatus status, std::vector<std::string> accounts) {
+    if (status == StoreStatus::ok) return;
+    logError(kArea, std::string(what) + " not stored; figures read back from the store");
+    for (const std::string& id : accounts) refreshAccount(id);
+}
+
+void Lobby::startMatch(MatchStart start, StartDone done) {
+    onStrand([this, start = std::move(start), done = std::move(done)]() mutable {
+        for (const std::string& id : start.playerIds) {
+            auto user = users_.find(id);
+            if (user != users_.end() && user->second.account.figures.coins < start.fee) {
+                done(false, "not enough coins");
+                return;
+            }
+        }
+        for (const std::string& id : start.playerIds) {
+            auto user = users_.find(id);
+            if (user == users_.end()) continue;
+            user->second.account.figures.coins -= start.fee;
+            countMatch(user->second.account.figures, start.playerCount);
+        }
+        std::vector<std::string> players = start.playerIds;
+        core_.store.startMatch(std::move(start), [self = shared_from_this(), done = std::move(done),
+                                                  players](StoreStatus status) mutable {
+            self->onStrand([self, status, players = std::move(players)]() mutable {
+                self->ledgerDone("match start", status, std::move(players));
+            });
+            done(status == StoreStatus::ok, status == StoreStatus::ok ? "" : "server busy");
+        });
+    });
+}
+
+void Lobby::payOut(MatchPayout payout) {
+    onStrand([this, payout = std::move(payout)]() mutable {
+        std::vector<std::string> accounts;
+        for (const ResultLine& line : payout.lines) {
+            applyLine(line);
+            accounts.push_back(line.accountId);
+        }
+        core_.store.payOut(std::move(payout), [self = shared_from_this(),
+                                               accounts](StoreStatus status) mutable {
+            self->onStrand([self, status, accounts = std::move(accounts)]() mutable {
+                self->ledgerDone("payout", status, std::move(accounts));
+            });
+        });
+    });
+}
+
+void Lobby::recordLeaver(LeaverLoss loss) {
+    onStrand([this, loss = std::move(loss)]() mutable {
+        applyLine(loss.line);
+        std::vector<std::string> accounts{loss.line.accountId};
+        core_.store.recordLeaver(std::move(loss), [self = shared_from_this(),
+                                                   accounts](StoreStatus status) mutable {
+            self->onStrand([self, status, accounts = std::move(accounts)]() mutable {
+                self->ledgerDone("leaver's loss", status, std::move(accounts));
+            });
+        });
+    });
+}
+
+void Lobby::refreshAccount(const std::string& userId) {
+    core_.store.findById(userId, [self = shared_from_this(), userId](StoreStatus status,
+                                                                     Account account) {
+        self->onStrand([self, status, account = std::move(account), userId]() mutable {
+            auto user = self->users_.find(userId);
+            if (status == StoreStatus::ok && user != self->users_.end()) {
+                user->second.account = std::move(account);
+            }
+        });
+    });
+}
+
+void Lobby::stop() {
+    onStrand([this] {
+        for (const auto& [id, summary] : summaries_) {
+            if (auto room = core_.findRoom(id)) room->stop();
+        }
+    });
+}
+
+}  // namespace server

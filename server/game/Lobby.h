@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/game/RoomTypes.h"
+#include "server/game/ServiceCore.h"
+
+namespace server {
+
+// Accounts, the ledger's gateway, matchmaking and the directory of rooms: everything that is not
+// one room's own, on the lobby strand. Public methods post there and may be called from any
+// thread.
+class Lobby : public std::enable_shared_from_this<Lobby> {
+  public:
+    explicit Lobby(ServiceCore& core);
+
+    // From the I/O threads: a request that is the lobby's, or that names no room.
+    void handle(ConnectionId connection, ServiceCore::Admission who, Request request);
+    void connectionGone(ConnectionId connection);
+
+    // From rooms.
+    void roomChanged(RoomSummary summary);
+    void memberJoined(std::string roomId, std::string userId);
+    void memberLeft(std::string roomId, std::string userId);
+    void joinFinished(JoinAsk ask, JoinOutcome outcome);
+    void allowComputerMatch(std::string userId, std::string roomId, std::int64_t fee,
+                            int players);
+    using StartDone = std::function<void(bool ok, std::string why)>;
+    void startMatch(MatchStart start, StartDone done);
+    void payOut(MatchPayout payout);
+    void recordLeaver(LeaverLoss loss);
+
+    void stop();
+
+  private:
+    struct Computer {
+        std::string roomId;
+        std::int64_t fee = 0;
+        int players = 0;
+        std::optional<std::string> openPot;
+    };
+    struct User {
+        Account account;
+        ConnectionId connection = 0;
+        std::set<std::string> rooms;
+        int pendingJoins = 0;
+        std::optional<Computer> computer;
+    };
+
+    template <class F>
+    void onStrand(F&& f);
+
+    void signUp(ConnectionId connection, const PeerAddress& peer, const Request& request);
+    void finishSignUp(ConnectionId connection, std::string deviceId, Account account);
+    void userInfo(ConnectionId connection, const std::string& self, const Request& request);
+    void updateInfo(ConnectionId connection, const std::string& self, const Request& request);
+    void signOut(ConnectionId connection, const ServiceCore::Admission& who,
+                 const Request& request);
+    void roomsOfUser(ConnectionId connection, const std::string& self);
+    void quickMatch(ConnectionId connection, const std::string& self, const Request& request,
+                    int attempt, std::set<std::string> tried);
+    void createRoom(ConnectionId connection, const std::string& self, const Request& request);
+    void joinByCode(ConnectionId connection, const std::string& self, const Request& request);
+
+    std::shared_ptr<Room> openRoom(struct RoomSetup setup);
+    void leaveAllRooms(User& user);
+    bool validFee(std::int64_t fee) const;
+    void refreshAccount(const std::string& userId);
+    // The cached figures follow every ledger change as it is handed to the store.
+    void applyLine(const ResultLine& line);
+    void ledgerDone(const char* what, StoreStatus status, std::vector<std::string> accounts);
+
+    ServiceCore& core_;
+    std::unordered_map<std::string, User> users_;
+    std::unordered_map<ConnectionId, std::string> userOfConnection_;
+    std::map<std::string, RoomSummary> summaries_;  // by room id
+    std::unordered_map<std::string, int> reserved_;  // seats promised to joins in flight
+    std::unordered_map<std::string, std::string> roomOfCode_;
+};
+
+}  // namespace server

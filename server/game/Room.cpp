@@ -1,0 +1,589 @@
+#include "server/game/Room.h"
+
+#include "rules/Turns.h"
+#include "server/game/Lobby.h"
+#include "server/game/Randomness.h"
+#include "server/log/Log.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kArea = "game";
+
+}  // namespace
+
+Room::Room(ServiceCore& core, RoomSetup setup)
+    : core_(core), setup_(std::move(setup)), strand_(boost::asio::make_strand(core.io)) {}
+
+template <class F>
+void Room::onStrand(F&& f) {
+    boost::asio::post(strand_, [self = shared_from_this(), f = std::forward<F>(f)]() mutable {
+        if (!self->closed_) f();
+    });
+}
+
+// ---- membership ---------------------------------------------------------------------------
+
+void Room::join(JoinAsk ask) {
+    boost::asio::post(strand_, [this, self = shared_from_this(), ask = std::move(ask)]() mutable {
+        if (closed_) {
+            core_.lobby->joinFinished(std::move(ask), JoinOutcome::closed);
+            return;
+        }
+        if (Member* already = memberOf(ask.userId)) {
+            // The same user again (a second device took over): the newest connection speaks.
+            already->connection = ask.connection;
+            toOne(ask.connection, ask.replyCode, snapshot());
+            core_.lobby->joinFinished(std::move(ask), JoinOutcome::joined);
+            return;
+        }
+        const bool running = match_.has_value();
+        if (ask.waitingOnly && (running || property("m") != "0")) {
+            core_.lobby->joinFinished(std::move(ask), JoinOutcome::full);
+            return;
+        }
+        Member member;
+        member.userId = ask.userId;
+        member.connection = ask.connection;
+        member.name = ask.name;
+        member.peer = ask.peer;
+        member.messages = TokenBucket(core_.settings.messageBurst, core_.settings.messagesPerSecond);
+        if (ask.wantSeat && !running) {
+            member.seat = lowestFreeSeat();
+            if (member.seat == 0) {
+                core_.lobby->joinFinished(std::move(ask), JoinOutcome::full);
+                return;
+            }
+        }
+        members_.push_back(member);
+        // A joiner of a running game gets its snapshot with "gs" 1 and no seat; it then leaves.
+        picojson::value answer = snapshot();
+        if (!ask.roomCode.empty()) answer.get<picojson::object>()["room_code"] = jsonText(ask.roomCode);
+        toOne(ask.connection, ask.replyCode, answer);
+
+        picojson::value arrival = seatRecord(member);
+        std::vector<ConnectionId> others;
+        for (const Member& m : members_) {
+            if (m.userId != member.userId) others.push_back(m.connection);
+        }
+        if (!others.empty()) {
+            core_.eventsOut += others.size();
+            core_.outbox.sendMany(others, sealEvent(core_.settings.cipherKey, "NU", arrival));
+        }
+        rematchReplies_.clear();
+        core_.lobby->memberJoined(setup_.id, member.userId);
+        core_.lobby->joinFinished(std::move(ask), JoinOutcome::joined);
+        report();
+    });
+}
+
+void Room::leave(std::string userId) {
+    onStrand([this, userId = std::move(userId)] {
+        Member* member = memberOf(userId);
+        if (!member) return;
+        const Member gone = *member;
+        picojson::object data;
+        data["sno"] = jsonNumber(gone.seat == 0 ? -1 : gone.seat);
+        data["id"] = jsonText(gone.userId);
+        toAll("RU", picojson::value(data));  // the leaver hears it too
+        members_.erase(members_.begin() + (member - members_.data()));
+        rematchReplies_.erase(userId);
+        core_.lobby->memberLeft(setup_.id, userId);
+        if (match_ && gone.seat > 0) removeFromMatch(gone);
+        if (members_.empty()) {
+            closed_ = true;
+            timer_.reset();
+            if (match_) {
+                logWarning(kArea, "room " + setup_.id + " emptied during its match; pot " +
+                                      match_->potId + " stays open");
+                --core_.matchesRunning;
+            }
+        }
+        report();
+    });
+}
+
+void Room::removeFromMatch(const Member& member) {
+    Match& match = *match_;
+    const int seat = member.seat - 1;
+    if (seat < 0 || seat >= rules::kSeats || match.players[seat] != member.userId) return;
+    match.players[seat].clear();
+    LeaverLoss loss;
+    loss.potId = match.potId;
+    loss.line.accountId = member.userId;
+    core_.lobby->recordLeaver(loss);
+    const std::optional<int> next = match.referee.removeSeat(seat);
+    logInfo(kArea, "room " + setup_.id + ": " + member.userId + " left the running match");
+    const int last = match.referee.onlySeatLeft();
+    if (last >= 0) {
+        endMatch(last);
+        return;
+    }
+    if (next && match.begun) announceTurn(*next, *next);
+}
+
+// ---- requests -----------------------------------------------------------------------------
+
+void Room::handle(ConnectionId connection, std::string userId, Request request) {
+    onStrand([this, connection, userId = std::move(userId), request = std::move(request)] {
+        Member* sender = memberOf(userId);
+        if (!sender || sender->connection != connection) {
+            logWarning(kArea, "refused " + request.code + " from " + userId + ": not in room " +
+                                  setup_.id);
+            return;
+        }
+        const std::string& code = request.code;
+        const rapidjson::Value& data = request.data();
+        if (code == "RU") {
+            leave(userId);
+        } else if (code == "CRP") {
+            changeProperties(*sender, data);
+        } else if (code == "SENDMSG" || code == "SENDOPER") {
+            relay(*sender, request);
+        } else if (code == "STARTGAME") {
+            startGame(*sender);
+        } else if (code == "SM") {
+            move(*sender, data);
+        } else if (code == "STOPGAME") {
+            toOne(connection, "STOPGAME", emptyObject());
+        } else if (code == "GLM") {
+            picojson::array moves;
+            const auto& history = match_ ? match_->referee.history() : lastHistory_;
+            for (const Referee::Move& m : history) {
+                picojson::object entry;
+                entry["ms"] = jsonText(m.message);
+                entry["cturn"] = jsonNumber(m.seat);
+                moves.push_back(picojson::value(entry));
+            }
+            picojson::object answer;
+            answer["ms"] = picojson::value(moves);
+            toOne(connection, "GLM", picojson::value(answer));
+        } else if (code == "CRI") {
+            toOne(connection, "CRI", snapshot());
+        } else if (code == "GRP") {
+            toOne(connection, "GRP", propertiesValue());
+        } else if (code == "SR") {
+            takeSeat(*sender);
+        } else if (code == "USR") {
+            giveUpSeat(*sender);
+        }
+    });
+}
+
+void Room::changeProperties(Member& sender, const rapidjson::Value& data) {
+    auto it = data.IsObject() ? data.FindMember("property") : data.MemberEnd();
+    if (!data.IsObject() || it == data.MemberEnd() || !it->value.IsObject()) {
+        refuse(sender, "CRP", "no property object");
+        return;
+    }
+    Properties changed;
+    for (auto m = it->value.MemberBegin(); m != it->value.MemberEnd(); ++m) {
+        std::string name(m->name.GetString(), m->name.GetStringLength());
+        std::string value = textField(it->value, name.c_str());
+        if (isReservedProperty(name) || name == "user_id") continue;
+        if (name.size() > core_.settings.maxPropertyBytes ||
+            value.size() > core_.settings.maxPropertyBytes) {
+            refuse(sender, "CRP", "property too long");
+            return;
+        }
+        if (name == "t" && (match_ || value != property("t"))) {
+            // The fee is fixed when the room is made: the ledger's pot depends on it.
+            refuse(sender, "CRP", "the entry fee cannot change");
+            return;
+        }
+        changed[name] = value;
+    }
+    std::size_t newNames = 0;
+    for (const auto& [name, value] : changed) newNames += setup_.properties.count(name) ? 0 : 1;
+    if (setup_.properties.size() + newNames > core_.settings.maxPropertyCount) {
+        refuse(sender, "CRP", "too many properties");
+        return;
+    }
+    const picojson::value old = propertiesValue();
+    picojson::object changedJson;
+    for (const auto& [name, value] : changed) {
+        setup_.properties[name] = value;
+        changedJson[name] = jsonText(value);
+    }
+    auto mode = changed.find("m");
+    if (mode != changed.end() && mode->second == "9" && setup_.isPublic && !match_ &&
+        seatedCount() == 1) {
+        // Alone at a public table: the device fills the seats with computer players and plays
+        // on its own; the ledger allows one fee for it.
+        core_.lobby->allowComputerMatch(sender.userId, setup_.id, fee(), setup_.maxUser);
+    }
+    picojson::object push;
+    push["oldProperty"] = old;
+    push["changedProperty"] = picojson::value(changedJson);
+    toAll("CRP", picojson::value(push));
+    report();
+}
+
+void Room::relay(Member& sender, const Request& request) {
+    const rapidjson::Value& data = request.data();
+    const std::string confirmation = request.code + "D";
+    const std::string type = textField(data, "type");
+    const std::string text = textField(data, "msg");
+    picojson::object confirm;
+    confirm["type"] = jsonText(type);
+    confirm["msg"] = jsonText(text);
+    if (type != "NORMAL" && type != "PRIVATE") {
+        refuse(sender, request.code, "unknown message type");
+        toOne(sender.connection, confirmation, picojson::value(confirm), true);
+        return;
+    }
+    if (text.size() > core_.settings.maxMessageBytes || textField(data, "oper").size() > 64) {
+        refuse(sender, request.code, "message too long");
+        toOne(sender.connection, confirmation, picojson::value(confirm), true, "message too long");
+        return;
+    }
+    if (!sender.messages.take(core_.clock.now())) {
+        refuse(sender, request.code, "too many messages");
+        toOne(sender.connection, confirmation, picojson::value(confirm), true,
+              "too many messages");
+        return;
+    }
+    picojson::object out;
+    out["type"] = jsonText(type);
+    out["msg"] = jsonText(text);
+    out["senderId"] = jsonText(sender.userId);
+    if (request.code == "SENDOPER") out["oper"] = jsonText(textField(data, "oper"));
+    if (type == "NORMAL") {
+        toAll(request.code, picojson::value(out));
+        if (request.code == "SENDOPER" && !match_ && hadMatch_ && sender.seat > 0) {
+            // The rematch request ("Reply" "true"); any other answer withdraws it.
+            if (text == "true") {
+                rematchReplies_.insert(sender.userId);
+            } else {
+                rematchReplies_.erase(sender.userId);
+            }
+        }
+    } else {
+        Member* receiver = memberOf(textField(data, "receiverId"));
+        if (!receiver) {
+            refuse(sender, request.code, "receiver not in the room");
+            toOne(sender.connection, confirmation, picojson::value(confirm), true);
+            return;
+        }
+        toOne(receiver->connection, request.code, picojson::value(out));
+    }
+    toOne(sender.connection, confirmation, picojson::value(confirm));
+}
+
+void Room::takeSeat(Member& member) {
+    if (member.seat != 0 || match_) return refuse(member, "SR", "no seat to take now");
+    member.seat = lowestFreeSeat();
+    if (member.seat == 0) return refuse(member, "SR", "room full");
+    picojson::value record = seatRecord(member);
+    toAll("SR", record);
+    report();
+}
+
+void Room::giveUpSeat(Member& member) {
+    if (member.seat == 0 || match_) return refuse(member, "USR", "no seat to give up now");
+    picojson::value record = seatRecord(member);
+    member.seat = 0;
+    toAll("USR", record);
+    report();
+}
+
+// ---- the match ----------------------------------------------------------------------------
+
+void Room::startGame(Member& sender) {
+    if (sender.seat == 0) return refuse(sender, "STARTGAME", "not seated");
+    if (match_) {
+        toOne(sender.connection, "STARTGAME", emptyObject(), true, "the game is running");
+        return;
+    }
+    if (seatedCount() < 2) {
+        refuse(sender, "STARTGAME", "fewer than two players");
+        toOne(sender.connection, "STARTGAME", emptyObject(), true, "waiting for players");
+        return;
+    }
+    if (hadMatch_) {
+        for (const Member& m : members_) {
+            if (m.seat > 0 && !rematchReplies_.count(m.userId)) {
+                refuse(sender, "STARTGAME", "rematch not asked by every player");
+                toOne(sender.connection, "STARTGAME", emptyObject(), true,
+                      "waiting for every player");
+                return;
+            }
+        }
+    }
+    rules::SeatFlags inPlay{};
+    std::vector<std::string> players(rules::kSeats);
+    MatchStart start;
+    for (const Member& m : members_) {
+        if (m.seat < 1 || m.seat > rules::kSeats) continue;
+        inPlay[m.seat - 1] = true;
+        players[m.seat - 1] = m.userId;
+        start.playerIds.push_back(m.userId);
+    }
+    start.potId = newId();
+    start.roomId = setup_.id;
+    start.fee = fee();
+    start.playerCount = static_cast<int>(start.playerIds.size());
+    match_.emplace(Match{start.potId, start.fee, start.playerCount, players, Referee(inPlay)});
+    rematchReplies_.clear();
+    ++core_.matchesRunning;
+    report();
+    const ConnectionId starter = sender.connection;
+    core_.lobby->startMatch(start, [self = shared_from_this(), starter](bool ok, std::string why) {
+        boost::asio::post(self->strand_, [self, ok, why = std::move(why), starter] {
+            if (!self->closed_) self->matchDebited(ok, why, starter);
+        });
+    });
+}
+
+void Room::matchDebited(bool ok, const std::string& why, ConnectionId starter) {
+    if (!match_) return;
+    if (!ok) {
+        logWarning(kArea, "room " + setup_.id + ": match not started: " + why);
+        match_.reset();
+        --core_.matchesRunning;
+        toOne(starter, "STARTGAME", emptyObject(), true, why);
+        report();
+        return;
+    }
+    std::string who;
+    for (const std::string& p : match_->players) {
+        if (!p.empty()) who += (who.empty() ? "" : ", ") + p;
+    }
+    logInfo(kArea, "match started in room " + setup_.id + " (pot " + match_->potId + ", fee " +
+                       std::to_string(match_->fee) + "): " + who);
+    toOne(starter, "STARTGAME", emptyObject(), false, "game started");
+    picojson::object gs;
+    gs["timeToStart"] = jsonNumber(core_.settings.timeToStartSeconds);
+    toAll("GS", picojson::value(gs));
+    const std::uint64_t serial = ++timerSerial_;
+    timer_ = core_.clock.after(std::chrono::seconds(core_.settings.timeToStartSeconds),
+                               [self = shared_from_this(), serial] {
+                                   self->onStrand([self, serial] {
+                                       if (serial == self->timerSerial_) self->beginFirstTurn();
+                                   });
+                               });
+}
+
+void Room::beginFirstTurn() {
+    if (!match_ || match_->begun) return;
+    match_->begun = true;
+    const int first = match_->referee.seatToMove();
+    announceTurn(first, first);
+}
+
+void Room::announceTurn(int mover, int next) {
+    restartTurnClock();
+    picojson::object pt;
+    pt["cturn"] = jsonNumber(mover + 1);
+    pt["nturn"] = jsonNumber(next + 1);
+    pt["rt"] = jsonNumber(0);
+    pt["ms"] = jsonText("");
+    pt["cd"] = jsonText("");
+    toAll("PT", picojson::value(pt));
+}
+
+void Room::restartTurnClock() {
+    match_->turnStartedAt = core_.clock.now();
+    const std::uint64_t serial = ++timerSerial_;
+    timer_ = core_.clock.after(std::chrono::milliseconds(setup_.turnMs),
+                               [self = shared_from_this(), serial] {
+                                   self->onStrand([self, serial] { self->turnTimedOut(serial); });
+                               });
+}
+
+void Room::turnTimedOut(std::uint64_t serial) {
+    if (serial != timerSerial_ || !match_ || !match_->begun) return;
+    const Referee::TurnChange change = match_->referee.timeOut();
+    logInfo(kArea, "room " + setup_.id + ": seat " + std::to_string(change.mover + 1) +
+                       " ran out of time");
+    announceTurn(change.mover, change.next);
+}
+
+void Room::move(Member& sender, const rapidjson::Value& data) {
+    if (!match_ || !match_->begun) return refuse(sender, "SM", "no match running");
+    if (textField(data, "uid") != sender.userId) return refuse(sender, "SM", "uid is not the sender");
+    const std::optional<std::int64_t> sno = integerField(data, "sno");
+    if (!sno || *sno != sender.seat || sender.seat == 0) {
+        return refuse(sender, "SM", "sno is not the sender's seat");
+    }
+    std::optional<bool> passFlag;
+    const std::string flag = textField(data, "isNextTurn");
+    if (flag == "true" || flag == "false") passFlag = flag == "true";
+    const std::string message = textField(data, "ms");
+    if (message.size() > 512) return refuse(sender, "SM", "move message too long");
+    const Referee::Verdict verdict =
+        match_->referee.apply(sender.seat - 1, message, passFlag, core_.dice);
+    if (!verdict.accepted) return refuse(sender, "SM", verdict.refusal + " (" + message + ")");
+
+    const auto used = core_.clock.now() - match_->turnStartedAt;
+    picojson::object pt;
+    pt["cturn"] = jsonNumber(verdict.mover + 1);
+    pt["nturn"] = jsonNumber(verdict.next + 1);
+    pt["rt"] = jsonNumber(used.count());
+    pt["ms"] = jsonText(verdict.echo);
+    pt["cd"] = jsonText("");
+    toAll("PT", picojson::value(pt));
+    if (verdict.winner >= 0) {
+        endMatch(verdict.winner);
+        return;
+    }
+    restartTurnClock();
+}
+
+void Room::endMatch(int winnerSeat) {
+    Match& match = *match_;
+    MatchPayout payout;
+    payout.potId = match.potId;
+    for (int seat = 0; seat < rules::kSeats; ++seat) {
+        if (match.players[seat].empty()) continue;
+        ResultLine line;
+        line.accountId = match.players[seat];
+        line.won = seat == winnerSeat;
+        line.coins = line.won ? match.fee * match.playerCount : 0;
+        line.xp = line.won ? core_.settings.xpWin : core_.settings.xpLose;
+        payout.lines.push_back(line);
+    }
+    logInfo(kArea, "match ended in room " + setup_.id + " (pot " + match.potId + "): seat " +
+                       std::to_string(winnerSeat + 1) + " " + match.players[winnerSeat] +
+                       " wins " + std::to_string(match.fee * match.playerCount));
+    core_.lobby->payOut(std::move(payout));
+    lastHistory_ = match.referee.history();
+    match_.reset();
+    --core_.matchesRunning;
+    hadMatch_ = true;
+    rematchReplies_.clear();
+    timer_.reset();
+    ++timerSerial_;
+    report();
+}
+
+void Room::stop() {
+    onStrand([this] {
+        timer_.reset();
+        ++timerSerial_;
+    });
+}
+
+// ---- out ----------------------------------------------------------------------------------
+
+picojson::value Room::seatRecord(const Member& member) const {
+    picojson::object record;
+    record["lock"] = jsonNumber(1);
+    record["un"] = jsonText(member.name);
+    record["id"] = jsonText(member.userId);
+    record["isScrb"] = jsonFlag(member.seat > 0);
+    record["isJoin"] = jsonFlag(true);
+    record["ip"] = jsonText(member.peer.ip);
+    record["port"] = jsonNumber(member.peer.port);
+    record["sno"] = jsonNumber(member.seat);
+    return picojson::value(record);
+}
+
+picojson::value Room::propertiesValue() const {
+    picojson::object properties;
+    for (const auto& [name, value] : setup_.properties) properties[name] = jsonText(value);
+    properties["maxUser"] = jsonText(std::to_string(setup_.maxUser));
+    properties["turnTimer"] = jsonText(std::to_string(setup_.turnMs));
+    return picojson::value(properties);
+}
+
+picojson::value Room::snapshot() const {
+    picojson::object data;
+    data["_id"] = jsonText(setup_.id);
+    data["gs"] = jsonNumber(match_ ? 1 : 0);
+    data["autostart"] = jsonFlag(setup_.autostart);
+    data["autopack"] = jsonFlag(setup_.autopack);
+    data["usercount"] = jsonNumber(static_cast<std::int64_t>(members_.size()));
+    data["gst"] = jsonNumber(setup_.gameStartTime);
+    data["cturn"] = jsonNumber(match_ && match_->begun ? match_->referee.seatToMove() + 1 : 0);
+    data["property"] = propertiesValue();
+    picojson::array join;
+    for (int seat = 1; seat <= setup_.maxUser; ++seat) {
+        picojson::object free;
+        free["lock"] = jsonNumber(0);
+        data["u" + std::to_string(seat)] = picojson::value(free);
+    }
+    for (const Member& m : members_) {
+        if (m.seat > 0) {
+            data["u" + std::to_string(m.seat)] = seatRecord(m);
+        } else {
+            join.push_back(seatRecord(m));
+        }
+    }
+    data["join"] = picojson::value(join);
+    return picojson::value(data);
+}
+
+void Room::toAll(std::string_view code, const picojson::value& data) {
+    std::vector<ConnectionId> to;
+    to.reserve(members_.size());
+    for (const Member& m : members_) to.push_back(m.connection);
+    if (to.empty()) return;
+    core_.eventsOut += to.size();
+    core_.outbox.sendMany(to, sealEvent(core_.settings.cipherKey, code, data));
+}
+
+void Room::toOne(ConnectionId to, std::string_view code, const picojson::value& data, bool err,
+                 std::string_view msg) {
+    core_.send(to, code, data, err, msg);
+}
+
+void Room::refuse(const Member& sender, std::string_view what, std::string_view why) {
+    logWarning(kArea, "refused " + std::string(what) + " from " + sender.userId + " in room " +
+                          setup_.id + ": " + std::string(why));
+}
+
+RoomSummary Room::summary() const {
+    RoomSummary s;
+    s.id = setup_.id;
+    s.code = setup_.code;
+    s.isPublic = setup_.isPublic;
+    s.maxUser = setup_.maxUser;
+    s.turnMs = setup_.turnMs;
+    auto fee = setup_.properties.find("t");
+    s.fee = fee == setup_.properties.end() ? "" : fee->second;
+    auto mode = setup_.properties.find("m");
+    s.mode = mode == setup_.properties.end() ? "" : mode->second;
+    s.running = match_.has_value();
+    s.seated = seatedCount();
+    s.members = static_cast<int>(members_.size());
+    s.closed = closed_;
+    return s;
+}
+
+void Room::report() { core_.lobby->roomChanged(summary()); }
+
+Room::Member* Room::memberOf(const std::string& userId) {
+    for (Member& m : members_) {
+        if (m.userId == userId) return &m;
+    }
+    return nullptr;
+}
+
+int Room::seatedCount() const {
+    int count = 0;
+    for (const Member& m : members_) count += m.seat > 0 ? 1 : 0;
+    return count;
+}
+
+int Room::lowestFreeSeat() const {
+    for (int seat = 1; seat <= setup_.maxUser; ++seat) {
+        bool taken = false;
+        for (const Member& m : members_) taken = taken || m.seat == seat;
+        if (!taken) return seat;
+    }
+    return 0;
+}
+
+std::string Room::property(const std::string& name) const {
+    auto it = setup_.properties.find(name);
+    return it == setup_.properties.end() ? std::string() : it->second;
+}
+
+std::int64_t Room::fee() const {
+    auto it = setup_.properties.find("t");
+    if (it == setup_.properties.end()) return 0;
+    return parseInteger(it->second).value_or(0);
+}
+
+}  // namespace server

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/game/Referee.h"
+#include "server/game/RoomTypes.h"
+#include "server/game/ServiceCore.h"
+
+namespace server {
+
+struct RoomSetup {
+    std::string id;
+    std::string code;  // rooms made by "CR"
+    bool isPublic = false;
+    int maxUser = 4;
+    int turnMs = 30000;
+    Properties properties;
+    bool autostart = false;
+    bool autopack = false;
+    std::int64_t gameStartTime = 0;
+};
+
+// One room and its running match. Everything here happens on the room's own strand; the public
+// methods only post there, so they may be called from any thread.
+class Room : public std::enable_shared_from_this<Room> {
+  public:
+    Room(ServiceCore& core, RoomSetup setup);
+
+    const std::string& id() const { return setup_.id; }
+
+    void join(JoinAsk ask);
+    void leave(std::string userId);
+    // A request that names this room, from `connection` signed up as `userId`.
+    void handle(ConnectionId connection, std::string userId, Request request);
+    // The service stops: no more timers.
+    void stop();
+
+  private:
+    struct Member {
+        std::string userId;
+        ConnectionId connection = 0;
+        std::string name;
+        PeerAddress peer;
+        int seat = 0;  // 1..maxUser; 0 for a user without a seat
+        TokenBucket messages{5, 1.0};
+    };
+    struct Match {
+        std::string potId;
+        std::int64_t fee = 0;
+        int playerCount = 0;
+        std::vector<std::string> players;  // by rules seat, empty where nobody plays
+        Referee referee;
+        bool begun = false;  // the first turn was announced
+        GameClock::Millis turnStartedAt{0};
+    };
+
+    template <class F>
+    void onStrand(F&& f);
+
+    // Requests.
+    void changeProperties(Member& sender, const rapidjson::Value& data);
+    void relay(Member& sender, const Request& request);
+    void startGame(Member& sender);
+    void move(Member& sender, const rapidjson::Value& data);
+    void takeSeat(Member& member);
+    void giveUpSeat(Member& member);
+
+    // The match.
+    void matchDebited(bool ok, const std::string& why, ConnectionId starter);
+    void beginFirstTurn();
+    void restartTurnClock();
+    void turnTimedOut(std::uint64_t serial);
+    void endMatch(int winnerSeat);
+    void announceTurn(int mover, int next);
+    void removeFromMatch(const Member& member);
+
+    // Out.
+    picojson::value seatRecord(const Member& member) const;
+    picojson::value snapshot() const;
+    picojson::value propertiesValue() const;
+    void toAll(std::string_view code, const picojson::value& data);
+    void toOne(ConnectionId to, std::string_view code, const picojson::value& data,
+               bool err = false, std::string_view msg = {});
+    void refuse(const Member& sender, std::string_view what, std::string_view why);
+    RoomSummary summary() const;
+    void report();
+
+    Member* memberOf(const std::string& userId);
+    int seatedCount() const;
+    int lowestFreeSeat() const;
+    std::int64_t fee() const;
+    std::string property(const std::string& name) const;
+
+    ServiceCore& core_;
+    RoomSetup setup_;
+    Strand strand_;
+    std::vector<Member> members_;
+    std::optional<Match> match_;
+    std::vector<Referee::Move> lastHistory_;
+    bool hadMatch_ = false;
+    std::set<std::string> rematchReplies_;
+    bool closed_ = false;
+    std::unique_ptr<GameClock::Timer> timer_;
+    std::uint64_t timerSerial_ = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+#include "server/game/GameClock.h"
+#include "server/game/GameSettings.h"
+#include "server/game/TokenBucket.h"
+#include "server/game/Wire.h"
+#include "server/store/Store.h"
+#include "server/transport/EventSink.h"
+#include "server/transport/Outbox.h"
+
+namespace server {
+
+class Room;
+class Lobby;
+
+using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
+
+// One connection as the I/O threads see it: who it is signed up as (empty: nobody yet) and its
+// request budget.
+struct Session {
+    PeerAddress peer;
+    std::string userId;
+    std::string deviceId;
+    TokenBucket requests;
+};
+
+// What every part of the game shares. The two maps are read by the I/O threads (to route a
+// request straight to its room's strand) and written on the lobby strand; their locks are
+// never held across I/O or a call out.
+struct ServiceCore {
+    ServiceCore(GameSettings s, Store& st, Outbox& o, boost::asio::io_context& i, GameClock& c,
+                DiceSource& d)
+        : settings(std::move(s)), store(st), outbox(o), io(i), clock(c), dice(d),
+          lobbyStrand(boost::asio::make_strand(i)) {}
+
+    const GameSettings settings;
+    Store& store;
+    Outbox& outbox;
+    boost::asio::io_context& io;
+    GameClock& clock;
+    DiceSource& dice;
+    Strand lobbyStrand;
+    std::shared_ptr<Lobby> lobby;
+    std::atomic<bool> stopping{false};
+
+    std::atomic<std::uint64_t> connections{0}, signedUp{0}, rooms{0}, matchesRunning{0},
+        eventsIn{0}, eventsOut{0};
+
+    std::shared_ptr<Room> findRoom(const std::string& id) {
+        std::shared_lock lock(roomsMutex);
+        auto it = roomsById.find(id);
+        return it == roomsById.end() ? nullptr : it->second;
+    }
+    void addRoom(const std::string& id, std::shared_ptr<Room> room) {
+        std::unique_lock lock(roomsMutex);
+        roomsById[id] = std::move(room);
+    }
+    void removeRoom(const std::string& id) {
+        std::unique_lock lock(roomsMutex);
+        roomsById.erase(id);
+    }
+
+    // Sessions.
+    void openSession(ConnectionId id, const PeerAddress& peer) {
+        std::unique_lock lock(sessionsMutex);
+        sessions.emplace(id, Session{peer, {}, {},
+                                     TokenBucket(settings.requestBurst, settings.requestsPerSecond)});
+    }
+    void closeSession(ConnectionId id) {
+        std::unique_lock lock(sessionsMutex);
+        sessions.erase(id);
+    }
+    void bindSession(ConnectionId id, std::string userId, std::string deviceId) {
+        std::unique_lock lock(sessionsMutex);
+        auto it = sessions.find(id);
+        if (it == sessions.end()) return;
+        it->second.userId = std::move(userId);
+        it->second.deviceId = std::move(deviceId);
+    }
+    bool sessionOpen(ConnectionId id) {
+        std::unique_lock lock(sessionsMutex);
+        return sessions.count(id) > 0;
+    }
+    // The session's user id, and whether its request budget allows one more; nullopt when the
+    // connection is unknown.
+    struct Admission {
+        bool known = false;
+        bool withinBudget = false;
+        std::string userId;
+        std::string deviceId;
+        PeerAddress peer;
+    };
+    Admission admit(ConnectionId id) {
+        std::unique_lock lock(sessionsMutex);
+        Admission admission;
+        auto it = sessions.find(id);
+        if (it == sessions.end()) return admission;
+        admission.known = true;
+        admission.withinBudget = it->second.requests.take(clock.now());
+        admission.userId = it->second.userId;
+        admission.deviceId = it->second.deviceId;
+        admission.peer = it->second.peer;
+        return admission;
+    }
+
+    void send(ConnectionId to, std::string_view code, const picojson::value& data,
+              bool err = false, std::string_view msg = {}) {
+        ++eventsOut;
+        outbox.send(to, sealEvent(settings.cipherKey, code, data, err, msg));
+    }
+
+  private:
+    std::shared_mutex roomsMutex;
+    std::unordered_map<std::string, std::shared_ptr<Room>> roomsById;
+    std::mutex sessionsMutex;
+    std::unordered_map<ConnectionId, Session> sessions;
+};
+
+inline picojson::value emptyObject() { return picojson::value(picojson::object{}); }
+
+}  // namespace server
