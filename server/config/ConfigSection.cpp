@@ -82,7 +82,7 @@ void ConfigSection::rate(const char* key, double& out, double min, double max) {
 
 void ConfigSection::port(const char* key, unsigned short& out) {
     unsigned wide = out;
-    whole(key, wide, 1, 65535);
+    whole(key, wide, 0, 65535);  // 0: any free port, reported in the log
     out = static_cast<unsigned short>(wide);
 }
 

@@ -100,7 +100,7 @@ TEST_P(ServerConfigBroken, NamesTheSetting) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ServerConfigBroken,
     ::testing::Values(
-        BrokenCase{R"("listen": {"port": 0})", "listen.port"},
+        BrokenCase{R"("listen": {"port": -1})", "listen.port"},
         BrokenCase{R"("listen": {"port": 70000})", "listen.port"},
         BrokenCase{R"("listen": {"port": "25500"})", "listen.port"},
         BrokenCase{R"("listen": {"port": 25500.5})", "listen.port"},

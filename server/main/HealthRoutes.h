@@ -1,0 +1,27 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include "server/game/GameService.h"
+#include "server/transport/HttpRoutes.h"
+#include "server/transport/Transport.h"
+
+namespace server {
+
+// GET /healthz: "ok" while the server takes players, 503 "stopping" once it shuts down.
+// GET /metrics: the transport's and the game's counters as plain "name value" lines.
+class HealthRoutes : public HttpRoutes {
+  public:
+    HealthRoutes(std::function<TransportStats()> transport, std::function<GameCounters()> game);
+
+    void setStopping() { stopping_.store(true); }
+    std::optional<HttpAnswer> answer(const HttpAsk& ask) override;
+
+  private:
+    std::function<TransportStats()> transport_;
+    std::function<GameCounters()> game_;
+    std::atomic<bool> stopping_{false};
+};
+
+}  // namespace server

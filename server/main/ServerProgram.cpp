@@ -1,0 +1,208 @@
+#include "server/main/ServerProgram.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "server/config/ConfigLoader.h"
+#include "server/game/GameService.h"
+#include "server/log/Log.h"
+#include "server/main/HealthRoutes.h"
+#include "server/main/SinkRelay.h"
+#include "server/store/SqliteStore.h"
+#include "server/transport/Transport.h"
+
+namespace server {
+
+namespace {
+
+namespace asio = boost::asio;
+using Clock = std::chrono::steady_clock;
+
+ConfigResult loadConfig(const CommandLine& line) {
+    if (line.configPath.empty()) return defaultConfig(processEnvironment());
+    return loadConfigFile(line.configPath, processEnvironment());
+}
+
+// Written whole and then renamed, so a reader never sees half a number.
+bool writeReadyFile(const std::string& path, unsigned short port) {
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << port << "\n";
+        if (!out) return false;
+    }
+    std::error_code failure;
+    std::filesystem::rename(partial, path, failure);
+    return !failure;
+}
+
+std::string describe(const ServerConfig& config, const std::string& databasePath) {
+    std::string text = "listening on " + config.transport.bindAddress + " port ";
+    text += config.transport.port == 0 ? std::string("(any free)")
+                                       : std::to_string(config.transport.port);
+    text += ", database " + databasePath;
+    text += ", " + std::to_string(config.game.rooms.size()) + " room tiers";
+    text += ", minimum client version " + config.game.minimumVersion;
+    return text;
+}
+
+// Stops in order: no new connections, the game refuses new work and lets the store commit,
+// every client is told, and once they are gone (or the grace is up) the I/O threads end.
+class Shutdown {
+  public:
+    Shutdown(asio::io_context& io, Transport& transport, GameService& game, SqliteStore& store,
+             HealthRoutes& health, std::chrono::milliseconds grace)
+        : io_(io), transport_(transport), game_(game), store_(store), health_(health),
+          grace_(grace), timer_(io) {}
+
+    void begin(int signal) {
+        if (started_) {
+            logWarning("server", "second signal " + std::to_string(signal) + ": stopping now");
+            finish();
+            return;
+        }
+        started_ = true;
+        deadline_ = Clock::now() + grace_;
+        logInfo("server", "signal " + std::to_string(signal) + ": stopping; " +
+                              std::to_string(transport_.openSessions()) + " session(s) open");
+        health_.setStopping();
+        transport_.stopAccepting();
+        game_.stop([this] { gameStopped_.store(true); });
+        transport_.closeAll("server shutting down");
+        wait();
+    }
+
+  private:
+    void wait() {
+        if (gameStopped_.load() && transport_.openSessions() == 0) return finish();
+        if (Clock::now() >= deadline_) {
+            logWarning("server", "stop grace of " + std::to_string(grace_.count()) +
+                                     " ms is over with " +
+                                     std::to_string(transport_.openSessions()) +
+                                     " session(s) still open");
+            return finish();
+        }
+        timer_.expires_after(std::chrono::milliseconds(20));
+        timer_.async_wait([this](const boost::system::error_code& error) {
+            if (!error) wait();
+        });
+    }
+
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+        timer_.cancel();
+        store_.flush([this] {
+            logInfo("server", "ledger flushed");
+            io_.stop();
+        });
+    }
+
+    asio::io_context& io_;
+    Transport& transport_;
+    GameService& game_;
+    SqliteStore& store_;
+    HealthRoutes& health_;
+    std::chrono::milliseconds grace_;
+    asio::steady_timer timer_;
+    Clock::time_point deadline_{};
+    bool started_ = false;
+    bool finished_ = false;
+    std::atomic<bool> gameStopped_{false};
+};
+
+}  // namespace
+
+int runServer(const CommandLine& line) {
+    ConfigResult loaded = loadConfig(line);
+    if (auto* error = std::get_if<ConfigError>(&loaded)) {
+        std::cerr << "quadrazo-server: " << error->message() << "\n";
+        return 2;
+    }
+    const ServerConfig& config = std::get<ServerConfig>(loaded);
+    if (line.checkOnly) {
+        std::cout << "quadrazo-server: the configuration is good ("
+                  << (line.configPath.empty() ? std::string("defaults") : line.configPath)
+                  << ")\n";
+        return 0;
+    }
+    setLogLevel(config.logLevel);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    SqliteStore::Opened opened = SqliteStore::open(config.store);
+    if (!opened.store) {
+        logError("server", opened.error);
+        return 1;
+    }
+    SqliteStore& store = *opened.store;
+
+    asio::io_context io;
+    auto work = asio::make_work_guard(io);
+    // Signals are caught from here on, before any thread exists to take them.
+    asio::signal_set signals(io, SIGINT, SIGTERM);
+
+    SinkRelay relay;
+    Transport* transportSeen = nullptr;
+    GameService* gameSeen = nullptr;
+    HealthRoutes health([&] { return transportSeen ? transportSeen->stats() : TransportStats{}; },
+                        [&] { return gameSeen ? gameSeen->counters() : GameCounters{}; });
+    Transport transport(io, config.transport, relay, {&health});
+    GameService game(config.game, store, transport.outbox(), io);
+    transportSeen = &transport;
+    gameSeen = &game;
+    relay.setTarget(&game);
+
+    std::promise<int> refunds;
+    game.start([&](int count) { refunds.set_value(count); });
+    auto refunded = refunds.get_future();
+    if (refunded.wait_for(std::chrono::minutes(10)) != std::future_status::ready ||
+        refunded.get() < 0) {
+        logError("server", "cannot settle the matches a previous run left open; not starting");
+        return 1;
+    }
+
+    TransportStart started = transport.start();
+    if (!started.ok()) {
+        logError("server", started.error);
+        return 1;
+    }
+    ServerConfig shown = config;
+    shown.transport.port = started.port;
+    logInfo("server", describe(shown, store.databasePath()));
+    if (!line.readyFile.empty() && !writeReadyFile(line.readyFile, started.port)) {
+        logError("server", "cannot write the ready file " + line.readyFile);
+        return 1;
+    }
+
+    Shutdown shutdown(io, transport, game, store, health, config.shutdownGrace);
+    std::function<void(const boost::system::error_code&, int)> onSignal =
+        [&](const boost::system::error_code& error, int signal) {
+            if (error) return;
+            shutdown.begin(signal);
+            signals.async_wait(onSignal);
+        };
+    signals.async_wait(onSignal);
+
+    unsigned threads = config.ioThreads != 0 ? config.ioThreads
+                                             : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back([&io] { io.run(); });
+    io.run();
+    for (std::thread& thread : pool) thread.join();
+    logInfo("server", "stopped");
+    return 0;
+}
+
+}  // namespace server
