@@ -91,8 +91,9 @@ void Transport::stopAccepting() {
 }
 
 void Transport::closeAll(std::string_view reason) {
+    // New handshakes are refused from now on, but the listener stays open so that polling
+    // clients can still fetch their DISCONNECT; stopAccepting() closes it.
     core_->shuttingDown.store(true);
-    stopAccepting();
     const auto sessions = core_->all();
     if (!sessions.empty())
         logInfo("transport", "closing " + std::to_string(sessions.size()) +

@@ -50,9 +50,9 @@ class Transport {
     TransportStart start();
     // Closes the listening socket; open sessions go on.
     void stopAccepting();
-    // Shutdown: every session gets a Socket.IO DISCONNECT and is closed within closeGrace;
-    // the sink gets onDisconnected for each. Returns at once; openSessions() reaches 0 when all
-    // are gone.
+    // Shutdown: new handshakes are refused, every session gets a Socket.IO DISCONNECT and is
+    // closed within closeGrace; the sink gets onDisconnected for each. Returns at once;
+    // openSessions() reaches 0 when all are gone. Call stopAccepting() after that.
     void closeAll(std::string_view reason);
     // Engine.IO sessions still alive (joined or not), for a shutdown that waits for them.
     std::size_t openSessions() const;
