@@ -16,6 +16,8 @@ namespace server {
 class Referee {
   public:
     explicit Referee(const rules::SeatFlags& inPlay);
+    // A board in play, the seat in `state.turn` about to roll.
+    explicit Referee(const rules::MatchState& state) : state_(state) {}
 
     struct Verdict {
         bool accepted = false;

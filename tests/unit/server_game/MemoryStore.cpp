@@ -1,0 +1,168 @@
+#include "MemoryStore.h"
+
+#include <cstdio>
+
+namespace server::testing {
+namespace {
+
+void countMatch(AccountFigures& f, int players) {
+    ++f.totalMatch;
+    if (players == 2) ++f.playerMatch2;
+    if (players == 3) ++f.playerMatch3;
+    if (players == 4) ++f.playerMatch4;
+}
+
+}  // namespace
+
+Account& MemoryStore::byDevice(const std::string& deviceId) {
+    for (auto& [id, account] : accounts) {
+        if (account.deviceId == deviceId) return account;
+    }
+    static Account none;
+    return none;
+}
+
+std::int64_t MemoryStore::coinsInPlay() const {
+    std::int64_t total = 0;
+    for (const auto& [id, account] : accounts) total += account.figures.coins;
+    for (const auto& [id, pot] : pots) {
+        if (pot.open && !pot.computer) total += pot.fee * static_cast<std::int64_t>(pot.players.size());
+    }
+    return total;
+}
+
+void MemoryStore::findById(std::string id, AccountDone done) {
+    auto it = accounts.find(id);
+    if (it == accounts.end()) return done(StoreStatus::notFound, {});
+    done(StoreStatus::ok, it->second);
+}
+
+void MemoryStore::findOrCreateGuest(std::string deviceId, std::string name,
+                                    std::int64_t startingCoins, AccountDone done) {
+    for (auto& [id, account] : accounts) {
+        if (account.deviceId == deviceId) return done(StoreStatus::ok, account);
+    }
+    if (failWrites) return done(StoreStatus::failed, {});
+    char id[25];
+    std::snprintf(id, sizeof id, "%024x", nextId_++);
+    Account account;
+    account.id = id;
+    account.deviceId = deviceId;
+    account.name = name;
+    account.figures.coins = startingCoins;
+    account.figures.level = levelForExperience(0);
+    accounts[account.id] = account;
+    writes.push_back("createGuest");
+    done(StoreStatus::ok, account);
+}
+
+void MemoryStore::findOrCreateFacebook(std::string, std::string, std::int64_t,
+                                       AccountDone done) {
+    done(StoreStatus::failed, {});
+}
+
+void MemoryStore::updateProfile(std::string id, std::string name, std::string pushId, Done done) {
+    auto it = accounts.find(id);
+    if (it == accounts.end()) return done(StoreStatus::notFound);
+    if (failWrites) return done(StoreStatus::failed);
+    it->second.name = name;
+    it->second.pushId = pushId;
+    writes.push_back("updateProfile");
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::setCountryCode(std::string id, std::string countryCode, Done done) {
+    accounts[id].countryCode = countryCode;
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::setBan(std::string id, bool banned, std::string reason, Done done) {
+    accounts[id].banned = banned;
+    accounts[id].banReason = reason;
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::startMatch(MatchStart start, Done done) {
+    if (failWrites) return done(StoreStatus::failed);
+    for (const std::string& id : start.playerIds) {
+        AccountFigures& f = accounts[id].figures;
+        f.coins -= start.fee;
+        countMatch(f, start.playerCount);
+    }
+    pots[start.potId] = Pot{start.fee, start.playerIds, true, false};
+    writes.push_back("startMatch");
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::applyLine(const ResultLine& line) {
+    AccountFigures& f = accounts[line.accountId].figures;
+    f.coins += line.coins;
+    if (line.won) {
+        ++f.totalWin;
+    } else {
+        ++f.totalLose;
+    }
+    f.xp += line.xp;
+    f.level = levelForExperience(f.xp);
+}
+
+void MemoryStore::payOut(MatchPayout payout, Done done) {
+    auto pot = pots.find(payout.potId);
+    if (pot == pots.end()) return done(StoreStatus::notFound);
+    if (!pot->second.open) return done(StoreStatus::closed);
+    pot->second.open = false;
+    for (const ResultLine& line : payout.lines) applyLine(line);
+    writes.push_back("payOut");
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::recordLeaver(LeaverLoss loss, Done done) {
+    applyLine(loss.line);
+    writes.push_back("recordLeaver");
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::creditBonus(BonusCredit credit, Done done) {
+    Account& account = accounts[credit.accountId];
+    account.figures.coins += credit.coins;
+    if (credit.kind == BonusKind::daily) {
+        account.lastSignInDay = credit.signInDay;
+        account.signInStreak = credit.streak;
+    } else if (credit.kind == BonusKind::video) {
+        account.lastVideoBonusAt = credit.at;
+    }
+    writes.push_back("creditBonus");
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::debitComputerMatch(ComputerMatchFee fee, Done done) {
+    AccountFigures& f = accounts[fee.accountId].figures;
+    f.coins -= fee.fee;
+    countMatch(f, fee.playerCount);
+    pots[fee.potId] = Pot{fee.fee, {fee.accountId}, true, true};
+    writes.push_back("debitComputerMatch");
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::settleComputerMatch(ComputerMatchResult result, Done done) {
+    auto pot = pots.find(result.potId);
+    if (pot == pots.end()) return done(StoreStatus::notFound);
+    if (!pot->second.open) return done(StoreStatus::closed);
+    pot->second.open = false;
+    applyLine(result.line);
+    writes.push_back("settleComputerMatch");
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::refundOpenPots(CountDone done) {
+    int count = 0;
+    for (auto& [id, pot] : pots) {
+        if (!pot.open || pot.computer) continue;
+        for (const std::string& player : pot.players) accounts[player].figures.coins += pot.fee;
+        pot.open = false;
+        ++count;
+    }
+    done(StoreStatus::ok, count);
+}
+
+}  // namespace server::testing

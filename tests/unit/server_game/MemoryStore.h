@@ -1,0 +1,54 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/store/Store.h"
+
+namespace server::testing {
+
+// The ledger in memory, answering every call at once on the caller's thread. It keeps the same
+// books as the real store: pots open at a match start and close once.
+class MemoryStore : public Store {
+  public:
+    struct Pot {
+        std::int64_t fee = 0;
+        std::vector<std::string> players;
+        bool open = true;
+        bool computer = false;
+    };
+
+    std::map<std::string, Account> accounts;  // by id
+    std::map<std::string, Pot> pots;
+    // Every call that changed something, in order ("startMatch", "payOut", ...).
+    std::vector<std::string> writes;
+    bool failWrites = false;
+
+    Account& byDevice(const std::string& deviceId);
+    // Coins of every account plus what open online pots hold.
+    std::int64_t coinsInPlay() const;
+
+    void findById(std::string id, AccountDone done) override;
+    void findOrCreateGuest(std::string deviceId, std::string name, std::int64_t startingCoins,
+                           AccountDone done) override;
+    void findOrCreateFacebook(std::string facebookId, std::string name,
+                              std::int64_t startingCoins, AccountDone done) override;
+    void updateProfile(std::string id, std::string name, std::string pushId, Done done) override;
+    void setCountryCode(std::string id, std::string countryCode, Done done) override;
+    void setBan(std::string id, bool banned, std::string reason, Done done) override;
+    void startMatch(MatchStart start, Done done) override;
+    void payOut(MatchPayout payout, Done done) override;
+    void recordLeaver(LeaverLoss loss, Done done) override;
+    void creditBonus(BonusCredit credit, Done done) override;
+    void debitComputerMatch(ComputerMatchFee fee, Done done) override;
+    void settleComputerMatch(ComputerMatchResult result, Done done) override;
+    void refundOpenPots(CountDone done) override;
+    void flush(std::function<void()> done) override { done(); }
+
+  private:
+    void applyLine(const ResultLine& line);
+    int nextId_ = 1;
+};
+
+}  // namespace server::testing
