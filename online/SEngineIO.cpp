@@ -58,7 +58,7 @@ void SEngineIO::onConnect() {
 void SEngineIO::onDisconnect() {
     connectionState_ = 0;
     cancelPhotos();
-    client_.reset();
+    // The handle stays until the close that follows, so that the scenes hear of the end.
 }
 
 void SEngineIO::onClose(engine::SocketIOClient&) {

@@ -172,6 +172,20 @@ TEST_F(socketio_Client, ClosesWhenTheServerGoesSilent) {
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"connect", "close"}));
 }
 
+TEST_F(socketio_Client, EventsWithoutPingsDoNotKeepTheServerAlive) {
+    FakeSocketIoServer server({.pingIntervalMs = 100, .pingTimeoutMs = 100});
+    auto client = connected(server);
+    // Events every 20 ms, but no ping: the close comes after the 200 ms limit all the same.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (recorder.count("close") == 0 && std::chrono::steady_clock::now() < deadline) {
+        server.send(protocol::encodeEvent("res", "busy"));
+        const auto next = std::chrono::steady_clock::now() + 20ms;
+        stepUntil([&] { return std::chrono::steady_clock::now() >= next; });
+    }
+    EXPECT_EQ(recorder.count("close"), 1);
+    EXPECT_FALSE(client->isConnected());
+}
+
 TEST_F(socketio_Client, KeepsAServerThatPingsInTime) {
     FakeSocketIoServer server({.pingIntervalMs = 200, .pingTimeoutMs = 200});
     auto client = connected(server);

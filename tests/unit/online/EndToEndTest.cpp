@@ -154,6 +154,18 @@ TEST_F(online_EndToEnd, ServerClosingTheConnectionReachesInternetOff) {
     EXPECT_EQ(io->isUserConnected(), 0);
 }
 
+TEST_F(online_EndToEnd, ServerEndingTheNamespaceIsHeardOnce) {
+    int offs = 0;
+    io->onInternetOff = [&](int code) { offs += code == 0; };
+    io->connectAsGuest("G", "g@x");
+    ASSERT_TRUE(stepUntil([&] { return io->isUserConnected() == 2; }));
+    server.send("41");  // the server's Socket.IO DISCONNECT
+    ASSERT_TRUE(stepUntil([&] { return offs == 1; }));
+    EXPECT_EQ(io->isUserConnected(), 0);
+    for (int i = 0; i < 10; ++i) engine::Director::instance().advance(0.016);
+    EXPECT_EQ(offs, 1);
+}
+
 TEST(online_EndToEndRefused, ConnectionErrorReachesReceivedError) {
     engine::Director::instance().reset();
     auto& config = GameController::getInstance()->clientConfig;
