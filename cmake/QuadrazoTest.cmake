@@ -1,9 +1,11 @@
 include(GoogleTest)
 
-# quadrazo_test(NAME <target> LABEL <unit|scene|e2e|peers|jni> SOURCES ... LIBS ...)
-# One GoogleTest program; each test case becomes one CTest test carrying the label.
+# quadrazo_test(NAME <target> LABEL <unit|scene|e2e|peers|jni> SOURCES ... LIBS ...
+#               [PROPERTIES <ctest property> <value> ...])
+# One GoogleTest program; each test case becomes one CTest test carrying the label and any
+# further properties (e.g. FIXTURES_REQUIRED peers).
 function(quadrazo_test)
-  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   # While several people build at once, a program whose files are still being written is left
   # out loudly rather than breaking everyone's configure; a strict build (CI) refuses instead.
   set(level WARNING)
@@ -29,6 +31,6 @@ function(quadrazo_test)
     QUADRAZO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUADRAZO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS ${T_LABEL}
+    PROPERTIES LABELS ${T_LABEL} ${T_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
