@@ -7,8 +7,25 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <system_error>
+
+#include "engine/core/PrintableText.h"
 
 namespace {
+
+// A configuration is a page of key = value lines; a file larger than this is not one.
+constexpr std::uintmax_t kMostConfigBytes = 64 * 1024;
+
+std::string quoted(std::string_view text) { return "'" + engine::printableText(text) + "'"; }
+
+// Tab is blank; any other control byte (NUL included) has no place in a text setting.
+bool hasControlBytes(std::string_view line) {
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7f) return true;
+    }
+    return false;
+}
 
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -83,14 +100,18 @@ ClientConfigResult parseClientConfig(std::string_view text, const std::string& f
         const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
         const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+        if (line.find('\0') != std::string_view::npos)
+            return {std::nullopt, where + "contains a NUL byte (is this a text file?)"};
+        if (hasControlBytes(line))
+            return {std::nullopt, where + "contains control characters, found " + quoted(line)};
         const auto equals = line.find('=');
         if (equals == std::string_view::npos)
-            return {std::nullopt, where + "expected 'key = value', found '" + std::string(line) + "'"};
+            return {std::nullopt, where + "expected 'key = value', found " + quoted(line)};
         const std::string_view key = trim(line.substr(0, equals));
         const std::string_view value = trim(line.substr(equals + 1));
         const auto setter = setters().find(key);
         if (setter == setters().end())
-            return {std::nullopt, where + "unknown key '" + std::string(key) + "'"};
+            return {std::nullopt, where + "unknown key " + quoted(key)};
         if (std::string problem = setter->second(config, value); !problem.empty())
             return {std::nullopt, where + std::string(key) + " " + problem};
     }
@@ -98,13 +119,27 @@ ClientConfigResult parseClientConfig(std::string_view text, const std::string& f
 }
 
 ClientConfigResult loadClientConfig(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string name = engine::printableText(path, 4096);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {ClientConfig{}, {}};
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return {ClientConfig{}, {}};
+    // A folder or a device (/dev/zero) would read as nothing or without end.
+    if (!fs::is_regular_file(status))
+        return {std::nullopt, name + ": not a regular file (the configuration is a text file of key = value lines)"};
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > kMostConfigBytes)
+        return {std::nullopt, name + ": larger than 64 KiB, which no configuration is"};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": cannot be read"};
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return parseClientConfig(contents.str(), path);
+    if (!in) return {std::nullopt, name + ": cannot be read"};
+    // Read no more than the limit even if the file grows meanwhile.
+    std::string contents(kMostConfigBytes + 1, '\0');
+    in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (in.bad()) return {std::nullopt, name + ": cannot be read"};
+    contents.resize(static_cast<std::size_t>(in.gcount()));
+    if (contents.size() > kMostConfigBytes)
+        return {std::nullopt, name + ": larger than 64 KiB, which no configuration is"};
+    return parseClientConfig(contents, name);
 }
 
 std::string defaultClientConfigPath() {

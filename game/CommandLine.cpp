@@ -1,13 +1,17 @@
 #include "game/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/PrintableText.h"
 
 const char* const kUsage =
     "usage: quadrazo [--offscreen | --headless] [--start-scene N] [--seats S,S,S,S]\n"
     "                [--data DIR] [--config FILE] [--script FILE] [--size WxH]\n"
     "  --offscreen       draw into memory instead of a window (frames can be saved)\n"
     "  --headless        draw nothing (tests, simulations)\n"
-    "  --start-scene N   open scene N at launch (5: the match)\n"
+    "  --start-scene N   open scene N at launch: 0 splash, 1 start menu, 2 lobby, 5 match\n"
     "  --seats S,S,S,S   with --start-scene 5: who plays each seat, self or ai\n"
     "  --data DIR        the writable folder: settings and downloaded pictures\n"
     "  --config FILE     the client configuration file\n"
@@ -15,6 +19,11 @@ const char* const kUsage =
     "  --size WxH        the frame size in pixels (default 720x1280)\n";
 
 namespace {
+
+// The scenes a launch can open; the others need a scene before them to set them up.
+bool isStartScene(int n) { return n == 0 || n == 1 || n == 2 || n == 5; }
+
+std::string quoted(const std::string& text) { return "'" + engine::printableText(text) + "'"; }
 
 bool parseInt(const std::string& text, int& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -44,6 +53,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             int n = 0;
             if (!value(v) || !parseInt(v, n) || n < 0)
                 return {std::nullopt, "--start-scene needs a scene number"};
+            if (!isStartScene(n))
+                return {std::nullopt, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 "
+                                      "(match), found " + std::to_string(n)};
             options.startScene = n;
         } else if (arg == "--seats") {
             if (!value(v)) return {std::nullopt, "--seats needs four values, such as ai,self,ai,ai"};
@@ -54,7 +66,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 const size_t comma = v.find(',', at);
                 const std::string seat = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
                 if (seat != "self" && seat != "ai")
-                    return {std::nullopt, "--seats: '" + seat + "' is neither self nor ai"};
+                    return {std::nullopt, "--seats: " + quoted(seat) + " is neither self nor ai"};
                 if (count < 4) seats[count] = seat;
                 ++count;
                 if (comma == std::string::npos) break;
@@ -63,11 +75,15 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             if (count != 4) return {std::nullopt, "--seats needs exactly four values, found " + std::to_string(count)};
             options.seats = seats;
         } else if (arg == "--data") {
-            if (!value(options.dataDir)) return {std::nullopt, "--data needs a folder"};
+            // An empty name would quietly mean the home folder's default.
+            if (!value(options.dataDir) || options.dataDir.empty())
+                return {std::nullopt, "--data needs a folder"};
         } else if (arg == "--config") {
-            if (!value(options.configFile)) return {std::nullopt, "--config needs a file"};
+            if (!value(options.configFile) || options.configFile.empty())
+                return {std::nullopt, "--config needs a file"};
         } else if (arg == "--script") {
-            if (!value(options.scriptFile)) return {std::nullopt, "--script needs a file"};
+            if (!value(options.scriptFile) || options.scriptFile.empty())
+                return {std::nullopt, "--script needs a file"};
         } else if (arg == "--size") {
             const auto x = value(v) ? v.find('x') : std::string::npos;
             int w = 0, h = 0;
@@ -77,7 +93,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             options.frameWidth = w;
             options.frameHeight = h;
         } else {
-            return {std::nullopt, "unknown option '" + arg + "'"};
+            return {std::nullopt, "unknown option " + quoted(arg)};
         }
     }
     if (options.seats && options.startScene != 5)
@@ -85,4 +101,22 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     if (options.mode != engine::RunMode::Window && options.scriptFile.empty() && !options.help)
         return {std::nullopt, "--offscreen and --headless need --script FILE (nothing would drive the game)"};
     return {options, {}};
+}
+
+std::string checkCommandLinePaths(const CommandLine& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!options.dataDir.empty()) {
+        const fs::file_status data = fs::status(options.dataDir, ec);
+        if (fs::exists(data) && !fs::is_directory(data))
+            return "--data: " + quoted(options.dataDir) + " is not a folder";
+    }
+    if (!options.scriptFile.empty()) {
+        const fs::file_status script = fs::status(options.scriptFile, ec);
+        if (!fs::exists(script)) return "--script: " + quoted(options.scriptFile) + " does not exist";
+        // A folder reads as an empty script: the run would pass having done nothing.
+        if (!fs::is_regular_file(script))
+            return "--script: " + quoted(options.scriptFile) + " is not a regular file";
+    }
+    return {};
 }

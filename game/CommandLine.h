@@ -26,4 +26,8 @@ struct CommandLineResult {
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 
+// What the named paths must be before anything starts: --data a folder (or not there yet; it is
+// then made), --script a regular file. Empty when they are usable, else the message.
+std::string checkCommandLinePaths(const CommandLine& options);
+
 extern const char* const kUsage;

@@ -36,17 +36,21 @@ int runScript(const std::string& file, engine::RunMode mode) {
     engine::Automation automation(engine::Director::instance());
     engine::ScriptRunner runner(automation);
 
-    runner.addCommand("expect-scene", [](std::string_view args) -> std::optional<std::string> {
+    runner.addCommand("expect-scene", [](std::string_view args) -> std::optional<engine::CommandFailure> {
         const auto want = parseNumber(args);
-        if (!want) return "expect-scene needs a scene number, found '" + std::string(args) + "'";
+        if (!want)
+            return engine::ScriptRunner::badScript("expect-scene needs a scene number, found '" +
+                                                   std::string(args) + "'");
         const int shown = GameController::getInstance()->currentScene;
         if (shown != *want)
             return "expected scene " + std::to_string(*want) + ", found scene " + std::to_string(shown);
         return std::nullopt;
     });
-    runner.addCommand("expect-state", [](std::string_view args) -> std::optional<std::string> {
+    runner.addCommand("expect-state", [](std::string_view args) -> std::optional<engine::CommandFailure> {
         const auto want = parseNumber(args);
-        if (!want) return "expect-state needs a state number, found '" + std::string(args) + "'";
+        if (!want)
+            return engine::ScriptRunner::badScript("expect-state needs a state number, found '" +
+                                                   std::string(args) + "'");
         const SceneLayer* layer = shownSceneLayer();
         if (layer == nullptr) return "expected state " + std::to_string(*want) + ", but no scene is shown";
         if (layer->getGameState() != *want)
@@ -55,15 +59,12 @@ int runScript(const std::string& file, engine::RunMode mode) {
         return std::nullopt;
     });
     if (mode != engine::RunMode::Offscreen) {
-        runner.addCommand("shot", [](std::string_view) -> std::optional<std::string> {
-            return "shot needs --offscreen (nothing is drawn in this mode)";
+        runner.addCommand("shot", [](std::string_view) -> std::optional<engine::CommandFailure> {
+            return engine::ScriptRunner::badScript("shot needs --offscreen (nothing is drawn in this mode)");
         });
     }
 
     const engine::ScriptResult result = runner.run(file);
-    if (!result.ok) {
-        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), result.line, result.message.c_str());
-        return 1;
-    }
-    return 0;
+    if (!result.ok) std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), result.line, result.message.c_str());
+    return result.exitCode();
 }

@@ -38,6 +38,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (const std::string problem = checkCommandLinePaths(options); !problem.empty()) {
+        std::fprintf(stderr, "quadrazo: %s\n", problem.c_str());
+        return 2;
+    }
+
     const std::string configPath = options.configFile.empty() ? defaultClientConfigPath() : options.configFile;
     const ClientConfigResult config = loadClientConfig(configPath);
     if (!config.config) {

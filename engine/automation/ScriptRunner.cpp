@@ -1,14 +1,19 @@
 #include "engine/automation/ScriptRunner.h"
 
-#include <SDL_log.h>
+#include <sys/stat.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "engine/automation/Automation.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/PrintableText.h"
 #include "engine/render/NullRenderer.h"
 
 namespace engine {
@@ -37,71 +42,87 @@ std::optional<Number> parse(std::string_view text) {
     return value;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Script text is echoed in messages, made safe for a terminal.
+std::string quoted(std::string_view text) { return "'" + printableText(text) + "'"; }
+
+// A finite number within [low, high]; from_chars also reads "inf" and "nan", which must not pass.
+std::optional<double> parseWithin(std::string_view text, double low, double high) {
+    const std::optional<double> value = parse<double>(text);
+    if (!value || !std::isfinite(*value) || *value < low || *value > high) return std::nullopt;
+    return value;
+}
 
 }  // namespace
 
 ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
     Automation& a = automation_;
-    commands_["advance"] = [&a](std::string_view args) -> std::optional<std::string> {
-        const auto seconds = parse<double>(args);
-        if (!seconds || *seconds < 0) {
-            return "advance: expected a number of seconds, found " + quoted(args);
+    commands_["advance"] = [&a](std::string_view args) -> std::optional<CommandFailure> {
+        const auto seconds = parseWithin(args, 0, kMostSecondsPerAdvance);
+        if (!seconds) {
+            return badScript("advance: expected a number of seconds from 0 to 10000, found " +
+                             quoted(args));
         }
         a.director().advance(*seconds);
         return std::nullopt;
     };
-    commands_["tap"] = [&a](std::string_view args) -> std::optional<std::string> {
+    commands_["tap"] = [&a](std::string_view args) -> std::optional<CommandFailure> {
         const auto [xText, yText] = firstWord(args);
-        const auto x = parse<float>(xText);
-        const auto y = parse<float>(yText);
-        if (!x || !y) return "tap: expected X Y in design units, found " + quoted(args);
-        a.tap({*x, *y});
+        const Rect area = a.director().visibleRect();
+        const auto x = parseWithin(xText, area.minX(), area.maxX());
+        const auto y = parseWithin(yText, area.minY(), area.maxY());
+        if (!x || !y) {
+            char range[128];
+            std::snprintf(range, sizeof range, "X from %g to %g and Y from %g to %g", area.minX(),
+                          area.maxX(), area.minY(), area.maxY());
+            return badScript("tap: expected X Y in design units, " + std::string(range) +
+                             ", found " + quoted(args));
+        }
+        a.tap({static_cast<float>(*x), static_cast<float>(*y)});
         return std::nullopt;
     };
-    commands_["tap-node"] = [&a](std::string_view name) -> std::optional<std::string> {
+    commands_["tap-node"] = [&a](std::string_view name) -> std::optional<CommandFailure> {
         if (a.tapNode(name)) return std::nullopt;
         return "tap-node: expected a visible, enabled node named " + quoted(name) + ", found none";
     };
-    commands_["type"] = [&a](std::string_view text) -> std::optional<std::string> {
+    commands_["type"] = [&a](std::string_view text) -> std::optional<CommandFailure> {
         if (a.type(std::string(text))) return std::nullopt;
-        return "type: expected a text field with the focus, found none";
+        return CommandFailure("type: expected a text field with the focus, found none");
     };
-    commands_["key"] = [&a](std::string_view key) -> std::optional<std::string> {
+    commands_["key"] = [&a](std::string_view key) -> std::optional<CommandFailure> {
         if (key == "back") {
             a.pressBack();
         } else if (key == "backspace") {
             a.pressBackspace();
         } else {
-            return "key: expected back or backspace, found " + quoted(key);
+            return badScript("key: expected back or backspace, found " + quoted(key));
         }
         return std::nullopt;
     };
-    commands_["shot"] = [&a](std::string_view file) -> std::optional<std::string> {
-        if (file.empty()) return "shot: expected a file name, found nothing";
+    commands_["shot"] = [&a](std::string_view file) -> std::optional<CommandFailure> {
+        if (file.empty()) return badScript("shot: expected a file name, found nothing");
         Renderer* renderer = a.director().renderer();
         if (renderer == nullptr || dynamic_cast<NullRenderer*>(renderer) != nullptr) {
             // Headless runs keep no pixels; the same script still runs there.
-            SDL_Log("ScriptRunner shot %s skipped: no pixels in a headless run",
-                    std::string(file).c_str());
+            log::info("ScriptRunner shot %s skipped: no pixels in a headless run",
+                      std::string(file).c_str());
             return std::nullopt;
         }
         if (a.saveFrame(std::string(file))) return std::nullopt;
         return "shot: expected to write " + quoted(file) + ", the frame could not be saved";
     };
-    commands_["seed"] = [](std::string_view args) -> std::optional<std::string> {
+    commands_["seed"] = [](std::string_view args) -> std::optional<CommandFailure> {
         const auto seed = parse<long>(args);
-        if (!seed) return "seed: expected a whole number, found " + quoted(args);
+        if (!seed) return badScript("seed: expected a whole number, found " + quoted(args));
         srand48(*seed);
         return std::nullopt;
     };
-    commands_["expect-visible"] = [&a](std::string_view name) -> std::optional<std::string> {
+    commands_["expect-visible"] = [&a](std::string_view name) -> std::optional<CommandFailure> {
         if (a.findNode(name) != nullptr) return std::nullopt;
         return "expect-visible: expected a visible node named " + quoted(name) + ", found none";
     };
-    commands_["expect-label"] = [&a](std::string_view args) -> std::optional<std::string> {
+    commands_["expect-label"] = [&a](std::string_view args) -> std::optional<CommandFailure> {
         const auto [name, expected] = firstWord(args);
-        if (name.empty()) return "expect-label: expected NAME TEXT, found nothing";
+        if (name.empty()) return badScript("expect-label: expected NAME TEXT, found nothing");
         const std::optional<std::string> text = a.labelText(name);
         if (!text) {
             return "expect-label: expected a visible label named " + quoted(name) + " reading " +
@@ -118,10 +139,21 @@ void ScriptRunner::addCommand(const std::string& name, Command command) {
 }
 
 ScriptResult ScriptRunner::run(const std::string& scriptPath) {
+    auto bad = [&scriptPath](const std::string& why) {
+        return ScriptResult{false, 0, "cannot run the script " + quoted(scriptPath) + ": " + why,
+                            true};
+    };
+    // A folder opens as a stream that reads nothing, which would pass as an empty script.
+    struct stat info {};
+    if (stat(scriptPath.c_str(), &info) != 0) return bad("no such file");
+    if (!S_ISREG(info.st_mode)) return bad("not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > kMostScriptBytes)
+        return bad("larger than 4 MiB, which no script is");
     std::ifstream file(scriptPath, std::ios::binary);
-    if (!file) return {false, 0, "cannot read the script " + quoted(scriptPath)};
+    if (!file) return bad("it cannot be read");
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad()) return bad("it cannot be read");
     return runText(text.str());
 }
 
@@ -140,19 +172,19 @@ ScriptResult ScriptRunner::runText(std::string_view script) {
         const std::string_view name = content.substr(0, blank);
         const std::string_view args =
             blank == std::string_view::npos ? std::string_view() : trimmed(content.substr(blank));
-        if (std::optional<std::string> failure = execute(name, args)) {
-            return {false, lineNumber, *failure};
+        if (std::optional<CommandFailure> failure = execute(name, args)) {
+            return {false, lineNumber, failure->message, failure->badScript};
         }
     }
     return {};
 }
 
-std::optional<std::string> ScriptRunner::execute(std::string_view name, std::string_view args) {
+std::optional<CommandFailure> ScriptRunner::execute(std::string_view name, std::string_view args) {
     const auto command = commands_.find(name);
     if (command == commands_.end()) {
-        return "unknown command " + quoted(name) +
-               " (expected advance, tap, tap-node, type, "
-               "key, shot, seed, expect-visible, expect-label or a command the game added)";
+        return badScript("unknown command " + quoted(name) +
+                         " (expected advance, tap, tap-node, type, key, shot, seed, "
+                         "expect-visible, expect-label or a command the game added)");
     }
     return command->second(args);
 }

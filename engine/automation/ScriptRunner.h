@@ -5,27 +5,50 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
 class Automation;
 
 // The outcome of a script: ok, or the first line that failed and why (what was expected and
-// what was found).
+// what was found). A bad script (unreadable, an unknown command, an argument out of range) is
+// told apart from an expectation that did not hold.
 struct ScriptResult {
     bool ok = true;
     int line = 0;
     std::string message;
+    bool badScript = false;
+
+    // 0 ok, 1 a failed expectation, 2 a bad script.
+    int exitCode() const { return ok ? 0 : badScript ? 2 : 1; }
+};
+
+// Why a command failed. Built from a plain message it is a failed expectation; badScript marks
+// a line that cannot be run at all.
+struct CommandFailure {
+    CommandFailure(std::string text, bool isBadScript = false)
+        : message(std::move(text)), badScript(isBadScript) {}
+    std::string message;
+    bool badScript;
 };
 
 // Runs automation scripts: one command a line, blank lines and lines starting with # skipped.
 //   advance SECONDS | tap X Y | tap-node NAME | type TEXT | key back | key backspace
 //   shot FILE.png | seed N | expect-visible NAME | expect-label NAME TEXT
-// TEXT runs to the end of the line. The game adds its own commands.
+// TEXT runs to the end of the line. SECONDS is a finite number from 0 to kMostSecondsPerAdvance;
+// X Y are finite design coordinates inside the visible area. The game adds its own commands.
 class ScriptRunner {
   public:
-    // Returns an error message on failure, nullopt on success.
-    using Command = std::function<std::optional<std::string>(std::string_view args)>;
+    // nullopt on success. A command may return a plain message (a failed expectation) or
+    // badScript(...) for arguments it cannot use.
+    using Command = std::function<std::optional<CommandFailure>(std::string_view args)>;
+
+    static constexpr double kMostSecondsPerAdvance = 10'000;
+    // A script is a text a person writes; anything larger is not one.
+    static constexpr std::size_t kMostScriptBytes = 4 * 1024 * 1024;
+
+    static CommandFailure badScript(std::string message) { return {std::move(message), true}; }
 
     explicit ScriptRunner(Automation& automation);
 
@@ -36,7 +59,7 @@ class ScriptRunner {
     ScriptResult runText(std::string_view script);
 
   private:
-    std::optional<std::string> execute(std::string_view name, std::string_view args);
+    std::optional<CommandFailure> execute(std::string_view name, std::string_view args);
 
     Automation& automation_;
     std::map<std::string, Command, std::less<>> commands_;

@@ -125,6 +125,7 @@ struct BadLine {
     const char* name;
     const char* line;
     const char* mentions;
+    int exitCode;  // 1 an expectation that did not hold, 2 a line that cannot run
     // Keeps test names short in CTest.
     friend void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 };
@@ -138,18 +139,30 @@ TEST_P(engine_ScriptErrors, FailWithAClearMessage) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.line, 2);
     EXPECT_NE(result.message.find(GetParam().mentions), std::string::npos) << result.message;
+    EXPECT_EQ(result.exitCode(), GetParam().exitCode) << result.message;
+    EXPECT_NEAR(director.now(), 0.1, 1e-9) << "the bad line must not move the clock";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, engine_ScriptErrors,
-    ::testing::Values(BadLine{"unknownCommand", "jump 3", "unknown command 'jump'"},
-                      BadLine{"badSeconds", "advance soon", "found 'soon'"},
-                      BadLine{"badTap", "tap 10", "expected X Y"},
-                      BadLine{"hiddenNode", "expect-visible OkBtn", "'OkBtn', found none"},
-                      BadLine{"missingNode", "tap-node Nope", "'Nope'"},
-                      BadLine{"typeWithoutFocus", "type hello", "focus"},
-                      BadLine{"unknownKey", "key home", "found 'home'"},
-                      BadLine{"noSuchLabel", "expect-label Ghost boo", "no such label"}),
+    ::testing::Values(BadLine{"unknownCommand", "jump 3", "unknown command 'jump'", 2},
+                      BadLine{"badSeconds", "advance soon", "found 'soon'", 2},
+                      // Once these hung the run, took days of frames, or passed as no time at all.
+                      BadLine{"infiniteSeconds", "advance inf", "from 0 to 10000, found 'inf'", 2},
+                      BadLine{"farTooManySeconds", "advance 1e12", "found '1e12'", 2},
+                      BadLine{"notANumberOfSeconds", "advance nan", "found 'nan'", 2},
+                      BadLine{"negativeSeconds", "advance -1", "found '-1'", 2},
+                      BadLine{"badTap", "tap 10", "expected X Y", 2},
+                      BadLine{"tapNotANumber", "tap nan nan",
+                              "X from 0 to 720 and Y from 0 to 1280", 2},
+                      BadLine{"tapOffTheScreen", "tap 360 1e9", "found '360 1e9'", 2},
+                      BadLine{"tapInfinity", "tap -inf 10", "found '-inf 10'", 2},
+                      BadLine{"controlBytesAreNotEchoed", "advance \x1b[2J", "found '\\x1b[2J'", 2},
+                      BadLine{"hiddenNode", "expect-visible OkBtn", "'OkBtn', found none", 1},
+                      BadLine{"missingNode", "tap-node Nope", "'Nope'", 1},
+                      BadLine{"typeWithoutFocus", "type hello", "focus", 1},
+                      BadLine{"unknownKey", "key home", "found 'home'", 2},
+                      BadLine{"noSuchLabel", "expect-label Ghost boo", "no such label", 1}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(engine_Automation, TheGameAddsItsOwnCommandsAndScriptsComeFromFiles) {
@@ -172,9 +185,23 @@ TEST_F(engine_Automation, TheGameAddsItsOwnCommandsAndScriptsComeFromFiles) {
     EXPECT_EQ(seen, "4");
     EXPECT_EQ(result.message, "expected state 4, found 0");
 
-    const ScriptResult missing = runner.run("/no/such/script.txt");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_NE(missing.message.find("cannot read"), std::string::npos);
+    EXPECT_EQ(result.exitCode(), 1);
+
+    // A folder reads as an empty stream; it once passed as a script that ran nothing.
+    struct Case {
+        std::string path;
+        const char* mentions;
+    };
+    const Case unusable[] = {
+        {"/no/such/script.txt", "no such file"},
+        {std::filesystem::temp_directory_path().string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const Case& c : unusable) {
+        const ScriptResult bad = runner.run(c.path);
+        EXPECT_EQ(bad.exitCode(), 2) << c.path;
+        EXPECT_NE(bad.message.find(c.mentions), std::string::npos) << bad.message;
+    }
 }
 
 }  // namespace

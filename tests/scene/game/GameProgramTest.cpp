@@ -111,8 +111,15 @@ TEST_F(GameProgram, BadOptionsAndConfigurationsExitWithAMessage) {
         {{"--headless"}, 2, "need --script FILE"},
         {{"--headless", "--config", badConfig, "--script", script}, 2,
          "bad.conf:1: server_port must be a port number from 1 to 65535"},
-        {{"--headless", "--script", (folder_ / "missing.txt").string()}, 1, "missing.txt"},
-        {{"--headless", "--script", write("u.txt", "jump 3\n")}, 1, "u.txt:1:"},
+        {{"--headless", "--script", (folder_ / "missing.txt").string()}, 2, "missing.txt' does not exist"},
+        {{"--headless", "--script", write("u.txt", "jump 3\n")}, 2, "u.txt:1:"},
+        {{"--headless", "--script", folder_.string()}, 2, "is not a regular file"},
+        {{"--headless", "--script", write("inf.txt", "advance inf\n")}, 2,
+         "inf.txt:1: advance: expected a number of seconds from 0 to 10000, found 'inf'"},
+        {{"--headless", "--config", folder_.string(), "--script", script}, 2, ": not a regular file"},
+        {{"--headless", "--config", "/dev/zero", "--script", script}, 2, "/dev/zero: not a regular file"},
+        {{"--headless", "--data", "", "--script", script}, 2, "--data needs a folder"},
+        {{"--headless", "--start-scene", "3", "--script", script}, 2, "--start-scene must be 0"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = launch(c.args);

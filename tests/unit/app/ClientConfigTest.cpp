@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/ClientConfig.h"
 
@@ -56,12 +60,59 @@ TEST(ClientConfig, MalformedFilesNameTheFileLineAndProblem) {
         {"server_port = 25x\n", "my.conf:1: server_port must be a port number from 1 to 65535"},
         {"cipher_key = short\n", "my.conf:1: cipher_key must be exactly 16 characters, found 5"},
         {"access_key = 123456789\n", "my.conf:1: access_key must be exactly 8 characters, found 9"},
+        // What a terminal would obey is shown escaped, and a long line is cut.
+        {"\x1b[2J\x1b]0;x\x07 = 1\n", "my.conf:1: contains control characters, found '\\x1b[2J\\x1b]0;x\\x07 = 1'"},
+        {"\xff\xfe\xc3 = 1\n", "my.conf:1: unknown key '\\xff\\xfe\\xc3'"},
+        {"Grüße = 1\n", "my.conf:1: unknown key 'Grüße'"},
     };
     for (const Case& c : cases) {
         const auto result = parseClientConfig(c.text, "my.conf");
         EXPECT_FALSE(result.config) << c.text;
         EXPECT_EQ(result.error, c.error);
     }
+}
+
+TEST(ClientConfig, ANulByteInAValueIsRefusedNotCut) {
+    // Cut at the NUL, "abc\0..." would become a different, valid-looking key.
+    using namespace std::string_literals;
+    const std::string text = "server_host = good.example\0evil.example\n"s;
+    const auto result = parseClientConfig(text, "my.conf");
+    EXPECT_FALSE(result.config);
+    EXPECT_EQ(result.error, "my.conf:1: contains a NUL byte (is this a text file?)");
+}
+
+TEST(ClientConfig, OnlyARegularFileOfModestSizeIsRead) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("quadrazo-config-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string huge = (folder / "huge.conf").string();
+    {
+        std::ofstream out(huge);
+        out << "server_host = example.org\n";
+    }
+    // 200 MB of holes: as large as the real thing, without the disk.
+    std::filesystem::resize_file(huge, 200u * 1024 * 1024);
+    const std::string justOver = (folder / "just-over.conf").string();
+    {
+        std::ofstream out(justOver);
+        out << std::string(64 * 1024 - 1, '#') << "\nx";
+    }
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder.string(), folder.string() + ": not a regular file (the configuration is a text file of key = value lines)"},
+        {"/dev/zero", "/dev/zero: not a regular file (the configuration is a text file of key = value lines)"},
+        {huge, huge + ": larger than 64 KiB, which no configuration is"},
+        {justOver, justOver + ": larger than 64 KiB, which no configuration is"},
+    };
+    for (const Case& c : cases) {
+        const auto result = loadClientConfig(c.path);
+        EXPECT_FALSE(result.config) << c.path;
+        EXPECT_EQ(result.error, c.error);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

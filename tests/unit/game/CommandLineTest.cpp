@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "game/CommandLine.h"
 
@@ -46,12 +50,52 @@ TEST(GameCommandLine, RefusesBadOptionsWithAReason) {
         {{"--seats", "ai,ai,ai,ai"}, "--seats goes only with --start-scene 5"},
         {{"--size", "720"}, "--size needs WIDTHxHEIGHT in pixels, such as 720x1280"},
         {{"--data"}, "--data needs a folder"},
+        {{"--data", ""}, "--data needs a folder"},
+        {{"--config", ""}, "--config needs a file"},
+        {{"--script", ""}, "--script needs a file"},
+        // Scenes that only open from another scene once left a black screen no key could leave.
+        {{"--start-scene", "3"}, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 3"},
+        {{"--start-scene", "4"}, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 4"},
+        {{"--start-scene", "6"}, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 6"},
+        {{"--start-scene", "99"}, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 99"},
+        // Whatever a terminal would take as a command is shown, not sent to it.
+        {{"--\x1b]0;owned\x07"}, "unknown option '--\\x1b]0;owned\\x07'"},
+        {{"--start-scene", "5", "--seats", "ai,\xff\xfe,ai,ai"}, "--seats: '\\xff\\xfe' is neither self nor ai"},
     };
     for (const Case& c : cases) {
         const auto result = parseCommandLine(c.args);
         EXPECT_FALSE(result.options) << c.error;
         EXPECT_EQ(result.error, c.error);
     }
+}
+
+TEST(GameCommandLine, NamedPathsMustBeOfTheRightKind) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("quadrazo-cli-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "script.txt").string();
+    std::ofstream(file) << "advance 1\n";
+    auto with = [](std::string data, std::string script) {
+        CommandLine options;
+        options.dataDir = std::move(data);
+        options.scriptFile = std::move(script);
+        return checkCommandLinePaths(options);
+    };
+    struct Case {
+        std::string data;
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder.string(), file, ""},
+        {(folder / "not-yet").string(), "", ""},
+        {file, "", "--data: '" + file + "' is not a folder"},
+        {"", folder.string(), "--script: '" + folder.string() + "' is not a regular file"},
+        {"", "/dev/zero", "--script: '/dev/zero' is not a regular file"},
+        {"", (folder / "gone.txt").string(), "--script: '" + (folder / "gone.txt").string() + "' does not exist"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(with(c.data, c.script), c.error) << c.data << " " << c.script;
+    fs::remove_all(folder);
 }
 
 }  // namespace
