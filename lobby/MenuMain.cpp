@@ -68,6 +68,7 @@ MenuMain::MenuMain() {
         [this](engine::Button* b) { backBtnCallBack(b); }, "lobbyClose");
     // Over the setup popup's backdrop; the colour popup covers it.
     closeButton->setLocalZOrder(3);
+    createDeleteRoomIns();
 }
 
 MenuMain::~MenuMain() {
@@ -95,11 +96,11 @@ void MenuMain::createAllListener() {
     auto touches = engine::TouchListener::create();
     touches->onBegan = [](engine::Touch&) { return true; };
     setTouchListener(std::move(touches));
-    // The online client's listener slots are filled here by the online work.
+    if (GameController::getInstance()->isOnline) createOnlineListeners();
 }
 
 void MenuMain::removeAllListener() {
-    // Empties the online client's listener slots once there are any.
+    if (GameController::getInstance()->isOnline) removeOnlineListeners();
 }
 
 bool MenuMain::anyOnlineOverlayShown() const {
@@ -119,7 +120,7 @@ void MenuMain::leaveToStartMenu() {
 void MenuMain::backBtnCallBack(engine::Button* sender) {
     if (isRoomChoiceOpen) return;
     if (isCodePanelOpen) {
-        // The code panel's own close button (tag 1) belongs to the online work.
+        if (sender != nullptr && sender->getTag() == 1) closeCodePanel();
         return;
     }
     if (isColorPopupOpen) {
@@ -144,7 +145,16 @@ void MenuMain::onKeyReleased(engine::KeyCode key) {
         closeColorPopup();
         return;
     }
-    if (anyOnlineOverlayShown()) return;  // the online panels close themselves
+    if (isCodePanelOpen) {
+        closeCodePanel();
+        return;
+    }
+    if (isInvitePanelOpen) return;  // the invitation panel closes itself
+    if (isRoomChoiceOpen) {
+        closeRoomChoice();
+        return;
+    }
+    if (anyOnlineOverlayShown()) return;  // the profile and notification panels close themselves
     isBusy = true;
     if (GameController::getInstance()->isOnline) {
         scheduleOnce(

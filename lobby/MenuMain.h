@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "app/PhotoRetry.h"
 #include "app/SceneLayer.h"
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/input/KeyCode.h"
+#include "online/SEngineIO.h"
 
 namespace engine {
 class Button;
@@ -47,7 +49,40 @@ class MenuMain : public SceneLayer {
     void playNormalCallback(engine::Button* sender);
     void onKeyReleased(engine::KeyCode key);
 
+    // The online lobby (MenuMainOnline.cpp, MenuMainOnlineListeners.cpp,
+    // MenuMainRoomChoice.cpp, MenuMainPrivateRoom.cpp).
+    void createOnlinePopup(float);
+    void createLoadingLayer(float);
+    void showLoadingLayer(float);
+    void hideLoadingLayer(float);
+    void showLoadingHomeBtn(float);
+    void loadingHomeBtnCallBack(engine::Button* sender);
+    void disconnectMe(float);
+    void openCodeActionBtnCallBack(engine::Button* sender);
+    void panelCloseCallBack(engine::Button* sender);
+    void selectRoom();
+    void askRoomAmt(engine::Button* sender);
+    void selectRoomPlayCallBack(engine::Button* sender);
+    void createCodeDetailLayer();
+    void codeDetailsOption(engine::Button* sender);
+    void createDeleteRoomIns();
+    void roomDeleteOkBtnCallBack(engine::Button* sender);
+
+    void onGetUserInfo(int err, const rapidjson::Value& document);
+    void onCountryCode(int err, const rapidjson::Value& document);
+    void onDisconnectUser(int err);
+    void onJoinRoomDone(int err, const SEngineIO::roomInfo& room);
+    void onSubscribeRoomDone(int err);
+    void onCreateRoomDone(int err, const SEngineIO::roomInfo& room,
+                          const rapidjson::Value& document);
+    void onJoinRoomWithRoomIDDone(int err, const SEngineIO::roomInfo& room,
+                                  const SEngineIO::Seats& seats);
+
     // Read by tests.
+    bool roomChoiceOpen() const { return isRoomChoiceOpen; }
+    bool codePanelOpen() const { return isCodePanelOpen; }
+    bool roomNoticeShown() const { return isRoomNoticeShown; }
+    int selectedRoomIndex() const { return selectedRoom; }
     bool colorPopupOpen() const { return isColorPopupOpen; }
     bool busy() const { return isBusy; }
     int rowSeat(int row) const { return rowColor[row]; }
@@ -58,8 +93,16 @@ class MenuMain : public SceneLayer {
         {{255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255}}};
 
   private:
-    // Online lobby construction; the online work fills it in.
     void buildOnlineLobby();
+    void createOnlineListeners();
+    void removeOnlineListeners();
+    void openRoomChoice();
+    void closeRoomChoice();
+    void closeCodePanel();
+    void showCodeMessage(const std::string& text);
+    void showLobbyMessage(const std::string& text);
+    void createCodeRoom();
+    void enterMatch(int mode);
     bool anyOnlineOverlayShown() const;
     bool dailyBonusShown() const;
     void closeColorPopup();
@@ -87,6 +130,32 @@ class MenuMain : public SceneLayer {
     std::array<engine::Color3B, 4> tintOfSeat{};
     std::array<int, 4> rowColor{0, 1, 2, 3};
     int colorSelectRow = 0;
+
+    // The online lobby's widgets.
+    int selectedRoom = 0;
+    PhotoRetry photoRetry;
+    engine::Layer* loadingLayer = nullptr;
+    std::array<engine::Sprite*, 3> loadingDots{};
+    engine::Button* loadingHomeButton = nullptr;
+    engine::Label* coinLabel = nullptr;
+    engine::Label* nameLabel = nullptr;
+    engine::Label* levelLabel = nullptr;
+    engine::Sprite* flagSprite = nullptr;
+    engine::Button* avatarButton = nullptr;
+    engine::Button* createRoomButton = nullptr;
+    engine::Button* joinRoomButton = nullptr;
+    engine::Button* friendsButton = nullptr;
+    engine::Button* notificationButton = nullptr;
+    engine::Button* videoButton = nullptr;
+    engine::Button* logoutButton = nullptr;
+    engine::Node* facebookBox = nullptr;
+    engine::Layer* roomChoiceLayer = nullptr;
+    engine::Layer* codePanelLayer = nullptr;
+    engine::Node* codeBox = nullptr;
+    engine::TextField* codeField = nullptr;
+    engine::Button* codePlayButton = nullptr;
+    engine::Layer* roomNoticeLayer = nullptr;
+    engine::Label* roomNoticeLabel = nullptr;
 
     engine::Layer* dailyBonusLayer = nullptr;
     engine::Layer* setupLayer = nullptr;

@@ -84,13 +84,16 @@ void MenuMain::createOfflinePopup(float) {
         box->setPosition(c.x + kFieldX, y);
         engine::Node* fieldBox = setupLayer->addChild(std::move(box));
         stretchTo(*addSprite(*fieldBox, "player_name_box.png", {0, 0}), kFieldBox);
-        stretchTo(*addSprite(*fieldBox, "player_name_box1.png", {0, 0}), kFieldBox);
+        engine::Sprite* frame = addSprite(*fieldBox, "player_name_box1.png", {0, 0});
+        stretchTo(*frame, kFieldBox);
+        frame->setName("nameFrame" + std::to_string(i));
         auto field = engine::TextField::create("Username", scenewidgets::kFont, 30, kFieldBox);
         field->setTextColor({255, 255, 255, 255});
         field->setHorizontalAlignment(engine::HAlign::Center);
         field->setInputCase(engine::InputCase::Sentence);
         field->setReturnKind(engine::ReturnKind::Done);
         field->setMaxLength(10);
+        field->setShowsCount(true);
         char name[24];
         std::snprintf(name, sizeof name, "nameField%d", i);
         field->setName(name);
@@ -174,14 +177,32 @@ void MenuMain::showSetupMessage(const std::string& text) {
         engine::Sequence::create(engine::DelayTime::create(2), engine::RemoveSelf::create()));
 }
 
+namespace {
+
+constexpr engine::Color3B kWrongRow{255, 60, 60};
+constexpr engine::Color3B kPlainRow{255, 255, 255};
+
+// Tints a name row's frame for as long as the message shows, so the player sees which it is.
+void markWrongRow(engine::Node& fieldBox) {
+    for (engine::Node* part : fieldBox.getChildren()) {
+        if (part->getName().rfind("nameFrame", 0) != 0) continue;
+        part->stopAllActions();
+        part->setColor(kWrongRow);
+        part->runAction(engine::Sequence::create(
+            engine::DelayTime::create(2),
+            engine::CallFunc::create([part] { part->setColor(kPlainRow); })));
+    }
+}
+
+}  // namespace
+
 void MenuMain::playNormalCallback(engine::Button* sender) {
     if (isColorPopupOpen || isBusy || dailyBonusShown() || anyOnlineOverlayShown()) return;
     GameController* gc = GameController::getInstance();
     gc->playSFX(scenewidgets::kPressSound);
     sender->setEnabled(false);
     if (gc->isOnline) {
-        // The room choice of the online lobby opens here.
-        isRoomChoiceOpen = true;
+        openRoomChoice();
         return;
     }
 
@@ -213,6 +234,10 @@ void MenuMain::playNormalCallback(engine::Button* sender) {
     if (count < players) {
         sender->setEnabled(true);
         showSetupMessage(count == -1 ? "Invalid Color Selected...!" : "Invalid Name...!");
+        if (count != -1) {
+            for (int i = 0; i < players; ++i)
+                if (nameFields[i]->getText().empty()) markWrongRow(*nameFieldBoxes[i]);
+        }
         return;
     }
     removeAllListener();

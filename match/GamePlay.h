@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/PhotoRetry.h"
 #include "app/SceneLayer.h"
 #include "engine/core/Geometry.h"
 #include "engine/ui/TextFieldDelegate.h"
+#include "online/SEngineIO.h"
 #include "rules/MatchState.h"
 #include "rules/Moves.h"
 #include "rules/RandomBetween.h"
@@ -23,6 +25,7 @@ class Scene;
 class ScrollView;
 class Sprite;
 class TextField;
+class Texture;
 }  // namespace engine
 class GameController;
 class Player;
@@ -150,10 +153,39 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void msgCallBack(engine::Button*);
     void chatCloseCallBack(engine::Button*);
 
-    // --- Online (GamePlayOnline.cpp; the synchronisation itself comes with the online work) --
+    // --- Online (GamePlayOnline.cpp, GamePlayOnlineStart.cpp, GamePlayOnlineMoves.cpp) -----
     void createAllListener();
     void removeAllListener();
     void waitinScreenPlyBtnCallBack(engine::Button* button);
+    void joinBoot(float);
+    void callStopWaitingAndStartGame(float);
+    void callStartGame(float);
+    void startGameWithJoinUser();
+    void onSubscribeRoomDone(int err, const SEngineIO::roomInfo& room);
+    void onUserJoinRoomDone(int err, int seatNo, const SEngineIO::userInfo& user);
+    void onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo& user);
+    void onPhotoDownload(int err, const std::string& userID,
+                         std::shared_ptr<engine::Texture> photo);
+    void onChangeRoomPropertyDone(int err, const SEngineIO::PropertyMap& changed);
+    void onGameStart(int err);
+    void onUpdateUserInfoEvent(int err);
+    void onSendMove(int err, double rt, const SEngineIO::userInfo& mover,
+                    const SEngineIO::userInfo& next, const std::string& ms);
+    void onOperRecive(int err, const SEngineIO::userInfo& sender, const std::string& msg);
+    void onGetUserInfo(int err, const rapidjson::Value& document);
+    void onOnlineFriendNotification(int err, const std::string& name, int onOff);
+    void onMsgRecive(int result, const SEngineIO::userInfo& sender, const std::string& text);
+    void onPrivateMsgRecive(int result, const SEngineIO::userInfo& sender,
+                            const std::string& text);
+    void onSendPrivateMsgDone(int result);
+    // The online pot: the room's users (or the filled-in computer seats) and their coins fly
+    // to the middle; false when somebody left meanwhile and the match went back to waiting.
+    bool onlinePotAnimation();
+
+    std::vector<std::string> photoUsers;  // ids whose photo is up, in arrival order
+    int roomPlayers = 0;
+    int replyCount = 0;
+    bool matchStarting = false;
 
     // --- Chat (GamePlayChat.cpp) -------------------------------------------------------------
     void chatListCallBack(engine::Button* entry);
@@ -263,6 +295,16 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void buildLoadingScreen();
     void buildChatList(bool showBottom);
     std::string seatDisplayName(int seat) const;
+    // The online side's helpers (GamePlayOnline*.cpp).
+    void showSeatOnBoard(int seat, bool shown);
+    void writeSeatName(int seat, const std::string& name);
+    void fillBotSeat(int seat, std::vector<std::string>& usedPictures);
+    void sendRoomStage(const char* stage);
+    int seatedUserCount() const;
+    void cancelWaitingTimers();
+    void backToWaiting();
+    void turnAnnouncement(double rt);
+    PhotoRetry photoRetry;
 
     GameController* controller = nullptr;
     std::array<engine::Vec2, 52> trackPoints{};

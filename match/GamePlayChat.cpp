@@ -1,5 +1,5 @@
-// In-match chat: the quick messages, typed texts and the bubbles beside the avatars. Sending
-// and receiving go through the online client, which comes with the online work.
+// In-match chat: the quick messages, typed texts and the bubbles beside the avatars, and the
+// messages that the server brings from the room.
 #include "app/GameController.h"
 #include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
@@ -11,6 +11,7 @@
 #include "engine/ui/TextField.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "online/SEngineIO.h"
 
 namespace {
 
@@ -189,4 +190,23 @@ void GamePlay::editingReturn(engine::TextField* field) {
         else
             sendPrivateMessage(profileSeat, text);
     }
+}
+
+// --- Messages from the server ----------------------------------------------------------------
+
+void GamePlay::onMsgRecive(int result, const SEngineIO::userInfo& sender, const std::string& text) {
+    if (result != 0) return;
+    for (const SEngineIO::userInfo& user : SEngineIO::getInstance()->seatList())
+        if (!user.userID.empty() && user.userID == sender.userID) displayChatMsg(user.seatNo - 1, text);
+}
+
+void GamePlay::onPrivateMsgRecive(int result, const SEngineIO::userInfo& sender,
+                                  const std::string& text) {
+    if (result != 0 || sender.userID.empty()) return;
+    onMsgRecive(result, sender, text);
+}
+
+void GamePlay::onSendPrivateMsgDone(int result) {
+    // The sender sees its own private message once the server has taken it.
+    if (result == 0) displayChatMsg(localSeat, lastPrivateMessage);
 }

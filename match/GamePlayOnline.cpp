@@ -1,34 +1,175 @@
-// The online match's side of the scene: the listener slots, the waiting room, the three move
-// messages, the rematch replies, leaving the room and the account updates. They wait for the
-// online client (SEngineIO); until it exists they do nothing and no online match can start.
+// The online match's wiring: the listener slots, this user's seat, the three move messages
+// going out, the account updates, leaving the room and losing the server.
+#include <picojson.h>
+
+#include <cstdio>
+
+#include "app/GameController.h"
 #include "match/GamePlay.h"
+#include "match/MoveMessage.h"
+#include "match/Player.h"
+#include "online/SEngineIO.h"
+#include "rules/Turns.h"
 
-void GamePlay::createAllListener() {}
+namespace {
 
-void GamePlay::removeAllListener() {}
+SEngineIO& io() { return *SEngineIO::getInstance(); }
 
-int GamePlay::onlineLocalSeat() const { return 0; }
+std::string pointText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
 
-void GamePlay::startOnlineMatch() {}
+}  // namespace
 
-void GamePlay::waitinScreenPlyBtnCallBack(engine::Button*) {}
+void GamePlay::createAllListener() {
+    SEngineIO& client = io();
+    removeAllListener();
+    client.onSubscribeRoomDone = [this](int err, SEngineIO::roomInfo room, SEngineIO::Seats) {
+        onSubscribeRoomDone(err, room);
+    };
+    client.onUserJoinRoomDone = [this](int err, int seatNo, SEngineIO::userInfo user) {
+        onUserJoinRoomDone(err, seatNo, user);
+    };
+    client.onUserLeftRoomDone = [this](int err, int seatNo, SEngineIO::userInfo user) {
+        onUserLeftRoomDone(err, seatNo, user);
+    };
+    client.onPhotoDownload = [this](int err, std::string id,
+                                    std::shared_ptr<engine::Texture> photo) {
+        onPhotoDownload(err, id, std::move(photo));
+    };
+    client.onChangeRoomPropertyDone = [this](int err, SEngineIO::PropertyMap,
+                                             SEngineIO::PropertyMap changed,
+                                             const SEngineIO::Document&) {
+        onChangeRoomPropertyDone(err, changed);
+    };
+    client.onGameStart = [this](int err, double) { onGameStart(err); };
+    client.onUpdateUserInfoEvent = [this](int err, std::string) { onUpdateUserInfoEvent(err); };
+    client.onSendMove = [this](int err, double rt, SEngineIO::userInfo mover,
+                               SEngineIO::userInfo next, std::string ms, std::string) {
+        onSendMove(err, rt, mover, next, ms);
+    };
+    client.onOperRecive = [this](int err, SEngineIO::userInfo sender, std::string msg) {
+        onOperRecive(err, sender, msg);
+    };
+    client.onGetUserInfo = [this](int err, const SEngineIO::Document& document) {
+        onGetUserInfo(err, document);
+    };
+    client.onOnlineFriendNotification = [this](int err, std::string name, std::string, int onOff) {
+        onOnlineFriendNotification(err, name, onOff);
+    };
+    client.onMsgRecive = [this](int err, SEngineIO::userInfo sender, std::string text) {
+        onMsgRecive(err, sender, text);
+    };
+    client.onPrivateMsgRecive = [this](int err, SEngineIO::userInfo sender, std::string text) {
+        onPrivateMsgRecive(err, sender, text);
+    };
+    client.onSendPrivateMsgDone = [this](int err) { onSendPrivateMsgDone(err); };
 
-void GamePlay::sendRoll(engine::Vec2) {}
+    // Losing the server ends the match on every road.
+    client.onInternetOff = [this](int) { goToStartMenu(); };
+    client.onReceivedError = [this](int) {
+        controller->setBoolForKey("isError", true);
+        goToStartMenu();
+    };
+    // 0: the disconnection this match asked for; 1: there was no connection left to end.
+    // Either way the match is over, and asking again would only repeat the answer.
+    client.onDisconnectUser = [this](int) { goToStartMenu(); };
+    client.onLoginAlert = [this](int err, const SEngineIO::Document&) {
+        if (err != 0) return;
+        setGameState(kLeaving);
+        controller->setBoolForKey("isLoginAlert", true);
+        io().disConnectUser();
+    };
+}
 
-void GamePlay::sendRollResult(bool) {}
+void GamePlay::removeAllListener() {
+    SEngineIO& client = io();
+    for (auto* slot : {&client.onSubscribeRoomDone, &client.onJoinRoomDone,
+                       &client.onUnSubscribeRoomDone, &client.onGetCurrentRoomInfoDone,
+                       &client.onJoinRoomWithRoomIDDone})
+        *slot = nullptr;
+    client.onCreateRoomDone = nullptr;
+    client.onUserJoinRoomDone = nullptr;
+    client.onUserLeftRoomDone = nullptr;
+    client.onPhotoDownload = nullptr;
+    client.onChangeRoomPropertyDone = nullptr;
+    client.onGameStart = nullptr;
+    client.onUpdateUserInfoEvent = nullptr;
+    client.onSendMove = nullptr;
+    client.onGetUserInfo = nullptr;
+    client.onOnlineFriendNotification = nullptr;
+    for (auto* slot : {&client.onSendChatDone, &client.onSendMsgDone, &client.onSendOperDone,
+                       &client.onSendPrivateChatDone, &client.onSendPrivateMsgDone,
+                       &client.onSendPrivateOperDone, &client.onInternetOff,
+                       &client.onReceivedError, &client.onDisconnectUser, &client.onStopGame,
+                       &client.onSendNotificationToFriend, &client.onDeleteNotification})
+        *slot = nullptr;
+    for (auto* slot : {&client.onChatRecive, &client.onMsgRecive, &client.onOperRecive,
+                       &client.onPrivateChatRecive, &client.onPrivateMsgRecive,
+                       &client.onPrivateOperRecive})
+        *slot = nullptr;
+    client.onLoginAlert = nullptr;
+    client.onGetRoomPropertyDone = nullptr;
+    client.onUserPack = nullptr;
+    client.onGetLastMoveDone = nullptr;
+    client.onGetUserRoomInfo = nullptr;
+    client.onGetNotification = nullptr;
+    client.onSwitchRoom = nullptr;
+    client.onStartGame = nullptr;
+    client.onSignoutDone = nullptr;
+}
 
-void GamePlay::sendPick(int) {}
+int GamePlay::onlineLocalSeat() const {
+    return io().getLocalUserInfo(io().getUserID()).seatNo - 1;
+}
 
-void GamePlay::onlineMatchWon(int) {}
+// --- Move messages out -----------------------------------------------------------------------
 
-void GamePlay::restartOnlineGame() {}
+void GamePlay::sendRoll(engine::Vec2 point) {
+    io().sendMove(false, false, true,
+                  movemessage::write({{"rnd", std::to_string(diceValue)},
+                                      {"uno", std::to_string(match.turn)},
+                                      {"x", pointText(point.x)},
+                                      {"y", pointText(point.y)}}));
+}
 
-void GamePlay::requestOnlineRematch() {}
+void GamePlay::sendRollResult(bool passTurn) {
+    io().sendMove(false, passTurn, true,
+                  movemessage::write({{"rnd", std::to_string(diceValue)}, {"rx", "2.012"}}));
+}
 
-void GamePlay::leaveRoom() {}
+void GamePlay::sendPick(int dot) {
+    const bool passTurn = rules::pickPassFlag(match, dot, diceValue);
+    io().sendMove(false, passTurn, true, movemessage::write({{"TP", std::to_string(dot)}}));
+}
 
-void GamePlay::sendUserUpdate(const std::vector<std::pair<std::string, int>>&) {}
+// --- Account updates, rematch, leaving -------------------------------------------------------
 
-void GamePlay::sendPublicMessage(const std::string&) {}
+void GamePlay::sendUserUpdate(const std::vector<std::pair<std::string, int>>& values) {
+    picojson::object fields;
+    for (const auto& [key, value] : values)
+        fields[key] = picojson::value(static_cast<double>(value));
+    io().updateUserExtraInfo(fields);
+}
 
-void GamePlay::sendPrivateMessage(int, const std::string&) {}
+void GamePlay::requestOnlineRematch() { io().sendOper("Reply", "true"); }
+
+void GamePlay::leaveRoom() { io().leaveRoom(); }
+
+void GamePlay::sendRoomStage(const char* stage) { io().changeRoomProperty({{"m", stage}}); }
+
+// --- Chat out --------------------------------------------------------------------------------
+
+void GamePlay::sendPublicMessage(const std::string& text) { io().sendMsg(text); }
+
+void GamePlay::sendPrivateMessage(int seat, const std::string& text) {
+    const SEngineIO::Seats& seats = io().seatList();
+    for (const SEngineIO::userInfo& user : seats) {
+        if (user.seatNo == seat + 1 && !user.userID.empty()) {
+            io().sendPrivateMsg(user.userID, text);
+            return;
+        }
+    }
+}

@@ -276,8 +276,8 @@ void GamePlay::reSetAllPlayer(float) {
 }
 
 void GamePlay::chipsAnimation(float) {
-    // The pot animation starts an online match or a match against filled-in computer players;
-    // it comes with the online work.
+    // The pot that starts an online match or one against filled-in computer players.
+    onlinePotAnimation();
 }
 
 // --- Buttons and the back key ----------------------------------------------------------------

@@ -1,0 +1,215 @@
+// The online lobby's listeners in the online client: the user's own record, the flag, the
+// photo, and every way the connection or the account ends the lobby.
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "app/ChipsFormat.h"
+#include "app/DisplayName.h"
+#include "app/GameController.h"
+#include "app/PhotoPicture.h"
+#include "engine/core/Director.h"
+#include "engine/files/Files.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "lobby/MenuMain.h"
+#include "online/JsonMember.h"
+#include "online/SEngineIO.h"
+
+namespace {
+
+constexpr std::size_t kNameCharacters = 9;
+constexpr double kLeaveAfterNotice = 1.0;
+
+// The flag picture of a country code, or empty when the game has none.
+std::string flagFile(const rapidjson::Value& data) {
+    if (!online::hasMember(data, "country_code")) return {};
+    std::string code = online::stringMember(data, "country_code");
+    if (code.empty()) return {};
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    const std::string file = code + ".png";
+    return engine::Director::instance().files().exists(file) ? file : std::string();
+}
+
+}  // namespace
+
+void MenuMain::createOnlineListeners() {
+    SEngineIO* io = SEngineIO::getInstance();
+    removeOnlineListeners();
+    io->onDisconnectUser = [this](int err) { onDisconnectUser(err); };
+    io->onInternetOff = [this](int) { leaveToStartMenu(); };
+    io->onReceivedError = [this](int) {
+        GameController::getInstance()->setBoolForKey("isError", true);
+        leaveToStartMenu();
+    };
+    io->onLoginAlert = [this](int err, const SEngineIO::Document&) {
+        if (err != 0) return;
+        showLoadingLayer(0);
+        GameController::getInstance()->setBoolForKey("isLoginAlert", true);
+        scheduleOnce(
+            "disconnectMe", [this](float dt) { disconnectMe(dt); }, kLeaveAfterNotice);
+    };
+    io->onSignoutDone = [this](int err, const SEngineIO::Document&) {
+        if (err != 0) return;
+        scheduleOnce(
+            "disconnectMe", [this](float dt) { disconnectMe(dt); }, kLeaveAfterNotice);
+    };
+    io->onUserLeftRoomDone = [](int err, int, SEngineIO::userInfo) {
+        if (err == 0) GameController::getInstance()->createScene(2, 0);
+    };
+    io->onGetUserInfo = [this](int err, const SEngineIO::Document& document) {
+        onGetUserInfo(err, document);
+    };
+    io->onCountryCode = [this](int err, const SEngineIO::Document& document) {
+        onCountryCode(err, document);
+    };
+    io->onPhotoUpload = [](int err, std::string) {
+        if (err == 0)
+            SEngineIO::getInstance()->downloadProfilePhotoOf(
+                GameController::getInstance()->getStringForKey("userID", ""));
+    };
+    io->onPhotoDownload = [this](int err, std::string id,
+                                 std::shared_ptr<engine::Texture> picture) {
+        if (err != 0 || !picture) {
+            if (id.empty()) return;
+            if (const auto pause = photoRetry.nextPause(id))
+                scheduleOnce(
+                    "photoRetry" + id,
+                    [id](float) { SEngineIO::getInstance()->downloadProfilePhotoOf(id); }, *pause);
+            else
+                hideLoadingLayer(0);  // no photo to wait for: the lobby must still open
+            return;
+        }
+        photoRetry.succeeded(id);
+        if (id == GameController::getInstance()->getStringForKey("userID", ""))
+            showPhoto(*avatarButton, picture);
+        hideLoadingLayer(0);
+    };
+    io->onJoinRoomDone = [this](int err, SEngineIO::roomInfo room, SEngineIO::Seats) {
+        onJoinRoomDone(err, room);
+    };
+    io->onSubscribeRoomDone = [this](int err, SEngineIO::roomInfo, SEngineIO::Seats) {
+        onSubscribeRoomDone(err);
+    };
+    io->onCreateRoomDone = [this](int err, SEngineIO::roomInfo room, SEngineIO::Seats,
+                                  const SEngineIO::Document& document) {
+        onCreateRoomDone(err, room, document);
+    };
+    io->onJoinRoomWithRoomIDDone = [this](int err, SEngineIO::roomInfo room,
+                                          SEngineIO::Seats seats) {
+        onJoinRoomWithRoomIDDone(err, room, seats);
+    };
+}
+
+void MenuMain::removeOnlineListeners() {
+    // The lobby holds every slot but the sign-up answer's, the start menu's.
+    SEngineIO& io = *SEngineIO::getInstance();
+    io.onDisconnectUser = nullptr;
+    io.onPhotoUpload = nullptr;
+    io.onPhotoDownload = nullptr;
+    io.onJoinRoomDone = nullptr;
+    io.onSubscribeRoomDone = nullptr;
+    io.onUnSubscribeRoomDone = nullptr;
+    io.onGetCurrentRoomInfoDone = nullptr;
+    io.onJoinRoomWithRoomIDDone = nullptr;
+    io.onCreateRoomDone = nullptr;
+    io.onUserJoinRoomDone = nullptr;
+    io.onUserLeftRoomDone = nullptr;
+    io.onSendChatDone = nullptr;
+    io.onSendMsgDone = nullptr;
+    io.onSendOperDone = nullptr;
+    io.onSendPrivateChatDone = nullptr;
+    io.onSendPrivateMsgDone = nullptr;
+    io.onSendPrivateOperDone = nullptr;
+    io.onChatRecive = nullptr;
+    io.onMsgRecive = nullptr;
+    io.onOperRecive = nullptr;
+    io.onPrivateChatRecive = nullptr;
+    io.onPrivateMsgRecive = nullptr;
+    io.onPrivateOperRecive = nullptr;
+    io.onGetRoomPropertyDone = nullptr;
+    io.onChangeRoomPropertyDone = nullptr;
+    io.onSendMove = nullptr;
+    io.onUserPack = nullptr;
+    io.onInternetOff = nullptr;
+    io.onReceivedError = nullptr;
+    io.onUpdateUserInfoEvent = nullptr;
+    io.onGetLastMoveDone = nullptr;
+    io.onStopGame = nullptr;
+    io.onGetUserInfo = nullptr;
+    io.onGetFriendInfo = nullptr;
+    io.onGetUserRoomInfo = nullptr;
+    io.onCountryCode = nullptr;
+    io.onSignoutDone = nullptr;
+    io.onLoginAlert = nullptr;
+    io.onSendNotificationToFriend = nullptr;
+    io.onGetNotification = nullptr;
+    io.onOnlineFriendNotification = nullptr;
+    io.onDeleteNotification = nullptr;
+    io.onGameStart = nullptr;
+    io.onSwitchRoom = nullptr;
+    io.onStartGame = nullptr;
+}
+
+void MenuMain::onDisconnectUser(int) {
+    // 0: the disconnection the lobby asked for. 1: there was no connection to end; asking
+    // again would only bring the same answer back, so the lobby ends the same way.
+    leaveToStartMenu();
+}
+
+void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
+    if (err != 0) return;
+    const auto* data = online::findMember(document, "data");
+    if (data == nullptr || !data->IsObject()) return;
+    GameController* gc = GameController::getInstance();
+    const std::string id = online::stringMember(*data, "_id");
+    const std::string ownId = gc->getStringForKey("userID", "");
+    if (id == ownId) {
+        const std::string name = cutName(online::stringMember(*data, "uname"), kNameCharacters, "..");
+        nameLabel->setString(name);
+        if (gc->getStringForKey("connectAs", "") == "guest") gc->setStringForKey("uName", name);
+
+        if (auto coins = online::intMember(*data, "coins")) {
+            gc->coins = *coins;
+            // Bonuses already on the server's balance are counted in when they are collected.
+            if (dailyBonusShown()) {
+                const int day = gc->dailyBonusDay;
+                if (day > 0 && day <= static_cast<int>(gc->dailyBonusCoins.size()))
+                    gc->coins -= gc->dailyBonusCoins[day - 1];
+                if (gc->fbBonus != 0) gc->coins -= gc->fbBonus;
+            }
+        }
+        coinLabel->setString(getChipsFormat(false, gc->coins));
+        const std::string flag = flagFile(*data);
+        if (!flag.empty()) flagSprite->setTexture(flag);
+        if (auto xp = online::intMember(*data, "xp_points")) gc->xpPoints = *xp;
+        if (auto level = online::intMember(*data, "level")) {
+            gc->level = *level;
+            char text[32];
+            std::snprintf(text, sizeof text, "Level-%d", *level);
+            levelLabel->setString(text);
+        }
+        if (online::hasMember(*data, "total_match") && online::hasMember(*data, "total_win")) {
+            gc->totalMatch = online::intMember(*data, "total_match").value_or(gc->totalMatch);
+            gc->totalWin = online::intMember(*data, "total_win").value_or(gc->totalWin);
+        }
+        if (auto lose = online::intMember(*data, "total_lose")) gc->totalLose = *lose;
+        if (auto n = online::intMember(*data, "player_match_2")) gc->playerMatch2 = *n;
+        if (auto n = online::intMember(*data, "player_match_3")) gc->playerMatch3 = *n;
+        if (auto n = online::intMember(*data, "player_match_4")) gc->playerMatch4 = *n;
+    }
+    SEngineIO::getInstance()->downloadProfilePhotoOf(ownId);
+}
+
+void MenuMain::onCountryCode(int err, const rapidjson::Value& document) {
+    if (err != 0) return;
+    const auto* data = online::findMember(document, "data");
+    if (data == nullptr) return;
+    const std::string flag = flagFile(*data);
+    if (!flag.empty()) flagSprite->setTexture(flag);
+}
