@@ -107,9 +107,9 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
     const std::string pushId = cleanPushId(textField(data, "pushid")).value_or(std::string());
     core_.store.findOrCreateGuest(
         *deviceId, name, settings.startingCoins,
-        [self = shared_from_this(), connection, deviceId = *deviceId, pushId](
+        [self = shared_from_this(), connection, peer, deviceId = *deviceId, pushId](
             StoreStatus status, Account account) {
-            self->onStrand([self, connection, deviceId, pushId, status,
+            self->onStrand([self, connection, peer, deviceId, pushId, status,
                             account = std::move(account)]() mutable {
                 if (status != StoreStatus::ok) {
                     logError(kArea, "sign-up of a device failed in the store");
@@ -122,12 +122,13 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
                     self->core_.store.updateProfile(account.id, account.name, pushId,
                                                     [](StoreStatus) {});
                 }
-                self->finishSignUp(connection, deviceId, std::move(account));
+                self->finishSignUp(connection, peer, deviceId, std::move(account));
             });
         });
 }
 
-void Lobby::finishSignUp(ConnectionId connection, std::string deviceId, Account account) {
+void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string deviceId,
+                         Account account) {
     if (!core_.sessionOpen(connection)) return;
     const GameSettings& settings = core_.settings;
     if (account.banned) {
@@ -174,6 +175,7 @@ void Lobby::finishSignUp(ConnectionId connection, std::string deviceId, Account 
     const bool wasBound = user.connection != 0 && user.connection == connection;
     user.account = account;
     user.connection = connection;
+    user.peer = std::move(peer);
     auto previous = userOfConnection_.find(connection);
     if (previous != userOfConnection_.end() && previous->second != account.id) {
         // This connection was someone else before: that account is left behind cleanly.
@@ -551,6 +553,7 @@ void Lobby::quickMatch(ConnectionId connection, const std::string& self, const R
     join.userId = self;
     join.roomId = room->id();
     join.name = user.account.name;
+    join.peer = user.peer;
     join.wantSeat = true;
     join.replyCode = "JR";
     join.waitingOnly = true;
@@ -608,6 +611,7 @@ void Lobby::createRoom(ConnectionId connection, const std::string& self, const R
     join.userId = self;
     join.roomId = room->id();
     join.name = user.account.name;
+    join.peer = user.peer;
     join.replyCode = "CR";
     join.roomCode = code;
     ++reserved_[room->id()];
@@ -636,6 +640,7 @@ void Lobby::joinByCode(ConnectionId connection, const std::string& self, const R
     join.userId = self;
     join.roomId = roomId;
     join.name = user.account.name;
+    join.peer = user.peer;
     join.wantSeat = !hasField(data, "isSubscribe") || flagField(data, "isSubscribe");
     join.replyCode = "JRB";
     ++reserved_[roomId];

@@ -49,6 +49,7 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     struct User {
         Account account;
         ConnectionId connection = 0;
+        PeerAddress peer;
         std::set<std::string> rooms;
         int pendingJoins = 0;
         std::optional<Computer> computer;
@@ -58,7 +59,8 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void onStrand(F&& f);
 
     void signUp(ConnectionId connection, const PeerAddress& peer, const Request& request);
-    void finishSignUp(ConnectionId connection, std::string deviceId, Account account);
+    void finishSignUp(ConnectionId connection, PeerAddress peer, std::string deviceId,
+                      Account account);
     void userInfo(ConnectionId connection, const std::string& self, const Request& request);
     void updateInfo(ConnectionId connection, const std::string& self, const Request& request);
     void signOut(ConnectionId connection, const ServiceCore::Admission& who,

@@ -119,6 +119,8 @@ GameSettings testSettings() {
     s.startingCoins = 1000;
     s.timeToStartSeconds = 3;
     s.loginAlertGraceMs = 2000;
+    // Tests send many requests at one instant of the manual clock; the limits get their own.
+    s.requestBurst = 1'000'000;
     return s;
 }
 
@@ -190,7 +192,7 @@ picojson::value Harness::signUpData(const std::string& device, const std::string
 ConnectionId Harness::signUp(const std::string& device, std::string* id, const std::string& name) {
     const ConnectionId connection = connect();
     send(connection, "SIGNUP", signUpData(device, name));
-    const Received* answer = last(connection, "SIGNUP");
+    const std::optional<Received> answer = last(connection, "SIGNUP");
     if (!answer || answer->err) throw std::runtime_error("sign-up failed for " + device);
     if (id) *id = answer->text("_id");
     return connection;
@@ -204,11 +206,11 @@ std::vector<Received> Harness::to(ConnectionId connection, const std::string& co
     return out;
 }
 
-const Received* Harness::last(ConnectionId connection, const std::string& code) const {
+std::optional<Received> Harness::last(ConnectionId connection, const std::string& code) const {
     for (auto it = outbox.events.rbegin(); it != outbox.events.rend(); ++it) {
-        if (it->to == connection && it->code == code) return &*it;
+        if (it->to == connection && it->code == code) return *it;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 picojson::value json(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,7 +102,7 @@ class Harness {
 
     // Events sent to `to` since the last clear, optionally only of one code.
     std::vector<Received> to(ConnectionId connection, const std::string& code = "") const;
-    const Received* last(ConnectionId connection, const std::string& code) const;
+    std::optional<Received> last(ConnectionId connection, const std::string& code) const;
     void clear() { outbox.events.clear(); }
 
     GameSettings settings;
