@@ -4,6 +4,7 @@
 
 #include "app/GameController.h"
 #include "engine/core/Director.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/SocketIO.h"
 #include "engine/net/SocketIOClient.h"
 #include "online/SlotCall.h"
@@ -41,6 +42,9 @@ void SEngineIO::openConnection() {
     const std::string scheme = config.serverScheme == "wss" ? "wss://" : "ws://";
     const std::string url = scheme + config.serverHost + ":" + std::to_string(config.serverPort);
     connectionState_ = 1;
+    // Photos come from the same host, so they trust what the connection trusts.
+    engine::Director::instance().http().setCertificateFileFor(
+        &photoRequests_, config.serverScheme == "wss" ? config.certificate : std::string{});
     // Replacing an older connection stops it without a close notice.
     client_ = engine::Director::instance().socketIO().connect(url, *this, config.certificate);
     client_->on("connect", [this](const std::string&) { onConnect(); });

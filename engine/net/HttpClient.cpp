@@ -111,6 +111,8 @@ void HttpClient::start(std::unique_ptr<Request> request, const std::string& url)
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::receive);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
         curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+        if (auto file = certificateFiles_.find(request->owner); file != certificateFiles_.end())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, file->second.c_str());
         if (multi_ && curl_multi_add_handle(multi_.get(), easy) == CURLM_OK) {
             request->multi = multi_.get();
         }
@@ -174,6 +176,14 @@ void HttpClient::poll() {
 
 void HttpClient::cancel(const void* owner) {
     std::erase_if(requests_, [owner](const auto& entry) { return entry.second->owner == owner; });
+}
+
+void HttpClient::setCertificateFileFor(const void* owner, const std::string& file) {
+    if (file.empty()) {
+        certificateFiles_.erase(owner);
+    } else {
+        certificateFiles_[owner] = file;
+    }
 }
 
 void HttpClient::waitForActivity(std::chrono::milliseconds maxWait) {

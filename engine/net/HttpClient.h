@@ -39,6 +39,9 @@ class HttpClient {
     void poll();
     // Drops every request of the owner; none of their callbacks will run.
     void cancel(const void* owner);
+    // HTTPS requests of the owner started afterwards trust only the certificates of this PEM
+    // file; an empty path goes back to the system's store.
+    void setCertificateFileFor(const void* owner, const std::string& file);
     // Requests whose callback has not run yet.
     std::size_t pending() const { return requests_.size(); }
 
@@ -57,6 +60,7 @@ class HttpClient {
     HttpLimits limits_;
     std::unique_ptr<void, MultiCleanup> multi_;
     std::map<std::uint64_t, std::unique_ptr<Request>> requests_;
+    std::map<const void*, std::string> certificateFiles_;
     std::uint64_t nextId_ = 1;
 };
 
