@@ -2,6 +2,7 @@
 
 #include "app/GameController.h"
 #include "app/SceneWidgets.h"
+#include "engine/action/CallFunc.h"
 #include "engine/core/Director.h"
 #include "engine/input/KeyListener.h"
 #include "engine/input/TouchListener.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "frontend/OnlineLogin.h"
 #include "platform/Extras.h"
+#include "platform/NativeEvents.h"
 
 MenuLoginMode* MenuLoginMode::menuLoginObject = nullptr;
 
@@ -46,6 +48,12 @@ MenuLoginMode::MenuLoginMode() {
     scenewidgets::addSprite(*this, "produceName.png", {c.x, director.visibleOrigin().y + 50});
 
     menuLoginObject = this;
+    // The host's quit request reaches the live start menu; the handler goes with the menu.
+    platform::NativeEvents::instance().setHandler(platform::NativeEntry::ExitGame, [] {
+        MenuLoginMode* menu = menuLoginObject;
+        if (menu == nullptr) return;
+        menu->runAction(engine::CallFunc::create([menu] { menu->exitGame(); }));
+    });
     for (int layer : {kMainLayer, kLoadingLayer, kAboutLayer, kRateLayer, kExitLayer,
                       kSettingsLayer, kBanLayer, kIssueLayer, kLoginAlertLayer})
         createLayerOf(layer);
@@ -81,6 +89,7 @@ MenuLoginMode::~MenuLoginMode() {
     engine::Director::instance().http().cancel(this);
     if (menuLoginObject == this) {
         onlinelogin::removeListeners();
+        platform::NativeEvents::instance().clearHandler(platform::NativeEntry::ExitGame);
         menuLoginObject = nullptr;
     }
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "FrontendTestBed.h"
 #include "app/GameController.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "frontend/MenuLoginMode.h"
+#include "platform/NativeEvents.h"
 
 namespace {
 
@@ -109,6 +111,34 @@ TEST_F(frontendStartMenu, BackKeyIsIgnoredWhileTheLoadingOverlayIsShown) {
     bed.automation.pressBack();
     EXPECT_EQ(bed.state(), 3);
     EXPECT_FALSE(MenuLoginMode::menuLoginObject->exitPending());
+}
+
+TEST_F(frontendStartMenu, TheHostsQuitRequestEndsTheGameOnlyWhileTheMenuIsShown) {
+    using platform::NativeEntry;
+    using platform::NativeEvents;
+    // The host calls its entry point on its own thread.
+    auto hostAsksToQuit = [] { std::thread([] { NativeEvents::post(NativeEntry::ExitGame); }).join(); };
+
+    bed.launch();
+    hostAsksToQuit();
+    bed.advance(0.05);
+    EXPECT_EQ(bed.currentScene(), 0);
+    EXPECT_FALSE(bed.director.hasEnded()) << "the splash has no quit handler";
+
+    bed.advance(0.7);
+    ASSERT_EQ(bed.currentScene(), 1);
+    EXPECT_TRUE(NativeEvents::instance().hasHandler(NativeEntry::ExitGame));
+    hostAsksToQuit();
+    EXPECT_FALSE(bed.director.hasEnded()) << "the report waits for the main thread";
+    bed.advance(0.1);
+    EXPECT_TRUE(bed.director.hasEnded());
+
+    // The menu takes its handler with it.
+    bed.relaunchProcessState();
+    EXPECT_FALSE(NativeEvents::instance().hasHandler(NativeEntry::ExitGame));
+    hostAsksToQuit();
+    bed.advance(0.1);
+    EXPECT_FALSE(bed.director.hasEnded());
 }
 
 }  // namespace
