@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/PrintableText.h"
+#include "engine/files/XdgFolders.h"
 
 namespace {
 
@@ -142,10 +143,4 @@ ClientConfigResult loadClientConfig(const std::string& path) {
     return parseClientConfig(contents, name);
 }
 
-std::string defaultClientConfigPath() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/quadrazo/client.conf";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.config/quadrazo/client.conf";
-    return "client.conf";
-}
+std::string defaultClientConfigPath() { return engine::quadrazoConfigFolder() + "/client.conf"; }

@@ -5,9 +5,13 @@
 #include "app/AppDelegate.h"
 #include "app/ClientConfig.h"
 #include "app/GameController.h"
+#include "app/SceneWidgets.h"
 #include "engine/app/Application.h"
 #include "engine/core/Director.h"
+#include "engine/files/ContentLocation.h"
 #include "engine/files/Files.h"
+#include "frontend/MenuSplash.h"
+#include "game/ContentCheck.h"
 #include "game/CommandLine.h"
 #include "game/SceneRegistry.h"
 #include "game/ScriptCommands.h"
@@ -22,6 +26,17 @@ void applySeats(GameController& controller, const std::array<std::string, 4>& se
         anyComputer = anyComputer || computer;
     }
     controller.setStringForKey("playWith", anyComputer ? "AI" : "Local");
+}
+
+// What the splash loads before anything can be shown, and the font every label uses.
+std::vector<std::string> startupContent() {
+    std::vector<std::string> names;
+    names.insert(names.end(), MenuSplash::imageList.begin(), MenuSplash::imageList.end());
+    names.insert(names.end(), MenuSplash::plistList.begin(), MenuSplash::plistList.end());
+    names.insert(names.end(), MenuSplash::bgmList.begin(), MenuSplash::bgmList.end());
+    names.insert(names.end(), MenuSplash::sfxList.begin(), MenuSplash::sfxList.end());
+    names.push_back(scenewidgets::kFont);
+    return names;
 }
 
 }  // namespace
@@ -52,6 +67,13 @@ int main(int argc, char** argv) {
 
     auto& director = engine::Director::instance();
     if (!options.dataDir.empty()) director.files().setWritablePath(options.dataDir);
+    // A moved build or a damaged install says so once, instead of a menu whose taps do nothing.
+    if (const auto missing =
+            missingContentError(director.files(), startupContent(),
+                                engine::contentFolderCandidates(engine::runningExecutablePath()))) {
+        std::fprintf(stderr, "quadrazo: %s\n", missing->c_str());
+        return 1;
+    }
 
     director.setOpensAudioDevice(options.mode == engine::RunMode::Window);
     engine::Application application;

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/files/ContentLocation.h"
 #include "engine/files/Files.h"
 #include "engine/input/InputDispatcher.h"
 #include "engine/net/HttpClient.h"
@@ -29,8 +30,9 @@ Director::~Director() = default;
 Files& Director::files() {
     if (!files_) {
         files_ = std::make_unique<Files>();
-        // The generated content comes first; the application may add more roots.
-        files_->addContentRoot(QUADRAZO_CONTENT_DIR);
+        // Found from where the program is, so an installed game and a build tree both work.
+        for (const std::string& folder : contentFolders(runningExecutablePath()))
+            files_->addContentRoot(folder);
     }
     return *files_;
 }

@@ -2,11 +2,12 @@
 
 #include <SDL_log.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "engine/files/XdgFolders.h"
 
 namespace engine {
 namespace {
@@ -29,16 +30,6 @@ std::string withTrailingSlash(const fs::path& path) {
     std::string folder = path.string();
     if (folder.empty() || folder.back() != '/') folder.push_back('/');
     return folder;
-}
-
-std::string defaultWritablePath() {
-    // XDG says a relative XDG_DATA_HOME is to be ignored.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/quadrazo";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/quadrazo";
-    std::error_code error;
-    return (fs::temp_directory_path(error) / "quadrazo").string();
 }
 
 }  // namespace
@@ -95,7 +86,7 @@ void Files::setWritablePath(const std::string& folder) {
 
 const std::string& Files::writablePath() const {
     if (!writablePathReady_) {
-        if (writablePath_.empty()) writablePath_ = withTrailingSlash(defaultWritablePath());
+        if (writablePath_.empty()) writablePath_ = withTrailingSlash(quadrazoDataFolder());
         std::error_code error;
         fs::create_directories(writablePath_, error);
         if (error) {

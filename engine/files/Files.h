@@ -13,6 +13,7 @@ class Files {
     Files();
 
     void addContentRoot(const std::string& folder);
+    const std::vector<std::string>& contentRoots() const { return contentRoots_; }
     void setSearchPaths(std::vector<std::string> paths);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 

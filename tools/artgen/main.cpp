@@ -1,9 +1,11 @@
 // quadrazo-artgen OUT_DIR: draws every picture, sprite sheet and sound the game loads by name.
 // quadrazo-artgen --contact-sheet FILE.png: every picture on one sheet, for review.
+// quadrazo-artgen --icons DIR: the application icon in every size, as an icon theme's folders.
 #include <chrono>
 #include <cstdio>
 #include <string_view>
 
+#include "tools/artgen/AppIcon.h"
 #include "tools/artgen/ContactSheet.h"
 #include "tools/artgen/Generator.h"
 
@@ -20,10 +22,19 @@ int main(int argc, char** argv) {
         std::printf("quadrazo-artgen: contact sheet %s in %.2f s\n", argv[2], elapsed());
         return 0;
     }
+    if (argc == 3 && std::string_view(argv[1]) == "--icons") {
+        if (const auto error = artgen::writeAppIcons(argv[2])) {
+            std::fprintf(stderr, "quadrazo-artgen: %s\n", error->c_str());
+            return 1;
+        }
+        std::printf("quadrazo-artgen: icons in %s in %.2f s\n", argv[2], elapsed());
+        return 0;
+    }
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: quadrazo-artgen OUT_DIR\n"
-                     "       quadrazo-artgen --contact-sheet FILE.png\n");
+                     "       quadrazo-artgen --contact-sheet FILE.png\n"
+                     "       quadrazo-artgen --icons DIR\n");
         return 2;
     }
     const artgen::GenerateReport report = artgen::generateContent(argv[1]);
