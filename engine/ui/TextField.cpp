@@ -1,5 +1,6 @@
 #include "engine/ui/TextField.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -77,6 +78,7 @@ TextField::TextField(const std::string& placeholder, const std::string& fontFile
                      Size box)
     : shown_("", fieldStyle(fontFile, fontSize, {255, 255, 255, 255})),
       placeholder_(placeholder, fieldStyle(fontFile, fontSize, {170, 170, 170, 255})),
+      count_("", fieldStyle(fontFile, std::max(12.0f, fontSize * 0.55f), {220, 220, 220, 255})),
       box_(box) {
     setAnchorPoint({0.5f, 0.5f});
     auto listener = TouchListener::create();
@@ -209,6 +211,15 @@ void TextField::changed() {
     if (delegate_ != nullptr) delegate_->textChanged(this, text_);
 }
 
+bool TextField::isFull() const {
+    return maxLength_ > 0 && countCharacters(text_) >= static_cast<std::size_t>(maxLength_);
+}
+
+std::string TextField::countText() const {
+    if (!showsCount_ || maxLength_ <= 0 || !isFocused()) return {};
+    return std::to_string(countCharacters(text_)) + "/" + std::to_string(maxLength_);
+}
+
 Size TextField::getContentSize() const {
     if (box_.width > 0 && box_.height > 0) return box_;
     return text_.empty() ? placeholder_.size() : shown_.size();
@@ -229,6 +240,20 @@ void TextField::draw(Renderer& renderer, const AffineTransform& world, Color4B d
     std::vector<Vertex> vertices;
     picture::appendSolidQuad(vertices, {x, (box.height - height) / 2, 2, height}, world, color);
     renderer.drawTriangles(nullptr, vertices);
+
+    const std::string count = countText();
+    if (count.empty()) return;
+    constexpr Color4B kRoomLeft{220, 220, 220, 255};
+    constexpr Color4B kFull{255, 196, 0, 255};
+    TextStyle style = count_.style();
+    style.color = isFull() ? kFull : kRoomLeft;
+    count_.setStyle(style);
+    count_.setText(count);
+    const Size countSize = count_.size();
+    // Right-aligned just under the box.
+    const AffineTransform below =
+        world * AffineTransform::translation({box.width - countSize.width, -countSize.height});
+    count_.draw(renderer, below, countSize, displayed);
 }
 
 }  // namespace engine

@@ -38,6 +38,13 @@ class TextField : public Node {
     // 0 = no limit. Counts characters (UTF-8 code points).
     void setMaxLength(int characters);
     int getMaxLength() const { return maxLength_; }
+    // While the field is focused, a small "used/limit" under its right end, in amber once full,
+    // so the player sees why it takes no more. Needs a maximum length.
+    void setShowsCount(bool shows) { showsCount_ = shows; }
+    bool showsCount() const { return showsCount_; }
+    // What the count reads now ("7/10"); empty when none is shown.
+    std::string countText() const;
+    bool isFull() const;
     void setInputCase(InputCase inputCase) { inputCase_ = inputCase; }
     InputCase getInputCase() const { return inputCase_; }
     void setReturnKind(ReturnKind kind) { returnKind_ = kind; }
@@ -68,6 +75,8 @@ class TextField : public Node {
     std::string text_;
     mutable TextImage shown_;
     mutable TextImage placeholder_;
+    mutable TextImage count_;
+    bool showsCount_ = false;
     Size box_;
     int maxLength_ = 0;
     InputCase inputCase_ = InputCase::Normal;
