@@ -1,6 +1,7 @@
 #include "engine/render/TextLines.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace engine {
 
@@ -62,6 +63,116 @@ void wrapParagraph(const std::string& paragraph, int maxWidth, const MeasureText
 }
 
 }  // namespace
+
+std::u32string decodeUtf8(const std::string& utf8) {
+    std::u32string out;
+    constexpr char32_t kReplacement = 0xFFFD;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+                                   : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > utf8.size()) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const auto byte = static_cast<unsigned char>(utf8[i + k]);
+            if ((byte & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (byte & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += length;
+    }
+    return out;
+}
+
+std::string encodeUtf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t cp : text) {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool inRange(char32_t cp, char32_t first, char32_t last) { return cp >= first && cp <= last; }
+
+// Drawn together with the character before it.
+bool modifiesPrevious(char32_t cp) {
+    return inRange(cp, 0x0300, 0x036F) || inRange(cp, 0x0610, 0x061A) ||
+           inRange(cp, 0x064B, 0x065F) || cp == 0x0670 || inRange(cp, 0x1AB0, 0x1AFF) ||
+           inRange(cp, 0x1DC0, 0x1DFF) || inRange(cp, 0x20D0, 0x20FF) ||
+           inRange(cp, 0xFE00, 0xFE0F) || inRange(cp, 0xFE20, 0xFE2F) || cp == 0x200D ||
+           inRange(cp, 0x1F3FB, 0x1F3FF) || inRange(cp, 0xE0020, 0xE007F) ||
+           inRange(cp, 0xE0100, 0xE01EF);
+}
+
+bool isRightToLeft(char32_t cp) {
+    return inRange(cp, 0x0590, 0x08FF) || inRange(cp, 0xFB1D, 0xFDFF) ||
+           inRange(cp, 0xFE70, 0xFEFF);
+}
+
+}  // namespace
+
+std::vector<TextRun> splitIntoRuns(const std::string& utf8, const ChooseFont& choose) {
+    std::vector<TextRun> runs;
+    bool afterJoiner = false;
+    for (char32_t cp : decodeUtf8(utf8)) {
+        const std::string glyph = encodeUtf8(std::u32string(1, cp));
+        const bool space = cp == U' ' || cp == U'\t' || cp == 0x00A0 || cp == 0x3000;
+        const bool staysWithPrevious = !runs.empty() && (modifiesPrevious(cp) || afterJoiner);
+        afterJoiner = cp == 0x200D;
+        if (staysWithPrevious) {
+            runs.back().text += glyph;
+            continue;
+        }
+        // Spaces keep the style's own font and width, whatever surrounds them.
+        TextRun run{space ? 0 : choose(cp), glyph, isRightToLeft(cp)};
+        if (!runs.empty() && runs.back().font == run.font &&
+            runs.back().rightToLeft == run.rightToLeft) {
+            runs.back().text += glyph;
+        } else {
+            runs.push_back(std::move(run));
+        }
+    }
+    // Words of one right-to-left phrase are shaped together, so that they keep their order.
+    for (std::size_t i = 1; i + 1 < runs.size();) {
+        const bool onlySpaces = runs[i].text.find_first_not_of(' ') == std::string::npos;
+        if (onlySpaces && runs[i - 1].rightToLeft && runs[i + 1].rightToLeft &&
+            runs[i - 1].font == runs[i + 1].font) {
+            runs[i - 1].text += runs[i].text + runs[i + 1].text;
+            runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i),
+                       runs.begin() + static_cast<std::ptrdiff_t>(i + 2));
+        } else {
+            ++i;
+        }
+    }
+    return runs;
+}
 
 std::vector<std::string> breakIntoLines(const std::string& utf8, int maxWidth,
                                         const MeasureText& measure) {

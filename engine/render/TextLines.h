@@ -9,6 +9,25 @@ namespace engine {
 // Width of a piece of text in pixels.
 using MeasureText = std::function<int(const std::string&)>;
 
+// The characters of UTF-8 text; a malformed byte reads as U+FFFD.
+std::u32string decodeUtf8(const std::string& utf8);
+std::string encodeUtf8(const std::u32string& text);
+
+// A piece of one line drawn with one font of a fallback chain.
+struct TextRun {
+    int font = 0;
+    std::string text;
+    bool rightToLeft = false;
+};
+// The index in the chain of the font that draws a character.
+using ChooseFont = std::function<int(char32_t)>;
+// Splits one line into runs, glyph by glyph: each character goes to the font chosen for it,
+// except what only modifies its neighbour (combining marks, variation selectors, joiners and
+// what they join, skin tones), which stays with the character before it. Arabic and Hebrew
+// letters make right-to-left runs; spaces are the first font's, left to right, except between
+// two words of one right-to-left phrase.
+std::vector<TextRun> splitIntoRuns(const std::string& utf8, const ChooseFont& choose);
+
 // Splits UTF-8 text into lines: at every '\n', and, when maxWidth > 0, between words so that
 // each line fits; a word wider than maxWidth is broken between characters.
 std::vector<std::string> breakIntoLines(const std::string& utf8, int maxWidth,

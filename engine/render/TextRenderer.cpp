@@ -47,15 +47,42 @@ void composite(SDL_Surface* target, SDL_Surface* layer, int left, int top, std::
     }
 }
 
-// One line drawn with the font's current outline, as RGBA32; null for an empty line.
-SDL_Surface* renderLine(TTF_Font* font, const std::string& line, Color4B color) {
-    if (line.empty()) return nullptr;
-    SDL_Surface* glyphs =
-        TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{color.r, color.g, color.b, 255});
-    if (glyphs == nullptr) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(glyphs);
+// System fonts tried, in order, for characters the style's font lacks. Each is skipped when
+// it is not installed (scripts/install-deps installs them all).
+constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+constexpr const char* kFallbackFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    kEmojiFont,
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+};
+
+// Pictographs, which the colour emoji font should draw before any black-and-white symbol font.
+bool isEmoji(char32_t cp) {
+    return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) ||
+           (cp >= 0x2B00 && cp <= 0x2BFF) || (cp >= 0x1F1E6 && cp <= 0x1F1FF);
+}
+
+SDL_Surface* toRgba(SDL_Surface* surface) {
+    if (surface == nullptr) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
     return rgba;
+}
+
+// A smooth resize for the emoji font, whose glyphs come in one large bitmap size only.
+SDL_Surface* scaled(SDL_Surface* rgba, float scale) {
+    if (rgba == nullptr || scale == 1.0f) return rgba;
+    int w = std::max(1, static_cast<int>(std::lround(rgba->w * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(rgba->h * scale)));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (out != nullptr && SDL_SoftStretchLinear(rgba, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_FreeSurface(rgba);
+    return out;
 }
 
 // Where content of `content` pixels starts inside a box of `box` pixels.
@@ -77,8 +104,10 @@ TextRenderer::TextRenderer(const Files& files) : files_(files) {
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, font] : fonts_) {
-        if (font != nullptr) TTF_CloseFont(font);
+    for (auto* fonts : {&fonts_, &fallbacks_}) {
+        for (auto& [key, font] : *fonts) {
+            if (font != nullptr) TTF_CloseFont(font);
+        }
     }
     if (ttfReady_) TTF_Quit();
 }
@@ -91,6 +120,7 @@ TTF_Font* TextRenderer::openFirstAvailable(const std::string& fontFile, int poin
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (candidates[i].empty()) continue;
         if (TTF_Font* font = TTF_OpenFont(candidates[i].c_str(), pointSize)) {
+            primaryPaths_[{fontFile, pointSize}] = candidates[i];
             if (i > 0 && reportedFonts_.insert(fontFile).second) {
                 SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "text: no font '%s', using '%s'",
                             fontFile.c_str(), candidates[i].c_str());
@@ -113,11 +143,109 @@ TTF_Font* TextRenderer::fontFor(const std::string& fontFile, int pointSize) {
     return font;
 }
 
+struct TextRenderer::ChainFont {
+    TTF_Font* font;
+    std::string path;
+    // Bitmap fonts come in one size; their glyphs are resized to the style's line height.
+    float scale;
+};
+
+struct TextRenderer::Run {
+    TTF_Font* font;
+    std::string text;
+    bool rightToLeft;
+    float scale;
+    int width;
+    int ascent;
+    int descent;
+};
+
+TTF_Font* TextRenderer::fallbackFor(const std::string& path, int pointSize) {
+    auto key = std::make_pair(path, pointSize);
+    if (auto found = fallbacks_.find(key); found != fallbacks_.end()) return found->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pointSize);
+    fallbacks_.emplace(key, font);
+    return font;
+}
+
+std::vector<TextRenderer::ChainFont> TextRenderer::chainFor(const TextStyle& style,
+                                                             int pointSize) {
+    std::vector<ChainFont> chain;
+    TTF_Font* primary = fontFor(style.fontFile, pointSize);
+    if (primary == nullptr) return chain;
+    chain.push_back({primary, primaryPaths_[{style.fontFile, pointSize}], 1.0f});
+    const int lineHeight = TTF_FontHeight(primary);
+    for (const char* path : kFallbackFonts) {
+        TTF_Font* font = fallbackFor(path, pointSize);
+        if (font == nullptr || font == primary) continue;
+        const int height = TTF_FontHeight(font);
+        const bool bitmap = height > 2 * pointSize;
+        chain.push_back({font, path, bitmap ? static_cast<float>(lineHeight) / height : 1.0f});
+    }
+    return chain;
+}
+
+int TextRenderer::chooseFrom(const std::vector<ChainFont>& chain, char32_t character) {
+    const auto provides = [character](const ChainFont& entry) {
+        return TTF_GlyphIsProvided32(entry.font, static_cast<Uint32>(character)) != 0;
+    };
+    if (provides(chain[0])) return 0;
+    if (isEmoji(character)) {
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            if (chain[i].path == kEmojiFont && provides(chain[i])) return static_cast<int>(i);
+        }
+    }
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        if (provides(chain[i])) return static_cast<int>(i);
+    }
+    // Nobody has it: the style's own font draws its box.
+    return 0;
+}
+
+namespace {
+
+void setDirection(TTF_Font* font, bool rightToLeft) {
+    // Arabic letters join only when shaped as Arabic, right to left.
+    TTF_SetFontDirection(font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, rightToLeft ? "Arab" : "Zzzz");
+}
+
+}  // namespace
+
+std::vector<TextRenderer::Run> TextRenderer::runsOf(const std::vector<ChainFont>& chain,
+                                                    const std::string& line) {
+    std::vector<Run> runs;
+    const auto choose = [&chain](char32_t c) { return chooseFrom(chain, c); };
+    for (const TextRun& piece : splitIntoRuns(line, choose)) {
+        const ChainFont& entry = chain[static_cast<std::size_t>(piece.font)];
+        TTF_SetFontOutline(entry.font, 0);
+        setDirection(entry.font, piece.rightToLeft);
+        int w = 0;
+        int h = 0;
+        TTF_SizeUTF8(entry.font, piece.text.c_str(), &w, &h);
+        setDirection(entry.font, false);
+        runs.push_back({entry.font, piece.text, piece.rightToLeft, entry.scale,
+                        static_cast<int>(std::lround(w * entry.scale)),
+                        static_cast<int>(std::lround(TTF_FontAscent(entry.font) * entry.scale)),
+                        static_cast<int>(std::lround(-TTF_FontDescent(entry.font) * entry.scale))});
+    }
+    return runs;
+}
+
+std::string TextRenderer::fontFileFor(const TextStyle& style, char32_t character) {
+    if (!ttfReady_) return {};
+    int pointSize = std::max(1, static_cast<int>(std::lround(style.size)));
+    std::vector<ChainFont> chain = chainFor(style, pointSize);
+    if (chain.empty()) return {};
+    return chain[static_cast<std::size_t>(chooseFrom(chain, character))].path;
+}
+
 std::shared_ptr<Texture> TextRenderer::render(const TextStyle& style, const std::string& utf8) {
     if (utf8.empty() || !ttfReady_) return transparentPixel();
     int pointSize = std::max(1, static_cast<int>(std::lround(style.size)));
-    TTF_Font* font = fontFor(style.fontFile, pointSize);
-    if (font == nullptr) return transparentPixel();
+    std::vector<ChainFont> chain = chainFor(style, pointSize);
+    if (chain.empty()) return transparentPixel();
+    TTF_Font* font = chain[0].font;
 
     int boldStroke = style.bold ? std::max(1, static_cast<int>(std::lround(style.size / 24))) : 0;
     int outline = style.outlineColor.a > 0 && style.outlineWidth > 0
@@ -126,26 +254,35 @@ std::shared_ptr<Texture> TextRenderer::render(const TextStyle& style, const std:
     // Every stroke grows the glyphs outwards; keep room for the widest on every side.
     int pad = outline > 0 ? outline + boldStroke : boldStroke;
 
-    TTF_SetFontOutline(font, 0);
     int boxWidth = static_cast<int>(std::ceil(style.dimensions.width));
     int boxHeight = static_cast<int>(std::ceil(style.dimensions.height));
-    auto measure = [font](const std::string& text) {
+    auto measure = [this, &chain](const std::string& text) {
         int w = 0;
-        int h = 0;
-        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        for (const Run& run : runsOf(chain, text)) w += run.width;
         return w;
     };
     int wrapWidth = boxWidth > 0 ? std::max(1, boxWidth - 2 * pad) : 0;
     std::vector<std::string> lines = breakIntoLines(utf8, wrapWidth, measure);
 
+    // Lines are laid out on the style's font; a taller fallback glyph widens the block.
+    int ascent = TTF_FontAscent(font);
+    int descent = TTF_FontHeight(font) - ascent;
+    std::vector<std::vector<Run>> lineRuns;
     std::vector<int> widths;
     int widest = 0;
     for (const auto& line : lines) {
-        widths.push_back(measure(line));
-        widest = std::max(widest, widths.back());
+        lineRuns.push_back(runsOf(chain, line));
+        int w = 0;
+        for (const Run& run : lineRuns.back()) {
+            w += run.width;
+            ascent = std::max(ascent, run.ascent);
+            descent = std::max(descent, run.descent);
+        }
+        widths.push_back(w);
+        widest = std::max(widest, w);
     }
-    int lineSkip = TTF_FontLineSkip(font);
-    int blockHeight = lineSkip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font);
+    int lineSkip = std::max(TTF_FontLineSkip(font), ascent + descent);
+    int blockHeight = lineSkip * static_cast<int>(lines.size() - 1) + ascent + descent;
     int contentWidth = widest + 2 * pad;
     int contentHeight = blockHeight + 2 * pad;
     int width = std::max(1, boxWidth > 0 ? boxWidth : contentWidth);
@@ -168,17 +305,32 @@ std::shared_ptr<Texture> TextRenderer::render(const TextStyle& style, const std:
 
     // Layer by layer over all lines, so that one line's outline never covers another's fill.
     for (const Layer& layer : layers) {
-        TTF_SetFontOutline(font, layer.stroke);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            SDL_Surface* drawn = renderLine(font, lines[i], layer.color);
-            if (drawn == nullptr) continue;
-            int left = startIn(width, widths[i] + 2 * pad, style.hAlign) + pad;
-            int top = blockTop + lineSkip * static_cast<int>(i);
-            composite(target, drawn, left - layer.stroke, top - layer.stroke, layer.color.a);
-            SDL_FreeSurface(drawn);
+            int x = startIn(width, widths[i] + 2 * pad, style.hAlign) + pad;
+            int baseline = blockTop + lineSkip * static_cast<int>(i) + ascent;
+            for (const Run& run : lineRuns[i]) {
+                // Colour emoji keep their own colours and get neither outline nor bold stroke.
+                const bool picture = run.scale != 1.0f;
+                if (!picture || layer.stroke == 0) {
+                    TTF_SetFontOutline(run.font, picture ? 0 : layer.stroke);
+                    setDirection(run.font, run.rightToLeft);
+                    SDL_Color color{layer.color.r, layer.color.g, layer.color.b, 255};
+                    SDL_Surface* drawn = scaled(
+                        toRgba(TTF_RenderUTF8_Blended(run.font, run.text.c_str(), color)),
+                        run.scale);
+                    setDirection(run.font, false);
+                    TTF_SetFontOutline(run.font, 0);
+                    if (drawn != nullptr) {
+                        const int stroke = picture ? 0 : layer.stroke;
+                        composite(target, drawn, x - stroke, baseline - run.ascent - stroke,
+                                  layer.color.a);
+                        SDL_FreeSurface(drawn);
+                    }
+                }
+                x += run.width;
+            }
         }
     }
-    TTF_SetFontOutline(font, 0);
     return Texture::fromSurface(target);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
@@ -44,15 +45,30 @@ class TextRenderer {
 
     // Never null: empty text, or no usable font at all, gives a 1x1 transparent texture.
     // An unknown font falls back to the game font, then to the system's Comic Neue Bold.
+    // Characters the font lacks are drawn glyph by glyph from the system's fallback fonts
+    // (symbols and other scripts, colour emoji, CJK); only what none of them has shows a box.
     std::shared_ptr<Texture> render(const TextStyle& style, const std::string& utf8);
 
+    // The font file that draws `character` in this style ("" when no font is usable).
+    std::string fontFileFor(const TextStyle& style, char32_t character);
+
   private:
+    struct ChainFont;
+    struct Run;
+
     TTF_Font* fontFor(const std::string& fontFile, int pointSize);
     TTF_Font* openFirstAvailable(const std::string& fontFile, int pointSize);
+    TTF_Font* fallbackFor(const std::string& path, int pointSize);
+    // The style's own font first, then the fallbacks present on this machine.
+    std::vector<ChainFont> chainFor(const TextStyle& style, int pointSize);
+    static int chooseFrom(const std::vector<ChainFont>& chain, char32_t character);
+    std::vector<Run> runsOf(const std::vector<ChainFont>& chain, const std::string& line);
 
     const Files& files_;
     bool ttfReady_ = false;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fallbacks_;
+    std::map<std::pair<std::string, int>, std::string> primaryPaths_;
     std::unordered_set<std::string> reportedFonts_;
 };
 

@@ -36,4 +36,75 @@ TEST(renderTextLines, BreaksAtNewlinesAndBetweenWords) {
     }
 }
 
+TEST(renderTextLines, DecodesCharactersAndReadsMalformedBytesAsReplacements) {
+    struct Case {
+        std::string utf8;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"Zo\xC3\xAB", U"Zo\u00EB"},
+        {"\xF0\x9F\x98\x80!", U"\U0001F600!"},
+        {"\xE4\xB8\xAD", U"\u4E2D"},
+        {"a\xFF" "b", U"a\uFFFDb"},           // a byte that starts nothing
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},        // an overlong '/'
+        {"\xE4\xB8", U"\uFFFD\uFFFD"},        // cut short
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::decodeUtf8(c.utf8), c.expected) << c.utf8;
+    }
+    EXPECT_EQ(engine::encodeUtf8(U"Zo\u00EB \U0001F600 \u4E2D"),
+              "Zo\xC3\xAB \xF0\x9F\x98\x80 \xE4\xB8\xAD");
+}
+
+// A chain of three fonts: 0 has ASCII, 1 has Arabic, 2 has everything else.
+int threeFonts(char32_t c) {
+    if (c < 0x80) return 0;
+    if (c >= 0x0600 && c <= 0x06FF) return 1;
+    return 2;
+}
+
+TEST(renderTextLines, SplitsALineIntoRunsGlyphByGlyph) {
+    struct Piece {
+        int font;
+        std::string text;
+        bool rightToLeft;
+        bool operator==(const engine::TextRun& run) const {
+            return font == run.font && text == run.text && rightToLeft == run.rightToLeft;
+        }
+    };
+    struct Case {
+        std::string line;
+        std::vector<Piece> expected;
+    };
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const std::string thumbsUpDark = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBF";
+    const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9";
+    const std::string ali = "\xD8\xB9\xD9\x84\xD9\x8A";
+    const std::string hasan = "\xD8\xAD\xD8\xB3\xD9\x86";
+    const Case cases[] = {
+        {"Ana", {{0, "Ana", false}}},
+        {"Zo\xC3\xAB", {{0, "Zo", false}, {2, "\xC3\xAB", false}}},
+        {"e\xCC\x81", {{0, "e\xCC\x81", false}}},  // a combining accent stays on its letter
+        {"Ana " + smile + " Lu", {{0, "Ana ", false}, {2, smile, false}, {0, " Lu", false}}},
+        {thumbsUpDark, {{2, thumbsUpDark, false}}},  // the skin tone stays with its hand
+        {family, {{2, family, false}}},              // what a joiner joins stays together
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", {{2, "\xE2\x9D\xA4\xEF\xB8\x8F", false}}},
+        {"Ali " + ali, {{0, "Ali ", false}, {1, ali, true}}},
+        // After right-to-left letters a space is left to right, except inside one phrase.
+        {ali + " Li", {{1, ali, true}, {0, " Li", false}}},
+        {ali + " " + hasan, {{1, ali + " " + hasan, true}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<engine::TextRun> runs = engine::splitIntoRuns(c.line, threeFonts);
+        ASSERT_EQ(runs.size(), c.expected.size()) << c.line;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_TRUE(c.expected[i] == runs[i])
+                << c.line << ": run " << i << " is font " << runs[i].font << " \""
+                << runs[i].text << "\"";
+        }
+    }
+}
+
 }  // namespace

@@ -163,4 +163,99 @@ TEST_F(renderText, SizeScalesTheText) {
     EXPECT_GT(large->width(), small->width() * 3);
 }
 
+// --- Characters the game font lacks -----------------------------------------------------------
+
+constexpr const char* kEmoji = "\xF0\x9F\x98\x80";           // U+1F600
+constexpr const char* kArabic = "\xD8\xB9\xD9\x84\xD9\x8A";  // "Ali"
+constexpr const char* kCjk = "\xE4\xB8\xAD\xE6\x96\x87";     // two CJK letters
+// No installed font has this private-use character: it draws the font's box.
+constexpr const char* kNobodysCharacter = "\xF4\x8F\xBF\xBD";  // U+10FFFD
+
+std::string repeated(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+// True when the two drawings differ in more than a few pixels' coverage.
+bool drawnDifferently(const engine::Texture& a, const engine::Texture& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return true;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (std::abs(pixelOf(a, x, y).a - pixelOf(b, x, y).a) > 64) ++differing;
+        }
+    }
+    return differing > a.width() * a.height() / 50;
+}
+
+bool hasColour(const engine::Texture& t) {
+    for (int y = 0; y < t.height(); ++y) {
+        for (int x = 0; x < t.width(); ++x) {
+            Color4B p = pixelOf(t, x, y);
+            if (p.a > 200 && (std::abs(p.r - p.b) > 60 || std::abs(p.g - p.b) > 60)) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(renderText, EachCharacterIsDrawnByTheFirstFontThatHasIt) {
+    struct Case {
+        char32_t character;
+        const char* fontPart;
+    };
+    const Case cases[] = {
+        {U'A', "ComicNeue-Bold"},
+        {0xEB, "ComicNeue-Bold"},     // the accents the game font has stay in it
+        {0x1F600, "NotoColorEmoji"},  // colour emoji before any black-and-white symbols
+        {0x0639, "DejaVuSans-Bold"},  // Arabic
+        {0x4E2D, "DroidSansFallback"},
+        {0x10FFFD, "ComicNeue-Bold"},  // nobody has it: the game font's own box
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(text.fontFileFor(style(), c.character).find(c.fontPart), std::string::npos)
+            << "U+" << std::hex << static_cast<std::uint32_t>(c.character);
+    }
+}
+
+TEST_F(renderText, NamesInOtherScriptsAndEmojiDrawGlyphsNotBoxes) {
+    struct Case {
+        const char* text;
+        int characters;
+    };
+    const Case cases[] = {{kEmoji, 1}, {kArabic, 3}, {kCjk, 2}};
+    for (const Case& c : cases) {
+        auto drawn = text.render(style(30), c.text);
+        auto boxes = text.render(style(30), repeated(kNobodysCharacter, c.characters));
+        EXPECT_TRUE(inkOf(*drawn).any()) << c.text;
+        EXPECT_TRUE(drawnDifferently(*drawn, *boxes)) << c.text;
+    }
+}
+
+TEST_F(renderText, EmojiKeepTheirColoursAndTheLineHeight) {
+    TextStyle outlined = style(30);
+    outlined.outlineColor = {124, 61, 11, 255};
+    outlined.outlineWidth = 2;
+    auto latin = text.render(outlined, "Zoe");
+    auto withEmoji = text.render(outlined, std::string("Zoe ") + kEmoji);
+    EXPECT_TRUE(hasColour(*withEmoji));
+    EXPECT_FALSE(hasColour(*text.render(style(30), "Zoe")));
+    // The emoji font's one large bitmap size is brought down to the text's size.
+    EXPECT_LE(withEmoji->height(), latin->height() + 2);
+    EXPECT_LT(withEmoji->width(), latin->width() * 3);
+}
+
+TEST_F(renderText, MixedNameIsMeasuredAsTheSumOfItsPieces) {
+    const std::string name = std::string("Zo\xC3\xAB ") + kEmoji + " " + kArabic + " " + kCjk;
+    auto whole = text.render(style(30), name);
+    int pieces = 0;
+    for (const std::string& part : {std::string("Zo\xC3\xAB "), std::string(kEmoji),
+                                    std::string(" "), std::string(kArabic), std::string(" "),
+                                    std::string(kCjk)}) {
+        pieces += text.render(style(30), part)->width();
+    }
+    EXPECT_NEAR(whole->width(), pieces, 6);
+    EXPECT_TRUE(hasColour(*whole));
+}
+
 }  // namespace
