@@ -118,8 +118,8 @@ void SEngineIO::sendMoveEventCall(int err, const Document& document) {
         if (seat.seatNo == current) mover = seat;
         if (seat.seatNo == next) nextUser = seat;
     }
-    online::callSlot(onSendMove, err, remaining, mover, nextUser,
-                     online::stringMember(*data, "ms"), online::stringMember(*data, "cd"));
+    online::callSlot(onSendMove, err, remaining, mover, nextUser, online::stringMember(*data, "ms"),
+                     online::stringMember(*data, "cd"));
 }
 
 void SEngineIO::userPackEventCall(int err, const Document& document) {

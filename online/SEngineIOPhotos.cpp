@@ -28,22 +28,21 @@ void SEngineIO::cancelPhotos() { engine::Director::instance().http().cancel(&pho
 
 void SEngineIO::downloadProfilePhotoOf(const std::string& uid) {
     if (connectionState_ != 2) return;
-    engine::Director::instance().http().get(
-        photoUrl("/images/" + uid + ".png"), &photoRequests_,
-        [this, uid](const engine::HttpResponse& response) {
-            onPhotoDownloaded(uid, response.succeeded, response.body);
-        });
+    engine::Director::instance().http().get(photoUrl("/images/" + uid + ".png"), &photoRequests_,
+                                            [this, uid](const engine::HttpResponse& response) {
+                                                onPhotoDownloaded(uid, response.succeeded,
+                                                                  response.body);
+                                            });
 }
 
 void SEngineIO::downloadSignupProfilePhotoOf(const std::string& uid) {
     if (connectionState_ != 2) return;
     // The answer's status is not looked at: an account without a photo may answer 404 with
     // the notice in its body, and a failed transfer counts as having a photo.
-    engine::Director::instance().http().get(
-        photoUrl("/images/" + uid + ".png"), &photoRequests_,
-        [this, uid](const engine::HttpResponse& response) {
-            onSignupPhotoDownloaded(uid, response.body);
-        });
+    engine::Director::instance().http().get(photoUrl("/images/" + uid + ".png"), &photoRequests_,
+                                            [this, uid](const engine::HttpResponse& response) {
+                                                onSignupPhotoDownloaded(uid, response.body);
+                                            });
 }
 
 void SEngineIO::setProfilePhoto(const std::string& path) {
@@ -56,8 +55,7 @@ void SEngineIO::setProfilePhoto(const std::string& path) {
         [this, uid](const engine::HttpResponse&) { onPhotoUploaded(uid); });
 }
 
-void SEngineIO::onPhotoDownloaded(const std::string& uid, bool succeeded,
-                                  const std::string& body) {
+void SEngineIO::onPhotoDownloaded(const std::string& uid, bool succeeded, const std::string& body) {
     lastPhoto_.reset();
     if (!succeeded) {
         online::callSlot(onPhotoDownload, 1, uid, std::shared_ptr<engine::Texture>{});

@@ -1,7 +1,6 @@
 #include "engine/net/SocketIOTransport.h"
 
 #include <SDL_log.h>
-
 #include <openssl/ssl.h>
 
 #include <boost/asio/connect.hpp>

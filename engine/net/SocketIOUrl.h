@@ -9,8 +9,8 @@ namespace engine {
 // The parts of a "ws://host[:port][/]" or "wss://host[:port][/]" address that the Socket.IO
 // client dials.
 struct SocketIOUrl {
-    std::string host;  // without the brackets of an IPv6 literal
-    std::string port;  // "80" (ws) or "443" (wss) when the address names none
+    std::string host;     // without the brackets of an IPv6 literal
+    std::string port;     // "80" (ws) or "443" (wss) when the address names none
     bool secure = false;  // wss://: TLS under the WebSocket
 
     // nullopt with `error` set for any other scheme, a missing host, a bad port or a path

@@ -255,8 +255,7 @@ TEST_F(peers_Client, SecureWebSocketVerifiesTheServer) {
         {"not in the system store", local, localKey, ""},
         {"made for another name", (folder_ / "other.pem").string(),
          (folder_ / "other.key").string(), (folder_ / "other.pem").string()},
-        {"a certificate file that is missing", local, localKey,
-         (folder_ / "missing.pem").string()},
+        {"a certificate file that is missing", local, localKey, (folder_ / "missing.pem").string()},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
@@ -289,9 +288,7 @@ TEST_F(peers_Client, SecureWebSocketVerifiesTheServer) {
     ASSERT_TRUE(stepUntil([&] { return !photoUploads.empty(); }));
     EXPECT_TRUE(server->waitForLine("UPLOAD id=peer-user&av=", kWait));
     std::vector<SEngineIO::notificationData> box;
-    io->onGetNotification = [&](int, std::vector<SEngineIO::notificationData> list) {
-        box = list;
-    };
+    io->onGetNotification = [&](int, std::vector<SEngineIO::notificationData> list) { box = list; };
     io->getNotification();
     ASSERT_TRUE(stepUntil([&] { return !box.empty(); }));
     EXPECT_EQ(box[0].senderId, "s1");

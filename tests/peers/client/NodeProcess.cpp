@@ -97,13 +97,15 @@ std::vector<std::string> NodeProcess::lines() const {
 
 std::size_t NodeProcess::count(const std::string& prefix) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(
-        lines_.begin(), lines_.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(lines_.begin(), lines_.end(),
+                      [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 void NodeProcess::send(const std::string& line) {
     const std::string text = line + "\n";
-    if (stdinFd_ >= 0) [[maybe_unused]] auto written = write(stdinFd_, text.data(), text.size());
+    if (stdinFd_ >= 0) [[maybe_unused]]
+        auto written = write(stdinFd_, text.data(), text.size());
 }
 
 void NodeProcess::freeze() {

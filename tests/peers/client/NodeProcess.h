@@ -24,8 +24,7 @@ class NodeProcess {
 
     // The first line (from `from` on) that starts with prefix, waiting at most maxWait.
     std::optional<std::string> waitForLine(const std::string& prefix,
-                                           std::chrono::milliseconds maxWait,
-                                           std::size_t from = 0);
+                                           std::chrono::milliseconds maxWait, std::size_t from = 0);
     std::vector<std::string> lines() const;
     std::size_t count(const std::string& prefix) const;
     void send(const std::string& line);

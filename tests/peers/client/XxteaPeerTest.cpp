@@ -124,7 +124,8 @@ TEST_F(peers_Xxtea, CipherSizesAndRefusedLengthWordsMatch) {
 
     // Three data words hold 9 to 12 bytes; 8 and 13 are lies, and so is a huge count.
     std::vector<Case> cases;
-    for (std::uint32_t n : {9u, 12u, 8u, 13u, 0xFFFFFFF0u}) cases.push_back({"", cipherClaiming(n, 3)});
+    for (std::uint32_t n : {9u, 12u, 8u, 13u, 0xFFFFFFF0u})
+        cases.push_back({"", cipherClaiming(n, 3)});
     const rapidjson::Document out = runPeer(cases, folder_);
     ASSERT_TRUE(out.IsArray() && out.Size() == cases.size());
     const bool accepted[] = {true, true, false, false, false};

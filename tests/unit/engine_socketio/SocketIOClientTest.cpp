@@ -1,7 +1,5 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include "tests/support/RefusingPort.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/net/SocketIO.h"
 #include "protocol/SocketIoPacket.h"
+#include "tests/support/RefusingPort.h"
 
 namespace {
 

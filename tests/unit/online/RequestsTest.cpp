@@ -57,15 +57,21 @@ std::vector<RequestCase> requestCases() {
          R"("isJoinRoom":"false","isSubscribe":"true","pre_room_code":"","property":{)"
          R"("maxUser":"9","turnTimer":"15001"},"usercount":"3"}})"},
         {"join room",
-         [](SEngineIO& io) { io.joinRoom(2, 30000, true, false, {{"m", "0"}, {"t", "100"}}); },
+         [](SEngineIO& io) {
+             io.joinRoom(2, 30000, true, false, {{"m", "0"}, {"t", "100"}});
+         },
          R"({"en":"JR","data":{"isJoinPlay":"false","isSubscribe":"true","property":{"m":"0",)"
          R"("maxUser":"2","t":"100","turnTimer":"30000"}}})"},
         {"join by code", [](SEngineIO& io) { io.joinRoomWithRoomID("r1", "QZ12", false); },
          R"({"en":"JRB","data":{"isSubscribe":"false","room_code":"QZ12"}})"},
         {"join by id", [](SEngineIO& io) { io.joinRoomWithRoomID("r1", "", true); },
          R"({"en":"JRB","data":{"isSubscribe":"true","roomId":"r1"}})"},
-        {"leave", [](SEngineIO& io) { io.leaveRoom(); }, R"({"en":"RU","data":{"roomId":"room-7"}})"},
-        {"property", [](SEngineIO& io) { io.changeRoomProperty({{"m", "21"}}); },
+        {"leave", [](SEngineIO& io) { io.leaveRoom(); },
+         R"({"en":"RU","data":{"roomId":"room-7"}})"},
+        {"property",
+         [](SEngineIO& io) {
+             io.changeRoomProperty({{"m", "21"}});
+         },
          R"({"en":"CRP","data":{"property":{"m":"21"},"roomId":"room-7"}})"},
         {"message", [](SEngineIO& io) { io.sendMsg("say \"hi\""); },
          R"({"en":"SENDMSG","data":{"msg":"say \"hi\"","receiverId":"","roomId":"room-7",)"
@@ -85,8 +91,7 @@ std::vector<RequestCase> requestCases() {
          R"("pack":"false","roomId":"room-7","sno":"3","uid":"me"}})"},
         {"invitation", [](SEngineIO& io) { io.sendNotificationToFriend("f1", "come"); },
          R"({"en":"SNTF","data":{"frndid":"f1","property":{"msg":"come"}}})"},
-        {"notifications", [](SEngineIO& io) { io.getNotification(); },
-         R"({"en":"GN","data":{}})"},
+        {"notifications", [](SEngineIO& io) { io.getNotification(); }, R"({"en":"GN","data":{}})"},
         {"delete notification", [](SEngineIO& io) { io.deleteNotification("n1"); },
          R"({"en":"DN","data":{"nid":"n1"}})"},
     };

@@ -145,13 +145,13 @@ TEST_F(online_RoomEvents, Arriving) {
     run({
         {"seated", R"({"en":"NU","data":{"sno":1,"isScrb":true,"isJoin":true,"id":"eve"}})",
          "1:eve:L 2:ann:L 3: 4:bo:L", "cy@4", "NU 0 1 eve@1"},
-        {"without a seat", R"({"en":"NU","data":{"isJoin":true,"id":"fay"}})", kStart,
-         "cy@4 fay@4", "NU 0 0 fay@4"},
+        {"without a seat", R"({"en":"NU","data":{"isJoin":true,"id":"fay"}})", kStart, "cy@4 fay@4",
+         "NU 0 0 fay@4"},
         {"seat outside the room joins without one",
          R"({"en":"NU","err":true,"data":{"sno":7,"isScrb":true,"isJoin":true,"id":"gus"}})",
          kStart, "cy@4 gus@4", "NU 1 7 gus@4"},
-        {"neither seated nor joined", R"({"en":"NU","data":{"sno":1,"id":"hal"}})", kStart,
-         "cy@4", ""},
+        {"neither seated nor joined", R"({"en":"NU","data":{"sno":1,"id":"hal"}})", kStart, "cy@4",
+         ""},
         {"no data", R"({"en":"NU"})", kStart, "cy@4", ""},
     });
 }
@@ -159,14 +159,13 @@ TEST_F(online_RoomEvents, Arriving) {
 TEST_F(online_RoomEvents, LeavingClearsTheSeatBeforeTheListenerRuns) {
     GameController::getInstance()->setStringForKey("userID", "me");
     run({
-        {"seated user", R"({"en":"RU","data":{"sno":4,"id":"bo"}})", "1: 2:ann:L 3: 0:",
-         "cy@4", "RU 0 4 bo now 1: 2:ann:L 3: 0: / cy@4 state 0"},
+        {"seated user", R"({"en":"RU","data":{"sno":4,"id":"bo"}})", "1: 2:ann:L 3: 0:", "cy@4",
+         "RU 0 4 bo now 1: 2:ann:L 3: 0: / cy@4 state 0"},
         {"user without a seat", R"({"en":"RU","data":{"sno":-1,"id":"cy"}})", kStart, "",
          "RU 0 -1 cy now 1: 2:ann:L 3: 4:bo:L / cy@4 state 0"},
         {"unknown user without a seat", R"({"en":"RU","data":{"sno":-1,"id":"zz"}})", kStart,
          "cy@4", ""},
-        {"seat outside the room", R"({"en":"RU","data":{"sno":9,"id":"bo"}})", kStart, "cy@4",
-         ""},
+        {"seat outside the room", R"({"en":"RU","data":{"sno":9,"id":"bo"}})", kStart, "cy@4", ""},
         // Emptied seats carry 0; a 0 must not name one of them.
         {"seat zero", R"({"en":"RU","data":{"sno":0,"id":"bo"}})", kStart, "cy@4", ""},
         {"no seat number", R"({"en":"RU","data":{"id":"bo"}})", kStart, "cy@4", ""},
@@ -178,24 +177,24 @@ TEST_F(online_RoomEvents, LeavingClearsTheSeatBeforeTheListenerRuns) {
     receive(kRoom);
     calls.clear();
     receive(R"({"en":"RU","data":{"sno":2,"id":"ann"}})");
-    EXPECT_EQ(calls,
-              std::vector<std::string>{"RU 0 2 ann now 1: 0: 3: 4:bo:L / cy@4 state -1"});
+    EXPECT_EQ(calls, std::vector<std::string>{"RU 0 2 ann now 1: 0: 3: 4:bo:L / cy@4 state -1"});
     // The leaver's record as it was, uPort kept on the cleared seat.
     EXPECT_EQ(io->seatList()[1].uPort, "9000");
 }
 
 TEST_F(online_RoomEvents, MovesNameTheMoverAndTheNextSeat) {
     run({
-        {"mover and next", R"({"en":"PT","data":{"cturn":2,"nturn":4,"rt":1200,"ms":"m","cd":"c"}})",
-         kStart, "cy@4", "PT 0 1200.0 ann@2 bo@4 m c"},
+        {"mover and next",
+         R"({"en":"PT","data":{"cturn":2,"nturn":4,"rt":1200,"ms":"m","cd":"c"}})", kStart, "cy@4",
+         "PT 0 1200.0 ann@2 bo@4 m c"},
         {"turn 0 counts as seat 1",
-         R"({"en":"PT","err":true,"data":{"cturn":0,"nturn":2,"rt":0.5,"ms":"","cd":""}})",
-         kStart, "cy@4", "PT 1 0.5 @1 ann@2  "},
+         R"({"en":"PT","err":true,"data":{"cturn":0,"nturn":2,"rt":0.5,"ms":"","cd":""}})", kStart,
+         "cy@4", "PT 1 0.5 @1 ann@2  "},
         {"next names no seat: the first seat",
          R"({"en":"PT","data":{"cturn":4,"nturn":9,"rt":3,"ms":"x","cd":"y"}})", kStart, "cy@4",
          "PT 0 3.0 bo@4 @1 x y"},
-        {"members of the wrong type", R"({"en":"PT","data":{"cturn":"2","rt":"9","ms":5}})",
-         kStart, "cy@4", "PT 0 0.0 @1 @1  "},
+        {"members of the wrong type", R"({"en":"PT","data":{"cturn":"2","rt":"9","ms":5}})", kStart,
+         "cy@4", "PT 0 0.0 @1 @1  "},
         {"no data", R"({"en":"PT"})", kStart, "cy@4", ""},
     });
     // With no room at all the listener still hears empty records, which the match ignores.
@@ -210,8 +209,8 @@ TEST_F(online_RoomEvents, MovesNameTheMoverAndTheNextSeat) {
 
 TEST_F(online_RoomEvents, PackFlagsGoByPositionFromZero) {
     run({
-        {"position 1 is seat 2", R"({"en":"PACK","data":{"sno":1,"pack":false}})", kStart,
-         "cy@4", "PACK 0 ann false"},
+        {"position 1 is seat 2", R"({"en":"PACK","data":{"sno":1,"pack":false}})", kStart, "cy@4",
+         "PACK 0 ann false"},
         {"position outside the room", R"({"en":"PACK","data":{"sno":4,"pack":false}})", kStart,
          "cy@4", ""},
         {"negative position", R"({"en":"PACK","data":{"sno":-1,"pack":false}})", kStart, "cy@4",
@@ -226,11 +225,11 @@ TEST_F(online_RoomEvents, PackFlagsGoByPositionFromZero) {
 
 TEST_F(online_RoomEvents, MoveHistoryTakesEachMoversSeat) {
     run({
-        {"moves", R"({"en":"GLM","data":{"ms":[{"ms":"a","cturn":1},{"ms":"b","cturn":7},)"
-                  R"({"ms":"c","cturn":3},{"ms":"d"}]}})",
+        {"moves",
+         R"({"en":"GLM","data":{"ms":[{"ms":"a","cturn":1},{"ms":"b","cturn":7},)"
+         R"({"ms":"c","cturn":3},{"ms":"d"}]}})",
          kStart, "cy@4", "GLM 0 a@ann c@bo"},
-        {"empty history", R"({"en":"GLM","err":true,"data":{"ms":[]}})", kStart, "cy@4",
-         "GLM 1"},
+        {"empty history", R"({"en":"GLM","err":true,"data":{"ms":[]}})", kStart, "cy@4", "GLM 1"},
     });
     // A history that is not an array keeps the last one; the listener always hears.
     receive(R"({"en":"GLM","data":{"ms":[{"ms":"a","cturn":1}]}})");
