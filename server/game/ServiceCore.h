@@ -33,6 +33,7 @@ struct Session {
     std::string userId;
     std::string deviceId;
     TokenBucket requests;
+    bool closing = false;  // over its budget: being closed, nothing more is read
 };
 
 // What every part of the game shares. The two maps are read by the I/O threads (to route a
@@ -75,7 +76,8 @@ struct ServiceCore {
     void openSession(ConnectionId id, const PeerAddress& peer) {
         std::unique_lock lock(sessionsMutex);
         sessions.emplace(id, Session{peer, {}, {},
-                                     TokenBucket(settings.requestBurst, settings.requestsPerSecond)});
+                                     TokenBucket(settings.requestBurst, settings.requestsPerSecond),
+                                     false});
     }
     void closeSession(ConnectionId id) {
         std::unique_lock lock(sessionsMutex);
@@ -105,9 +107,10 @@ struct ServiceCore {
         std::unique_lock lock(sessionsMutex);
         Admission admission;
         auto it = sessions.find(id);
-        if (it == sessions.end()) return admission;
+        if (it == sessions.end() || it->second.closing) return admission;
         admission.known = true;
         admission.withinBudget = it->second.requests.take(clock.now());
+        if (!admission.withinBudget) it->second.closing = true;
         admission.userId = it->second.userId;
         admission.deviceId = it->second.deviceId;
         admission.peer = it->second.peer;
