@@ -39,12 +39,15 @@ class OpenConnection {
     TransportCore& core_;
 };
 
-Reply refuse(TransportCore& core, const PeerAddress& peer, const http::request<http::string_body>& request,
-             const EngineIoRefusal& refusal, unsigned status = 400) {
+Reply refuse(TransportCore& core, const PeerAddress& peer,
+             const http::request<http::string_body>& request, const EngineIoRefusal& refusal,
+             unsigned status = 400) {
     core.refused.fetch_add(1, std::memory_order_relaxed);
+    // The path only: the query may hold a live session id.
     logWarning("transport", "refused " + peer.ip + ":" + std::to_string(peer.port) + " " +
                                 std::string(request.method_string()) + " " +
-                                std::string(request.target()) + ": " + refusal.message);
+                                std::string(splitTarget(view(request.target())).first) + ": " +
+                                refusal.message);
     return {{status, "application/json", refusalBody(refusal)}, false};
 }
 
@@ -58,8 +61,7 @@ asio::awaitable<Reply> answerEngineIo(std::shared_ptr<TransportCore> core, const
     if (!eio.sid) {
         if (request.method() != http::verb::get)
             co_return refuse(*core, peer, request, {2, "Bad handshake method"});
-        if (core->shuttingDown.load())
-            co_return plainReply(503, "server shutting down", false);
+        if (core->shuttingDown.load()) co_return plainReply(503, "server shutting down", false);
         auto session = std::make_shared<Session>(core, asio::make_strand(core->io),
                                                  core->nextConnectionId(), peer);
         core->add(session);
@@ -70,13 +72,13 @@ asio::awaitable<Reply> answerEngineIo(std::shared_ptr<TransportCore> core, const
     auto session = core->findBySid(*eio.sid);
     if (!session) co_return refuse(*core, peer, request, {1, "Session ID unknown"});
     if (request.method() == http::verb::get) {
-        HttpReply reply = co_await asio::co_spawn(session->executor(), session->poll(),
-                                                  asio::use_awaitable);
+        HttpReply reply =
+            co_await asio::co_spawn(session->executor(), session->poll(), asio::use_awaitable);
         co_return Reply{std::move(reply), reply.status == 200};
     }
     if (request.method() == http::verb::post) {
-        HttpReply reply = co_await runOn(session->executor(),
-                                         [&] { return session->post(request.body()); });
+        HttpReply reply =
+            co_await runOn(session->executor(), [&] { return session->post(request.body()); });
         co_return Reply{std::move(reply), reply.status == 200};
     }
     co_return refuse(*core, peer, request, {2, "Bad handshake method"});
@@ -92,8 +94,8 @@ Reply answerRoute(TransportCore& core, const PeerAddress& peer,
                 return {{answer->status, std::move(answer->contentType), std::move(answer->body)},
                         true};
         } catch (const std::exception& error) {
-            logError("transport", "route failed for " + std::string(request.target()) + ": " +
-                                      error.what());
+            logError("transport",
+                     "route failed for " + std::string(request.target()) + ": " + error.what());
             return plainReply(500, "internal error");
         }
     }
@@ -166,7 +168,8 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
             co_await http::async_read(stream, buffer, parser,
                                       asio::redirect_error(asio::use_awaitable, ec));
             if (ec == http::error::body_limit) {
-                if (polling) co_await runOn(polling->executor(), [&] { polling->payloadTooLarge(); });
+                if (polling)
+                    co_await runOn(polling->executor(), [&] { polling->payloadTooLarge(); });
                 reply = refuse(*core, peer, parser.get(), {3, "payload too large"}, 413);
             } else if (ec) {
                 break;

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <utility>  // before Asio: its awaitable.hpp uses std::exchange without it
-#include <memory>
+// Asio 1.74's awaitable.hpp uses std::exchange without including <utility>.
+// clang-format off
+#include <utility>
+// clang-format on
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <memory>
 
 #include "server/transport/TransportCore.h"
 

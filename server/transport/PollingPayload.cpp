@@ -11,9 +11,8 @@ std::optional<std::vector<std::string_view>> splitPollingPayload(std::string_vie
     std::size_t start = 0;
     while (true) {
         const std::size_t end = body.find(kRecordSeparator, start);
-        const std::string_view packet =
-            body.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                             : end - start);
+        const std::string_view packet = body.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (packet.empty()) return std::nullopt;
         packets.push_back(packet);
         if (end == std::string_view::npos) break;

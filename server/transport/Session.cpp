@@ -13,7 +13,8 @@ namespace {
 
 using protocol::EngineIoPacketType;
 
-std::shared_ptr<const std::string> packetOf(EngineIoPacketType type, std::string_view payload = {}) {
+std::shared_ptr<const std::string> packetOf(EngineIoPacketType type,
+                                            std::string_view payload = {}) {
     return std::make_shared<const std::string>(protocol::encodeEngineIoPacket(type, payload));
 }
 
@@ -33,8 +34,8 @@ HttpReply refusal(int code, const char* message) {
 
 }  // namespace
 
-Session::Session(std::shared_ptr<TransportCore> core, asio::any_io_executor strand,
-                 ConnectionId id, PeerAddress peer)
+Session::Session(std::shared_ptr<TransportCore> core, asio::any_io_executor strand, ConnectionId id,
+                 PeerAddress peer)
     : core_(std::move(core)),
       executor_(std::move(strand)),
       id_(id),
@@ -136,8 +137,7 @@ bool Session::offerUpgrade(std::shared_ptr<WsConnection> ws) {
     return true;
 }
 
-void Session::onWebSocketFrame(const std::shared_ptr<WsConnection>& from,
-                               std::string_view frame) {
+void Session::onWebSocketFrame(const std::shared_ptr<WsConnection>& from, std::string_view frame) {
     if (closed_) return;
     if (from == ws_) {
         handlePacket(frame);
@@ -159,8 +159,7 @@ void Session::onWebSocketFrame(const std::shared_ptr<WsConnection>& from,
     abandonUpgrade();
 }
 
-void Session::onWebSocketEnded(const std::shared_ptr<WsConnection>& from,
-                               std::string_view reason) {
+void Session::onWebSocketEnded(const std::shared_ptr<WsConnection>& from, std::string_view reason) {
     if (from == upgrading_) {
         disarm(upgradeDeadline_);
         upgrading_.reset();
@@ -169,8 +168,10 @@ void Session::onWebSocketEnded(const std::shared_ptr<WsConnection>& from,
     }
     if (from != ws_) return;
     ws_.reset();
-    const bool fault = reason != "client closed";
-    end(reason, false, fault ? LogLevel::Warning : LogLevel::Info);
+    // A phone that drops off is ordinary; frames no client of ours sends are not.
+    const bool abuse = reason == "frame too large" || reason == "binary frame" ||
+                       reason == "too slow to take its packets";
+    end(reason, false, abuse ? LogLevel::Warning : LogLevel::Info);
 }
 
 void Session::completeUpgrade() {
@@ -254,7 +255,8 @@ void Session::end(std::string_view reason, bool notifyClient, LogLevel level) {
     const bool tell = notifyClient && wasJoined;
     if (mode_ == Mode::WebSocket) {
         if (ws_) {
-            if (tell) ws_->send(std::make_shared<const std::string>(SessionProtocol::disconnectPacket()));
+            if (tell)
+                ws_->send(std::make_shared<const std::string>(SessionProtocol::disconnectPacket()));
             ws_->close();
             ws_.reset();
         }
@@ -262,7 +264,9 @@ void Session::end(std::string_view reason, bool notifyClient, LogLevel level) {
         return;
     }
     // A polling client learns of the end from its next GET, if it comes within the grace.
-    if (tell) pending_.push_back(std::make_shared<const std::string>(SessionProtocol::disconnectPacket()));
+    if (tell)
+        pending_.push_back(
+            std::make_shared<const std::string>(SessionProtocol::disconnectPacket()));
     pending_.push_back(packetOf(EngineIoPacketType::Close));
     wakePoll();
     arm(linger_, core_->settings.closeGrace, &Session::finish);

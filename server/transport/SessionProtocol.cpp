@@ -62,17 +62,17 @@ SessionStep SessionProtocol::onPacket(std::string_view text) {
             if (!main) {
                 picojson::object error;
                 error["message"] = picojson::value("Invalid namespace");
-                step.replies.push_back(messagePacket({SocketIoPacketType::ConnectError,
-                                                      message->nsp, std::nullopt,
-                                                      picojson::value(error).serialize()}));
+                step.replies.push_back(
+                    messagePacket({SocketIoPacketType::ConnectError, message->nsp, std::nullopt,
+                                   picojson::value(error).serialize()}));
             } else if (!joined_) {
                 joined_ = true;
                 step.joined = true;
                 picojson::object answer;
                 answer["sid"] = picojson::value(socketSid_);
-                step.replies.push_back(messagePacket({SocketIoPacketType::Connect, "/",
-                                                      std::nullopt,
-                                                      picojson::value(answer).serialize()}));
+                step.replies.push_back(
+                    messagePacket({SocketIoPacketType::Connect, "/", std::nullopt,
+                                   picojson::value(answer).serialize()}));
             }
             return step;
         case SocketIoPacketType::Disconnect:

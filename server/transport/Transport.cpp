@@ -40,8 +40,7 @@ awaitable<void> acceptLoop(std::shared_ptr<transport::TransportCore> core) {
             boost::system::error_code ignored;
             const auto remote = socket.remote_endpoint(ignored);
             logWarning("transport", "refused " + remote.address().to_string() + ":" +
-                                        std::to_string(remote.port()) +
-                                        ": too many connections");
+                                        std::to_string(remote.port()) + ": too many connections");
             socket.close(ignored);
             continue;
         }
@@ -78,7 +77,8 @@ TransportStart Transport::start() {
                        std::to_string(core_->settings.port) + ": " + ec.message()};
     }
     const unsigned short port = acceptor.local_endpoint(ec).port();
-    logInfo("transport", "listening on " + core_->settings.bindAddress + ":" + std::to_string(port));
+    logInfo("transport",
+            "listening on " + core_->settings.bindAddress + ":" + std::to_string(port));
     asio::co_spawn(acceptor.get_executor(), acceptLoop(core_), asio::detached);
     return {port, {}};
 }
@@ -96,12 +96,11 @@ void Transport::closeAll(std::string_view reason) {
     core_->shuttingDown.store(true);
     const auto sessions = core_->all();
     if (!sessions.empty())
-        logInfo("transport", "closing " + std::to_string(sessions.size()) +
-                                 " sessions: " + std::string(reason));
+        logInfo("transport",
+                "closing " + std::to_string(sessions.size()) + " sessions: " + std::string(reason));
     for (const auto& session : sessions) {
-        asio::post(session->executor(), [session, reason = std::string(reason)] {
-            session->closeByServer(reason);
-        });
+        asio::post(session->executor(),
+                   [session, reason = std::string(reason)] { session->closeByServer(reason); });
     }
 }
 

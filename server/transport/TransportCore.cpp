@@ -84,17 +84,15 @@ void TransportCore::sendMany(std::span<const ConnectionId> to,
         }
     }
     for (auto& session : receivers) {
-        asio::post(session->executor(),
-                   [session, packet] { session->queueEvent(packet); });
+        asio::post(session->executor(), [session, packet] { session->queueEvent(packet); });
     }
 }
 
 void TransportCore::close(ConnectionId connection, std::string_view reason) {
     auto session = find(connection);
     if (!session) return;
-    asio::post(session->executor(), [session, reason = std::string(reason)] {
-        session->closeByServer(reason);
-    });
+    asio::post(session->executor(),
+               [session, reason = std::string(reason)] { session->closeByServer(reason); });
 }
 
 std::string randomSessionId() {

@@ -84,10 +84,9 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
 }
 
 void WsConnection::send(std::shared_ptr<const std::string> frame) {
-    asio::post(ws_.get_executor(),
-               [self = shared_from_this(), frame = std::move(frame)]() mutable {
-                   self->enqueue(std::move(frame));
-               });
+    asio::post(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
+        self->enqueue(std::move(frame));
+    });
 }
 
 void WsConnection::close() {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <utility>  // before Asio: its awaitable.hpp uses std::exchange without it
-#include <deque>
-#include <memory>
-#include <string>
+// Asio 1.74's awaitable.hpp uses std::exchange without including <utility>.
+// clang-format off
+#include <utility>
+// clang-format on
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -11,6 +11,9 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <deque>
+#include <memory>
+#include <string>
 
 #include "server/transport/TransportCore.h"
 

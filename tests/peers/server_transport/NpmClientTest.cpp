@@ -1,6 +1,7 @@
 // The official npm socket.io-client against our transport: default options (polling, then the
 // upgrade) and WebSocket only, through heartbeats to the server's close.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "EchoServer.h"
 

@@ -1,10 +1,9 @@
 #include "EchoServer.h"
 
 #include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
 #include <map>
 #include <stdexcept>
-
-#include <boost/asio/executor_work_guard.hpp>
 
 namespace quadrazo::test {
 
@@ -28,8 +27,7 @@ void EchoSink::onEvent(server::ConnectionId connection, std::string_view name,
     if (argument == "close-me") {
         outbox_->close(connection, "asked to");
     } else if (argument.rfind("broadcast:", 0) == 0) {
-        outbox_->sendMany(everyone,
-                          std::make_shared<const std::string>(argument.substr(10)));
+        outbox_->sendMany(everyone, std::make_shared<const std::string>(argument.substr(10)));
     } else {
         outbox_->send(connection, std::make_shared<const std::string>(std::move(argument)));
     }
@@ -106,8 +104,8 @@ server::TransportSettings EchoServer::fastSettings() {
 }
 
 EchoServer::EchoServer(server::TransportSettings settings, std::vector<server::HttpRoutes*> routes)
-    : transport_(std::make_unique<server::Transport>(io_, std::move(settings), sink_,
-                                                     std::move(routes))) {
+    : transport_(
+          std::make_unique<server::Transport>(io_, std::move(settings), sink_, std::move(routes))) {
     sink_.attach(transport_->outbox());
     const auto started = transport_->start();
     if (!started.ok()) throw std::runtime_error(started.error);

@@ -1,6 +1,6 @@
-#include "server/transport/EngineIoRequest.h"
-
 #include <gtest/gtest.h>
+
+#include "server/transport/EngineIoRequest.h"
 
 namespace server {
 namespace {
@@ -64,10 +64,10 @@ TEST(EngineIoRequest, Checks) {
 }
 
 TEST(EngineIoRequest, TargetAndRefusalBody) {
-    EXPECT_EQ(splitTarget("/socket.io/?EIO=4"), std::make_pair(std::string_view("/socket.io/"),
-                                                               std::string_view("EIO=4")));
-    EXPECT_EQ(splitTarget("/healthz"), std::make_pair(std::string_view("/healthz"),
-                                                      std::string_view()));
+    EXPECT_EQ(splitTarget("/socket.io/?EIO=4"),
+              std::make_pair(std::string_view("/socket.io/"), std::string_view("EIO=4")));
+    EXPECT_EQ(splitTarget("/healthz"),
+              std::make_pair(std::string_view("/healthz"), std::string_view()));
     EXPECT_EQ(refusalBody({1, "Session ID unknown"}),
               R"({"code":1,"message":"Session ID unknown"})");
 }

@@ -1,6 +1,6 @@
-#include "server/transport/PollingPayload.h"
-
 #include <gtest/gtest.h>
+
+#include "server/transport/PollingPayload.h"
 
 namespace server {
 namespace {
@@ -12,14 +12,20 @@ TEST(PollingPayload, SplitsOnTheRecordSeparator) {
     };
     const Case cases[] = {
         {"40", std::vector<std::string_view>{"40"}},
-        {"40\x1e" "42[\"req\",\"a\"]\x1e" "3",
+        {"40\x1e"
+         "42[\"req\",\"a\"]\x1e"
+         "3",
          std::vector<std::string_view>{"40", "42[\"req\",\"a\"]", "3"}},
         // The separator inside a JSON string cannot occur: JSON escapes control characters.
         {"", std::nullopt},
         {"\x1e", std::nullopt},
         {"40\x1e", std::nullopt},
-        {"\x1e" "40", std::nullopt},
-        {"40\x1e\x1e" "41", std::nullopt},
+        {"\x1e"
+         "40",
+         std::nullopt},
+        {"40\x1e\x1e"
+         "41",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
@@ -41,9 +47,17 @@ TEST(PollingPayload, JoinsAsManyAsFitButAlwaysOne) {
     };
     // "2" + sep + "40{}" + sep + "6" is 1 + 1 + 4 + 1 + 1 = 8 bytes.
     const Case cases[] = {
-        {100, 3, "2\x1e" "40{}\x1e" "6"},
-        {8, 3, "2\x1e" "40{}\x1e" "6"},
-        {7, 2, "2\x1e" "40{}"},
+        {100, 3,
+         "2\x1e"
+         "40{}\x1e"
+         "6"},
+        {8, 3,
+         "2\x1e"
+         "40{}\x1e"
+         "6"},
+        {7, 2,
+         "2\x1e"
+         "40{}"},
         {1, 1, "2"},
         {0, 1, "2"},  // a packet larger than the limit still goes, alone
     };

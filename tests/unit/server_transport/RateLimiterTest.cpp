@@ -1,6 +1,6 @@
-#include "server/transport/RateLimiter.h"
-
 #include <gtest/gtest.h>
+
+#include "server/transport/RateLimiter.h"
 
 namespace server {
 namespace {
@@ -13,7 +13,7 @@ TEST(RateLimiter, BurstThenSustainedRate) {
     EXPECT_TRUE(limiter.take(start));
     EXPECT_TRUE(limiter.take(start));
     EXPECT_TRUE(limiter.take(start));
-    EXPECT_FALSE(limiter.take(start));  // the burst is spent
+    EXPECT_FALSE(limiter.take(start));                     // the burst is spent
     EXPECT_FALSE(limiter.take(start + milliseconds(50)));  // half a token back
     EXPECT_TRUE(limiter.take(start + milliseconds(110)));  // one token at 10 per second
     EXPECT_FALSE(limiter.take(start + milliseconds(110)));

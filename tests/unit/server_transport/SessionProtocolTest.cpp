@@ -1,6 +1,6 @@
-#include "server/transport/SessionProtocol.h"
-
 #include <gtest/gtest.h>
+
+#include "server/transport/SessionProtocol.h"
 
 namespace server {
 namespace {
@@ -42,7 +42,11 @@ TEST(SessionProtocol, StepsForEachPacket) {
         // Events before joining, or for another namespace, are dropped, not fatal.
         {"42[\"req\",\"early\"]", false, {}, std::nullopt, "", std::nullopt},
         {"42/chat,[\"req\",\"x\"]", true, {}, std::nullopt, "", std::nullopt},
-        {"40/admin,", false, {"44/admin,{\"message\":\"Invalid namespace\"}"}, std::nullopt, "",
+        {"40/admin,",
+         false,
+         {"44/admin,{\"message\":\"Invalid namespace\"}"},
+         std::nullopt,
+         "",
          std::nullopt},
         {"43[]", true, {}, std::nullopt, "", std::nullopt},
         {"3", true, {}, std::nullopt, "", std::nullopt},
@@ -57,7 +61,11 @@ TEST(SessionProtocol, StepsForEachPacket) {
         {"42", true, {}, std::nullopt, "", "invalid packet"},
         {"42[1,2]", true, {}, std::nullopt, "", "invalid packet"},
         {"42[\"req\",\"x\"]trailing", true, {}, std::nullopt, "", "invalid packet"},
-        {"451-[\"req\",{\"_placeholder\":true,\"num\":0}]", true, {}, std::nullopt, "",
+        {"451-[\"req\",{\"_placeholder\":true,\"num\":0}]",
+         true,
+         {},
+         std::nullopt,
+         "",
          "invalid packet"},
         {big.c_str(), true, {}, std::nullopt, "", "packet too large"},
     };

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <chrono>
-#include <optional>
-#include <string>
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <chrono>
+#include <optional>
+#include <string>
 
 namespace quadrazo::test {
 

@@ -1,12 +1,12 @@
 // Bad input from clients: each is closed or refused, logged, and the next client is served.
-#include <future>
-#include <mutex>
+#include <gtest/gtest.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <gtest/gtest.h>
+#include <future>
+#include <mutex>
 
 #include "EchoServer.h"
 #include "TestClients.h"
@@ -68,7 +68,10 @@ TEST(TransportAbuse, BadWebSocketFramesCloseTheConnection) {
         {"empty frame", {""}, false, "invalid packet"},
         {"binary frame", {"\x04\x01\x02"}, true, "binary frame"},
         {"broken Socket.IO packet", {"4zzz"}, false, "invalid packet"},
-        {"binary Socket.IO type", {"45-[\"req\",{\"_placeholder\":true}]"}, false, "invalid packet"},
+        {"binary Socket.IO type",
+         {"45-[\"req\",{\"_placeholder\":true}]"},
+         false,
+         "invalid packet"},
         {"event that is no array", {"42{\"req\":1}"}, false, "invalid packet"},
         {"open packet from a client", {"0"}, false, "invalid packet"},
         {"unterminated JSON", {"42[\"req\",\"abc"}, false, "invalid packet"},
@@ -85,13 +88,13 @@ TEST(TransportAbuse, BadWebSocketFramesCloseTheConnection) {
             if (!(c.binary ? client.sendBinary(frame) : client.send(frame))) break;
         EXPECT_TRUE(client.waitForClose());
         ++dropped;
-        EXPECT_TRUE(server.sink().waitFor(
-            [&](const auto& r) { return disconnectedCount(r, dropped); }));
+        EXPECT_TRUE(
+            server.sink().waitFor([&](const auto& r) { return disconnectedCount(r, dropped); }));
         EXPECT_TRUE(log.has(c.logged));
         expectServed(server);
         ++dropped;  // the next client leaves too, when its WsClient goes
-        ASSERT_TRUE(server.sink().waitFor(
-            [&](const auto& r) { return disconnectedCount(r, dropped); }));
+        ASSERT_TRUE(
+            server.sink().waitFor([&](const auto& r) { return disconnectedCount(r, dropped); }));
     }
     EXPECT_TRUE(server.sink().ordered());
     // The flood was cut off: far fewer events reached the game than were sent.
@@ -104,7 +107,8 @@ TEST(TransportAbuse, BadPollingRequestsEndTheSession) {
     EchoServer server;
     const std::string tooBig(20000, 'x');  // over the 16384-byte payload limit
     std::string manyPackets;
-    for (int i = 0; i < 100; ++i) manyPackets += (i ? "\x1e" : "") + std::string("42[\"req\",\"x\"]");
+    for (int i = 0; i < 100; ++i)
+        manyPackets += (i ? "\x1e" : "") + std::string("42[\"req\",\"x\"]");
     struct Case {
         const char* what;
         std::string body;
@@ -112,7 +116,10 @@ TEST(TransportAbuse, BadPollingRequestsEndTheSession) {
     };
     const Case cases[] = {
         {"body over the payload limit", "42[\"req\",\"" + tooBig + "\"]", 413},
-        {"empty packet between separators", "42[\"req\",\"a\"]\x1e\x1e" "42[\"req\",\"b\"]", 400},
+        {"empty packet between separators",
+         "42[\"req\",\"a\"]\x1e\x1e"
+         "42[\"req\",\"b\"]",
+         400},
         {"garbage packet", "zzz", 200},  // accepted as HTTP, the session is closed all the same
         {"packets over the rate", manyPackets, 200},
     };
@@ -170,7 +177,8 @@ TEST(TransportAbuse, BrokenHttpIsDroppedWithoutHarm) {
     };
     sendRaw("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03 not http at all\r\n\r\n");
     sendRaw("GET / HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(20000, 'a') + "\r\n\r\n");
-    sendRaw("POST /socket.io/?EIO=4&transport=polling HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n");
+    sendRaw(
+        "POST /socket.io/?EIO=4&transport=polling HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n");
     expectServed(server);
 }
 

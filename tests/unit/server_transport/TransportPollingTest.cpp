@@ -1,8 +1,8 @@
 // The Engine.IO long-polling transport end to end: a real Transport on a free port, driven by
 // plain HTTP requests.
-#include <future>
-
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include "EchoServer.h"
 #include "TestClients.h"
@@ -42,7 +42,8 @@ TEST(TransportPolling, JoinsEchoesAndKeepsOrder) {
 
     // Two events in one body, separated by the record separator, arrive in order.
     const auto posted = httpRequest(server.port(), "POST", target,
-                                    "42[\"req\",\"one\"]\x1e" "42[\"req\",\"two\"]");
+                                    "42[\"req\",\"one\"]\x1e"
+                                    "42[\"req\",\"two\"]");
     EXPECT_EQ(posted.body, "ok");
     std::string got;
     while (got.find("two") == std::string::npos) {
@@ -50,7 +51,9 @@ TEST(TransportPolling, JoinsEchoesAndKeepsOrder) {
         ASSERT_EQ(answer.status, 200);
         if (answer.body != "2") got += answer.body;
     }
-    EXPECT_EQ(got, "42[\"res\",\"one\"]\x1e" "42[\"res\",\"two\"]");
+    EXPECT_EQ(got,
+              "42[\"res\",\"one\"]\x1e"
+              "42[\"res\",\"two\"]");
 
     const auto records = server.sink().records();
     ASSERT_EQ(records.size(), 3u);
@@ -60,7 +63,8 @@ TEST(TransportPolling, JoinsEchoesAndKeepsOrder) {
 
     // The client leaves: DISCONNECT, and the game is told once.
     EXPECT_EQ(httpRequest(server.port(), "POST", target, "41").body, "ok");
-    EXPECT_TRUE(server.sink().waitFor([](const auto& r) { return r.back().kind == Kind::Disconnected; }));
+    EXPECT_TRUE(
+        server.sink().waitFor([](const auto& r) { return r.back().kind == Kind::Disconnected; }));
     EXPECT_TRUE(server.sink().ordered());
 }
 

@@ -1,7 +1,7 @@
 // The WebSocket transport, the upgrade from polling, the heartbeat and the server's own closes.
-#include <future>
-
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include "EchoServer.h"
 #include "TestClients.h"
@@ -79,8 +79,8 @@ TEST(TransportWebSocket, UpgradeFromPolling) {
     EXPECT_EQ(httpRequest(server.port(), "GET", target).status, 400);
     // A second socket cannot take the session over again.
     WsClient intruder;
-    ASSERT_TRUE(intruder.connect(server.port(),
-                                 "/socket.io/?EIO=4&transport=websocket&sid=" + sid));
+    ASSERT_TRUE(
+        intruder.connect(server.port(), "/socket.io/?EIO=4&transport=websocket&sid=" + sid));
     EXPECT_TRUE(intruder.waitForClose());
     ASSERT_TRUE(ws.send("42[\"req\",\"still here\"]"));
     EXPECT_EQ(ws.readSkippingPings(), "42[\"res\",\"still here\"]");
@@ -165,7 +165,10 @@ TEST(TransportWebSocket, CloseAllTellsEveryClient) {
             const auto answer = httpRequest(server.port(), "GET", pollingTarget(sid));
             if (answer.status != 200) break;
             polled += answer.body;
-            if (polled.size() >= 2 && polled.substr(polled.size() - 2) == "\x1e" "1") break;
+            if (polled.size() >= 2 && polled.substr(polled.size() - 2) ==
+                                          "\x1e"
+                                          "1")
+                break;
         }
         return polled;
     });
@@ -173,7 +176,10 @@ TEST(TransportWebSocket, CloseAllTellsEveryClient) {
     EXPECT_EQ(ws.readSkippingPings(), "41");
     EXPECT_TRUE(ws.waitForClose());
     const std::string polled = held.get();
-    EXPECT_NE(polled.find("41\x1e" "1"), std::string::npos) << polled;
+    EXPECT_NE(polled.find("41\x1e"
+                          "1"),
+              std::string::npos)
+        << polled;
     EXPECT_TRUE(server.waitUntilEmpty());
     EXPECT_TRUE(disconnected(server.sink().records(), 2));
     EXPECT_TRUE(server.sink().ordered());
