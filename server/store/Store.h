@@ -104,7 +104,9 @@ struct BonusCredit {
 };
 
 // A match against filled-in computer players, played on the device: the fee debit counts a
-// match and opens the pot `potId`; its settlement closes it with at most one result line.
+// match and opens the pot `potId`; its settlement closes it with at most one result line. A win
+// is credited up to fee x playerCount, as for an online match: the computer players' stakes are
+// the house's, so the credit may exceed what the player paid in.
 struct ComputerMatchFee {
     std::string potId;
     std::string accountId;
