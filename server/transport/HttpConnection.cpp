@@ -62,6 +62,9 @@ asio::awaitable<Reply> answerEngineIo(std::shared_ptr<TransportCore> core, const
         if (request.method() != http::verb::get)
             co_return refuse(*core, peer, request, {2, "Bad handshake method"});
         if (core->shuttingDown.load()) co_return plainReply(503, "server shutting down", false);
+        // Sessions outlive their HTTP requests, so they are bounded on their own.
+        if (core->sessionCount() >= core->settings.maxConnections)
+            co_return refuse(*core, peer, request, {3, "too many sessions"}, 503);
         auto session = std::make_shared<Session>(core, asio::make_strand(core->io),
                                                  core->nextConnectionId(), peer);
         core->add(session);
@@ -130,6 +133,7 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
         std::shared_ptr<Session> polling;  // the session a body too large belongs to
         EngineIoRequest eio;
         std::optional<EngineIoRefusal> refusal;
+        unsigned refusalStatus = 400;
         if (engineIo) {
             refusal = readEngineIoRequest(query, eio);
             if (!refusal && beast::websocket::is_upgrade(parser.get())) {
@@ -142,6 +146,9 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
                         if (!session) refusal = EngineIoRefusal{1, "Session ID unknown"};
                     } else if (core->shuttingDown.load()) {
                         break;
+                    } else if (core->sessionCount() >= core->settings.maxConnections) {
+                        refusal = EngineIoRefusal{3, "too many sessions"};
+                        refusalStatus = 503;
                     } else {
                         session = std::make_shared<Session>(core, stream.get_executor(),
                                                             core->nextConnectionId(), peer);
@@ -163,7 +170,7 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
 
         Reply reply;
         if (refusal) {
-            reply = refuse(*core, peer, parser.get(), *refusal);
+            reply = refuse(*core, peer, parser.get(), *refusal, refusalStatus);
         } else {
             co_await http::async_read(stream, buffer, parser,
                                       asio::redirect_error(asio::use_awaitable, ec));

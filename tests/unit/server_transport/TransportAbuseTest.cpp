@@ -196,6 +196,19 @@ TEST(TransportAbuse, ConnectionsOverTheLimitAreRefused) {
     EXPECT_GE(server.transport().stats().refused, 1u);
 }
 
+TEST(TransportAbuse, SessionsOverTheLimitAreRefused) {
+    auto settings = EchoServer::fastSettings();
+    settings.maxConnections = 2;
+    EchoServer server(settings);
+    // Polling sessions hold no connection between requests, so they count on their own.
+    EXPECT_FALSE(pollingHandshake(server.port()).empty());
+    EXPECT_FALSE(pollingHandshake(server.port()).empty());
+    const auto third = httpRequest(server.port(), "GET", "/socket.io/?EIO=4&transport=polling");
+    EXPECT_EQ(third.status, 503);
+    WsClient ws;
+    EXPECT_FALSE(ws.connect(server.port(), "/socket.io/?EIO=4&transport=websocket"));
+}
+
 TEST(TransportAbuse, SlowWebSocketConsumerIsClosed) {
     auto settings = EchoServer::fastSettings();
     settings.writeQueueLimit = 16;
