@@ -111,6 +111,16 @@ class MenuLoginMode : public SceneLayer {
     bool dragging() const { return isDragging; }
     const std::string& pending() const { return pendingAction; }
     float aboutColumnY() const;
+    // Where the about text runs, fitted to the text and its window when the page is built: the
+    // column's y at the start of a round, at its end (the last line just gone), and the drag
+    // bounds (exclusive) that keep some text in the window.
+    struct AboutScroll {
+        float start = -1590;
+        float end = 1000;
+        float dragLow = -1550;
+        float dragHigh = 420;
+    };
+    const AboutScroll& aboutScrollRange() const { return aboutScroll; }
     int moreGamesIconCount() const { return static_cast<int>(moreGamesIcons.size()); }
     const std::vector<engine::Button*>& moreGamesIconButtons() const { return moreGamesIcons; }
     int moreGamesIconCursor() const { return iconCursor; }
@@ -128,6 +138,8 @@ class MenuLoginMode : public SceneLayer {
     void buildNoticeLayer(int layer);
     engine::Layer* addPanelLayer(int layer, int drawingOrder, bool backdrop);
     void closeAboutPage();
+    void fitAboutPage();
+    void moveAboutColumnBy(float dy);
     void setModeButtonsEnabled(bool enabled);
     void showSoundSwitch(bool on);
     void placeIconsOfPage(int from, int to);
@@ -161,6 +173,7 @@ class MenuLoginMode : public SceneLayer {
     engine::Sprite* aboutPanel = nullptr;
     engine::Node* aboutWindow = nullptr;
     engine::Node* aboutColumn = nullptr;
+    AboutScroll aboutScroll;
     engine::Label* banLabel = nullptr;
     engine::Label* issueLabel = nullptr;
     engine::Button* banOkButton = nullptr;

@@ -1,4 +1,7 @@
-// The about page: an endless scroll of the rules that the finger can drag.
+// The about page: an endless scroll of the rules that the finger (or the wheel) can move.
+#include <algorithm>
+#include <limits>
+
 #include "app/GameController.h"
 #include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
@@ -9,16 +12,47 @@
 #include "frontend/MenuLoginMode.h"
 
 namespace {
-constexpr float kScrollStartY = -1590;
-constexpr float kScrollEndY = 1000;
-constexpr float kScrollRestartY = -1550;
-constexpr float kDragLowY = -1550;
-constexpr float kDragHighY = 420;
-constexpr float kReleaseTargetY = 600;
+// The panel picture's rounded border and a margin inside it: the text stays clear of both.
+constexpr float kPanelInset = 40;
+// The title starts this far below the window's top.
+constexpr float kTopMargin = 20;
+// The speed of the first design's round (2590 units in 24 s) and of its release (1720 in 18 s).
+constexpr float kScrollSpeed = 2590.0f / 24;
+constexpr float kReleaseSpeed = 1720.0f / 18;
+constexpr float kPauseAtRestart = 0.1f;
 }  // namespace
 
 float MenuLoginMode::aboutColumnY() const {
     return aboutColumn != nullptr ? aboutColumn->getPositionY() : 0;
+}
+
+void MenuLoginMode::fitAboutPage() {
+    // The window takes the inside of the panel as drawn (a picture without a size keeps the
+    // window it was built with).
+    const engine::Size panel = scenewidgets::drawnSize(*aboutPanel);
+    engine::Size window = aboutWindow->getContentSize();
+    if (panel.width > 2 * kPanelInset && panel.height > 2 * kPanelInset)
+        window = {panel.width - 2 * kPanelInset, panel.height - 2 * kPanelInset};
+    aboutWindow->setContentSize(window);
+    aboutWindow->setPosition(aboutPanel->getPosition());
+    // The column's lines are centred on its width; centre the column on the window.
+    aboutColumn->setPositionX((window.width - aboutColumn->getContentSize().width) / 2);
+
+    float textTop = std::numeric_limits<float>::lowest();
+    float textBottom = std::numeric_limits<float>::max();
+    for (const engine::Node* line : aboutColumn->getChildren()) {
+        const engine::Rect box = line->getBoundingBox();
+        textTop = std::max(textTop, box.maxY());
+        textBottom = std::min(textBottom, box.minY());
+    }
+    if (textTop < textBottom) return;  // nothing laid out: keep the defaults
+    aboutScroll.start = window.height - kTopMargin - textTop;
+    aboutScroll.end = window.height - textBottom;
+    // Dragged, the beginning stays where a round starts and the last line no higher than the
+    // middle of the window.
+    aboutScroll.dragLow = aboutScroll.start - 1;
+    aboutScroll.dragHigh = aboutScroll.end - window.height / 2;
+    aboutColumn->setPositionY(aboutScroll.start);
 }
 
 void MenuLoginMode::aboutBtnCallBack(engine::Button*) {
@@ -46,13 +80,20 @@ void MenuLoginMode::closeAboutPage() {
 void MenuLoginMode::scrollAction() {
     if (!isAboutOpen) return;
     aboutColumn->stopAllActions();
-    aboutColumn->setPositionY(kScrollStartY);
+    aboutColumn->setPositionY(aboutScroll.start);
     const float x = aboutColumn->getPositionX();
+    const float seconds = (aboutScroll.end - aboutScroll.start) / kScrollSpeed;
     engine::Node* column = aboutColumn;
+    const float start = aboutScroll.start;
     aboutColumn->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::MoveTo::create(24, {x, kScrollEndY}),
-        engine::CallFunc::create([column] { column->setPositionY(kScrollRestartY); }),
-        engine::DelayTime::create(0.1f))));
+        engine::MoveTo::create(seconds, {x, aboutScroll.end}),
+        engine::CallFunc::create([column, start] { column->setPositionY(start); }),
+        engine::DelayTime::create(kPauseAtRestart))));
+}
+
+void MenuLoginMode::moveAboutColumnBy(float dy) {
+    const float y = aboutColumn->getPositionY() + dy;
+    if (y > aboutScroll.dragLow && y < aboutScroll.dragHigh) aboutColumn->setPositionY(y);
 }
 
 bool MenuLoginMode::onTouchBegan(engine::Touch& touch) {
@@ -68,18 +109,18 @@ bool MenuLoginMode::onTouchBegan(engine::Touch& touch) {
 
 void MenuLoginMode::onTouchMoved(engine::Touch& touch) {
     if (!isDragging) return;
-    const float y = aboutColumn->getPositionY() + touch.getDelta().y;
-    if (y > kDragLowY && y < kDragHighY) aboutColumn->setPositionY(y);
+    moveAboutColumnBy(touch.getDelta().y);
 }
 
 void MenuLoginMode::onTouchEnded(engine::Touch&) {
     if (!isDragging) return;
     isDragging = false;
     if (!isAboutOpen) return;
+    // The text runs on to its end at the release speed, then the rounds start over.
     const float y = aboutColumn->getPositionY();
-    const float seconds = (kReleaseTargetY - y) * 18 / 1720;
+    const float seconds = std::max(0.0f, (aboutScroll.end - y) / kReleaseSpeed);
     aboutColumn->runAction(engine::Sequence::create(
-        engine::MoveTo::create(seconds, {aboutColumn->getPositionX(), kReleaseTargetY}),
+        engine::MoveTo::create(seconds, {aboutColumn->getPositionX(), aboutScroll.end}),
         engine::CallFunc::create([this] { scrollAction(); })));
 }
 

@@ -182,6 +182,7 @@ void MenuLoginMode::buildAboutLayer() {
     window->setAnchorPoint({0.5f, 0.5f});
     window->setPosition(c);
     engine::ClippingRect* clip = layer->addChild(std::move(window));
+    clip->setName("aboutWindow");
     aboutWindow = clip;
 
     auto column = engine::Node::create();
@@ -232,6 +233,7 @@ void MenuLoginMode::buildAboutLayer() {
         *menu, "close_button.png", {c.x + 260, c.y + 260}, 200,
         [this](engine::Button* b) { aboutBackBtnCallBack(b); }, "aboutClose");
 
+    fitAboutPage();
     layer->setPosition(0, winSize.height + 300);
 }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "FrontendTestBed.h"
 #include "engine/core/Director.h"
 #include "engine/input/InputDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "frontend/MenuLoginMode.h"
 
@@ -22,6 +27,43 @@ class AboutPageTest : public ::testing::Test {
 
     engine::InputDispatcher& input() { return bed.director.input(); }
 
+    engine::Node* node(const std::string& name) const {
+        std::vector<engine::Node*> found;
+        collect(bed.director.getRunningScene(), name, found);
+        return found.empty() ? nullptr : found.front();
+    }
+    static void collect(engine::Node* from, const std::string& name,
+                        std::vector<engine::Node*>& found) {
+        if (from == nullptr) return;
+        if (from->getName() == name) found.push_back(from);
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(from);
+            sprite && sprite->getFileName() == name)
+            found.push_back(from);
+        for (engine::Node* child : from->getChildren()) collect(child, name, found);
+    }
+    static bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+        return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+               b.minY() < a.maxY();
+    }
+    // Lines of the column that show, at least in part, inside the text window.
+    int visibleLines() const {
+        const engine::Rect window = node("aboutWindow")->worldBoundingBox();
+        int shown = 0;
+        for (engine::Node* line : node("aboutColumn")->getChildren())
+            if (overlaps(line->worldBoundingBox(), window)) ++shown;
+        return shown;
+    }
+    bool lineVisible(const std::string& nameOrText) const {
+        const engine::Rect window = node("aboutWindow")->worldBoundingBox();
+        for (engine::Node* line : node("aboutColumn")->getChildren()) {
+            const auto* label = dynamic_cast<engine::Label*>(line);
+            const bool named = line->getName() == nameOrText ||
+                               (label != nullptr && label->getString() == nameOrText);
+            if (named && overlaps(line->worldBoundingBox(), window)) return true;
+        }
+        return false;
+    }
+
     FrontendTestBed bed;
     MenuLoginMode* menu = nullptr;
 };
@@ -29,21 +71,36 @@ class AboutPageTest : public ::testing::Test {
 // CTest selects the area's tests by this name.
 using frontendAboutPage = AboutPageTest;
 
-TEST_F(frontendAboutPage, ScrollsUpInTwentyFourSecondsAndStartsOverForever) {
-    EXPECT_FLOAT_EQ(menu->aboutColumnY(), -1590);
-    bed.advance(12);
-    EXPECT_NEAR(menu->aboutColumnY(), -1590 + 2590 / 2.0, 0.5);
-    bed.advance(11.9);
-    EXPECT_NEAR(menu->aboutColumnY(), 1000 - 2590 * 0.1 / 24, 0.5);
-    bed.advance(0.15);
-    EXPECT_FLOAT_EQ(menu->aboutColumnY(), -1550) << "at the top it jumps back and waits 0.1 s";
-    bed.advance(0.05);
-    // The next rounds run from -1550: 2550 units in 24 s.
-    bed.advance(12);
-    EXPECT_NEAR(menu->aboutColumnY(), -1550 + 2550 / 2.0, 0.5);
+TEST_F(frontendAboutPage, TheTextWindowSitsInsideThePanel) {
+    // Once the window stood taller than the panel: the first rule showed below it, the last
+    // over its top border.
+    const engine::Rect panel = node("ratebg.png")->worldBoundingBox();
+    const engine::Rect window = node("aboutWindow")->worldBoundingBox();
+    EXPECT_GE(window.minX(), panel.minX() + 30);
+    EXPECT_LE(window.maxX(), panel.maxX() - 30);
+    EXPECT_GE(window.minY(), panel.minY() + 30);
+    EXPECT_LE(window.maxY(), panel.maxY() - 30);
+    EXPECT_GT(window.width, 400) << "room for the 430-unit note";
     EXPECT_EQ(bed.automation.labelText("aboutVersion"), "V 2.4.1");
 }
 
+TEST_F(frontendAboutPage, EveryMomentOfTheLoopShowsTextAndEveryLineComesBy) {
+    // Once the page stood blank for about 7 s of every 24 s round.
+    const MenuLoginMode::AboutScroll range = menu->aboutScrollRange();
+    EXPECT_FLOAT_EQ(menu->aboutColumnY(), range.start);
+    EXPECT_TRUE(lineVisible("aboutVersion")) << "the page opens with its top lines shown";
+    const double round = (range.end - range.start) / (2590.0 / 24) + 0.1;
+    bool closingSeen = false;
+    int blankSamples = 0;
+    for (double t = 0; t < 2 * round; t += 0.1) {
+        if (visibleLines() == 0) ++blankSamples;
+        closingSeen = closingSeen || lineVisible("########################");
+        bed.advance(0.1);
+    }
+    // At most the instant the last line leaves and the first comes back.
+    EXPECT_LE(blankSamples, 2);
+    EXPECT_TRUE(closingSeen) << "the round reaches the last line";
+}
 TEST_F(frontendAboutPage, ButtonsUnderThePageAreOffWhileItIsOpen) {
     EXPECT_EQ(bed.automation.findNode("PlayWithAI"), nullptr) << "disabled";
     EXPECT_EQ(bed.automation.findNode("like_button.png"), nullptr);
@@ -70,32 +127,36 @@ TEST_F(frontendAboutPage, BackKeyClosesThePageFirstThenThePanel) {
 }
 
 TEST_F(frontendAboutPage, DraggingMovesTheTextWithinItsBoundsAndReleaseScrollsOn) {
-    bed.advance(6);  // -1590 + 2590 / 4 = -942.5
+    const MenuLoginMode::AboutScroll range = menu->aboutScrollRange();
+    bed.advance(3);
     const float start = menu->aboutColumnY();
-    ASSERT_NEAR(start, -942.5, 0.5);
+    ASSERT_NEAR(start, range.start + 3 * 2590 / 24.0, 0.5);
 
-    input().touchBegan({360, 640});
+    const engine::Vec2 inside = node("ratebg.png")->worldBoundingBox().center();
+    input().touchBegan(inside);
     EXPECT_TRUE(menu->dragging());
     bed.advance(1);
     EXPECT_FLOAT_EQ(menu->aboutColumnY(), start) << "the finger holds the text";
 
-    input().touchMoved({360, 740});
+    input().touchMoved(inside + engine::Vec2{0, 100});
     EXPECT_FLOAT_EQ(menu->aboutColumnY(), start + 100);
-    // A move that would pass the top bound (420) is refused.
-    input().touchMoved({360, 740 + 1400});
+    // Past the last line, or back before the first, the text does not follow.
+    input().touchMoved(inside + engine::Vec2{0, 100 + 5000});
     EXPECT_FLOAT_EQ(menu->aboutColumnY(), start + 100);
-    input().touchMoved({360, 740 + 1400 - 100});
+    input().touchMoved(inside + engine::Vec2{0, 5000});
     EXPECT_FLOAT_EQ(menu->aboutColumnY(), start);
+    input().touchMoved(inside + engine::Vec2{0, 5000 - 2000});
+    EXPECT_FLOAT_EQ(menu->aboutColumnY(), start);
+    EXPECT_GT(visibleLines(), 0);
 
-    input().touchEnded({360, 640});
+    input().touchEnded(inside + engine::Vec2{0, 3000});
     EXPECT_FALSE(menu->dragging());
-    // To 600 in (600 - y) * 18 / 1720 s, then the scroll starts over at -1590.
-    const double toTop = (600 - start) * 18 / 1720;
-    bed.advance(toTop / 2);
-    EXPECT_NEAR(menu->aboutColumnY(), (start + 600) / 2, 1.0);
-    bed.advance(toTop / 2 + 0.02);
-    EXPECT_NEAR(menu->aboutColumnY(), -1590, 30);
-    EXPECT_LT(menu->aboutColumnY(), -1500);
+    // On to the last line at 1720 units in 18 s, then the rounds start over.
+    const double toEnd = (range.end - start) * 18 / 1720;
+    bed.advance(toEnd / 2);
+    EXPECT_NEAR(menu->aboutColumnY(), (start + range.end) / 2, 1.0);
+    bed.advance(toEnd / 2 + 0.02);
+    EXPECT_NEAR(menu->aboutColumnY(), range.start, 5);
 }
 
 TEST_F(frontendAboutPage, TouchesOutsideThePanelDoNotDrag) {
