@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LedgerFile.h"
+#include "ServerProcess.h"
+#include "WireClient.h"
+
+namespace server::e2e {
+
+inline constexpr int kStartingCoins = 1000;
+// Quick starts and short turns keep the matches of these tests brief.
+inline const std::string kFastPlay =
+    R"("economy": {"starting_coins": 1000, "rooms": [
+      {"name": "T10", "fee": 10, "prize": 20}, {"name": "T20", "fee": 20, "prize": 40},
+      {"name": "T30", "fee": 30, "prize": 60}, {"name": "T100", "fee": 100, "prize": 200},
+      {"name": "T500", "fee": 500, "prize": 1000}]},
+  "play": {"time_to_start_seconds": 0, "turn_ms_min": 300, "turn_ms_default": 30000})";
+
+// One running server per test and helpers for signed-up clients.
+class ServerTest : public ::testing::Test {
+  protected:
+    explicit ServerTest(std::string extra = kFastPlay) : server(std::move(extra)) {}
+
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
+    void TearDown() override {
+        clients.clear();
+        if (server.running()) {
+            EXPECT_EQ(server.stop(), 0) << server.log();
+        }
+        if (HasFailure()) std::cerr << "--- server log ---\n" << server.log();
+    }
+
+    std::unique_ptr<WireClient> connect() {
+        auto client = std::make_unique<WireClient>(server.port(), kCipherKey);
+        EXPECT_TRUE(client->connected());
+        return client;
+    }
+
+    // A guest signed up with the device `device`; kept until the test ends.
+    WireClient& player(const std::string& device) {
+        clients.push_back(connect());
+        WireClient& client = *clients.back();
+        auto answer = client.signUp(device, "P-" + device, kAccessKey, "1.0");
+        EXPECT_TRUE(answer && !answer->err) << "sign-up of " << device;
+        return client;
+    }
+
+    ServerProcess server;
+    std::vector<std::unique_ptr<WireClient>> clients;
+};
+
+}  // namespace server::e2e

@@ -1,0 +1,93 @@
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "E2eSupport.h"
+
+namespace server::e2e {
+namespace {
+
+// The server is killed outright (SIGKILL) while matches run, again and again. After every
+// restart nothing acknowledged is lost and nothing is counted twice: each start a client heard
+// of ("GS") is counted once, each payout seen in the file stays, the pots of the killed matches
+// went back to their players, and the coins of all accounts plus the pots in play add up to
+// exactly what was ever brought in.
+TEST(ServerLedgerKill, RepeatedKillsDuringMatchesLoseAndDoubleNothing) {
+    ServerProcess server(kFastPlay);
+    constexpr int kRounds = 4;
+    constexpr int kPlayers = 6;  // three two-seat matches a round
+    std::map<std::string, int> startsHeard;  // account -> "GS" received
+    std::map<std::string, int> winsSeen;     // account -> payouts seen committed
+    std::vector<std::string> ids(kPlayers);
+
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(server.start()) << server.log();
+        // What the previous kill left: checked before anybody signs up again.
+        if (round > 0) {
+            CoinCensus census = readCensus(server.databasePath());
+            EXPECT_EQ(census.openPots, 0) << "round " << round;
+            EXPECT_TRUE(census.ledgerMatchesAccounts) << "round " << round;
+            EXPECT_EQ(census.accounts + census.openPots + census.kept, census.issued)
+                << "round " << round;
+            EXPECT_EQ(census.accountCount, kPlayers);
+            for (const std::string& id : ids) {
+                auto row = readAccount(server.databasePath(), id);
+                ASSERT_TRUE(row);
+                EXPECT_EQ(row->totalMatch, startsHeard[id]) << "round " << round << " " << id;
+                EXPECT_EQ(row->totalWin, winsSeen[id]) << "round " << round << " " << id;
+            }
+        }
+
+        std::vector<std::unique_ptr<WireClient>> players;
+        for (int i = 0; i < kPlayers; ++i) {
+            players.push_back(std::make_unique<WireClient>(server.port(), kCipherKey));
+            auto answer = players.back()->signUp("kill-" + std::to_string(i), "K", kAccessKey, "1.0");
+            ASSERT_TRUE(answer && !answer->err) << server.log();
+            ids[i] = players.back()->userId;
+        }
+        std::vector<std::string> rooms;
+        for (int pair = 0; pair < kPlayers / 2; ++pair) {
+            // A fee per table so each pair gets its own room.
+            const std::string fee = std::to_string(10 * (pair + 1));
+            WireClient& a = *players[2 * pair];
+            WireClient& b = *players[2 * pair + 1];
+            a.request("JR", quickMatchRequest(2, 30000, fee));
+            auto room = a.waitFor("JR");
+            ASSERT_TRUE(room);
+            b.request("JR", quickMatchRequest(2, 30000, fee));
+            ASSERT_TRUE(b.waitFor("JR"));
+            rooms.push_back(room->text("_id"));
+            a.request("STARTGAME", WireClient::Fields{{"isUser", "true"},
+                                                      {"roomId", room->text("_id")},
+                                                      {"sf", "0"}});
+        }
+        for (int i = 0; i < kPlayers; ++i) {
+            ASSERT_TRUE(players[i]->waitFor("GS")) << "player " << i << "\n" << server.log();
+            ++startsHeard[ids[i]];
+        }
+        // One match a round ends (its second player leaves); the others are running at the kill.
+        const int ending = round % (kPlayers / 2);
+        WireClient& stays = *players[2 * ending];
+        players[2 * ending + 1]->request("RU", WireClient::Fields{{"roomId", rooms[ending]}});
+        ASSERT_TRUE(stays.waitFor("RU"));
+        const std::string winner = ids[2 * ending];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (readAccount(server.databasePath(), winner)->totalWin == winsSeen[winner] &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(readAccount(server.databasePath(), winner)->totalWin, winsSeen[winner] + 1);
+        ++winsSeen[winner];
+        // Traffic in flight at the moment of the kill.
+        for (auto& p : players) p->request("GUI", WireClient::Fields{{"uid", p->userId}});
+        server.kill();
+        players.clear();
+    }
+    ASSERT_TRUE(server.start());
+    CoinCensus last = readCensus(server.databasePath());
+    EXPECT_EQ(last.openPots, 0);
+    EXPECT_EQ(last.accounts + last.kept, last.issued);
+    EXPECT_EQ(server.stop(), 0) << server.log();
+}
+
+}  // namespace
+}  // namespace server::e2e
