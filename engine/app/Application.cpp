@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/app/WindowInput.h"
+#include "engine/app/WindowSize.h"
 #include "engine/core/Director.h"
 #include "engine/input/InputDispatcher.h"
 #include "engine/render/NullRenderer.h"
@@ -68,8 +69,13 @@ bool Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
         close();
         return false;
     }
+    Size windowSize{float(frameWidthPx), float(frameHeightPx)};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        windowSize = windowSizeForScreen(windowSize, {float(usable.w), float(usable.h)});
     window_ = SDL_CreateWindow(title.empty() ? "Quadrazo" : title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, frameWidthPx, frameHeightPx,
+                               SDL_WINDOWPOS_CENTERED, int(windowSize.width),
+                               int(windowSize.height),
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
@@ -82,11 +88,16 @@ bool Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
         close();
         return false;
     }
-    int pixelsW = frameWidthPx;
-    int pixelsH = frameHeightPx;
+    // Small enough to tuck away, large enough that the picture stays a picture.
+    SDL_SetWindowMinimumSize(window_, std::min(90, int(windowSize.width)),
+                             std::min(160, int(windowSize.height)));
+    int pixelsW = int(windowSize.width);
+    int pixelsH = int(windowSize.height);
     SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);
     director.setFrameSize(float(pixelsW), float(pixelsH));
+    director.setWindowSize(float(pixelsW), float(pixelsH));
     director.setRenderer(std::move(renderer));
+    windowState_ = std::make_unique<WindowState>();
     // Typed text only while a field has the focus, so no input method pops up on its own.
     SDL_StopTextInput();
     opened_ = true;
@@ -105,7 +116,7 @@ int Application::runWindowLoop() {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event event;
         while (running && SDL_PollEvent(&event)) {
-            running = dispatchWindowEvent(event, window_, director);
+            running = dispatchWindowEvent(event, window_, director, *windowState_);
         }
         if (!running) break;
 
@@ -119,7 +130,7 @@ int Application::runWindowLoop() {
         last = now;
         director.advance(std::min(elapsed, kLongestStep));
         if (director.hasEnded()) break;
-        director.renderFrame();  // the renderer presents in endFrame
+        if (!windowState_->isMinimised()) director.renderFrame();  // presents in endFrame
 
         Uint64 spent = SDL_GetPerformanceCounter() - frameStart;
         if (spent < frameTicks) {
@@ -134,8 +145,10 @@ void Application::close() {
     if (opened_) {
         // The renderer must go before the window it draws in.
         Director::instance().setRenderer(nullptr);
+        Director::instance().setWindowSize(0, 0);
         opened_ = false;
     }
+    windowState_.reset();
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/app/RunMode.h"
+#include "engine/app/WindowInput.h"
 
 struct SDL_Window;
 
@@ -16,15 +18,20 @@ class Application {
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Sizes are the frame in pixels (the window's size in Window mode). False when the display
-    // or renderer cannot be opened; error() then says why in one line.
+    // Sizes are the frame in pixels. In Window mode they are the window's size, made smaller
+    // (same shape) when the screen cannot hold it; the window is resizable and keeps the
+    // picture's shape. False when the display or renderer cannot be opened; error() then says
+    // why in one line.
     bool open(RunMode mode, int frameWidthPx, int frameHeightPx, const std::string& title);
     const std::string& error() const { return error_; }
     RunMode mode() const { return mode_; }
+    // Window mode: the window and what its event handling keeps; null otherwise.
+    SDL_Window* window() const { return window_; }
+    WindowState* windowState() const { return windowState_.get(); }
 
     // Window mode: polls input, advances the director by real time (at most 0.1 s a frame),
-    // draws and presents at 60 frames a second until the director ends or the window closes.
-    // Returns the process exit code.
+    // draws and presents at 60 frames a second (nothing while minimised) until the director
+    // ends or the window closes. Returns the process exit code.
     int runWindowLoop();
 
     // Gives the director a null renderer and closes SDL; also done by the destructor.
@@ -35,6 +42,7 @@ class Application {
     bool opened_ = false;
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<WindowState> windowState_;
     std::string error_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/input/InputDispatcher.h"
 
@@ -10,14 +11,22 @@ namespace engine {
 namespace {
 
 // Mouse events come in window points; the frame is in pixels (they differ on high-DPI screens).
-Vec2 toDesign(int x, int y, SDL_Window* window, Director& director) {
+Vec2 toWindowPixels(int x, int y, SDL_Window* window, Director& director) {
     int pointsW = 0;
     int pointsH = 0;
     SDL_GetWindowSize(window, &pointsW, &pointsH);
-    Size frame = director.frameSize();
-    float sx = pointsW > 0 ? frame.width / pointsW : 1;
-    float sy = pointsH > 0 ? frame.height / pointsH : 1;
-    return director.frameToDesign({x * sx, y * sy});
+    const Size pixels = director.windowSize();
+    const float sx = pointsW > 0 ? pixels.width / pointsW : 1;
+    const float sy = pointsH > 0 ? pixels.height / pointsH : 1;
+    return {x * sx, y * sy};
+}
+
+Vec2 toDesign(int x, int y, SDL_Window* window, Director& director) {
+    return director.frameToDesign(toWindowPixels(x, y, window, director));
+}
+
+bool onPicture(int x, int y, SDL_Window* window, Director& director) {
+    return director.pictureRect().contains(toWindowPixels(x, y, window, director));
 }
 
 KeyCode keyOf(SDL_Keycode key) {
@@ -35,46 +44,105 @@ KeyCode keyOf(SDL_Keycode key) {
     }
 }
 
-void frameSizeChanged(SDL_Window* window, Director& director) {
+void windowSizeChanged(SDL_Window* window, Director& director) {
     int w = 0;
     int h = 0;
     SDL_Renderer* renderer = SDL_GetRenderer(window);
     if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &w, &h) != 0) {
         SDL_GetWindowSizeInPixels(window, &w, &h);
     }
-    if (w > 0 && h > 0) director.setFrameSize(float(w), float(h));
+    if (w > 0 && h > 0) director.setWindowSize(float(w), float(h));
+}
+
+void toggleFullScreen(SDL_Window* window) {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace
 
-bool dispatchWindowEvent(const SDL_Event& event, SDL_Window* window, Director& director) {
+WindowState::~WindowState() {
+    if (hand_ != nullptr) SDL_FreeCursor(hand_);
+    if (arrow_ != nullptr) SDL_FreeCursor(arrow_);
+}
+
+void WindowState::showHand(bool hand) {
+    if (hand == handShown_) return;
+    SDL_Cursor*& cursor = hand ? hand_ : arrow_;
+    if (cursor == nullptr)
+        cursor = SDL_CreateSystemCursor(hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursor != nullptr) SDL_SetCursor(cursor);
+    handShown_ = hand;
+}
+
+bool dispatchWindowEvent(const SDL_Event& event, SDL_Window* window, Director& director,
+                         WindowState& state) {
     InputDispatcher& input = director.input();
     switch (event.type) {
         case SDL_QUIT:
+            director.end();
             return false;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                frameSizeChanged(window, director);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input.isTouchDown()) {
-                input.touchCancelled();
-            } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                return false;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    windowSizeChanged(window, director);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (input.isTouchDown()) input.touchCancelled();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!state.minimised_) {
+                        state.minimised_ = true;
+                        if (input.isTouchDown()) input.touchCancelled();
+                        director.audio().pauseAll();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (state.minimised_) {
+                        state.minimised_ = false;
+                        director.audio().resumeAll();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    director.end();
+                    return false;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) {
+            if (event.button.button == SDL_BUTTON_LEFT &&
+                onPicture(event.button.x, event.button.y, window, director)) {
                 input.touchBegan(toDesign(event.button.x, event.button.y, window, director));
             }
             break;
         case SDL_MOUSEMOTION:
             if ((event.motion.state & SDL_BUTTON_LMASK) != 0 && input.isTouchDown()) {
                 input.touchMoved(toDesign(event.motion.x, event.motion.y, window, director));
+            } else if ((event.motion.state & SDL_BUTTON_LMASK) == 0) {
+                state.showHand(onPicture(event.motion.x, event.motion.y, window, director) &&
+                               input.offersTapAt(
+                                   toDesign(event.motion.x, event.motion.y, window, director)));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && input.isTouchDown()) {
                 input.touchEnded(toDesign(event.button.x, event.button.y, window, director));
             }
+            break;
+        case SDL_MOUSEWHEEL: {
+            float lines = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) lines = -lines;
+            const int x = event.wheel.mouseX;
+            const int y = event.wheel.mouseY;
+            if (lines != 0 && !input.isTouchDown() && onPicture(x, y, window, director))
+                input.scrolled(toDesign(x, y, window, director), lines);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) toggleFullScreen(window);
             break;
         case SDL_KEYUP:
             if (KeyCode key = keyOf(event.key.keysym.sym); key != KeyCode::Unknown) {

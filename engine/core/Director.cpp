@@ -144,10 +144,28 @@ Rect Director::visibleRect() const {
     return {visibleOrigin_.x, visibleOrigin_.y, visibleSize_.width, visibleSize_.height};
 }
 
+void Director::setWindowSize(float widthPx, float heightPx) {
+    windowSize_ = widthPx > 0 && heightPx > 0 ? Size{widthPx, heightPx} : Size{0, 0};
+}
+
+Size Director::windowSize() const {
+    return windowSize_.width > 0 ? windowSize_ : frameSize_;
+}
+
+Rect Director::pictureRect() const {
+    const Size window = windowSize();
+    const float scale =
+        std::min(window.width / frameSize_.width, window.height / frameSize_.height);
+    const float width = frameSize_.width * scale;
+    const float height = frameSize_.height * scale;
+    return {(window.width - width) / 2, (window.height - height) / 2, width, height};
+}
+
 Vec2 Director::frameToDesign(Vec2 pixel) const {
-    const float scale = visibleSize_.width / frameSize_.width;
-    return {visibleOrigin_.x + pixel.x * scale,
-            visibleOrigin_.y + (frameSize_.height - pixel.y) * scale};
+    const Rect picture = pictureRect();
+    const float scale = visibleSize_.width / picture.width;
+    return {visibleOrigin_.x + (pixel.x - picture.x) * scale,
+            visibleOrigin_.y + (picture.y + picture.height - pixel.y) * scale};
 }
 
 // --- Drawing --------------------------------------------------------------------------------
@@ -156,9 +174,23 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std
 
 void Director::renderFrame() {
     if (!renderer_) return;
-    renderer_->setViewport(visibleRect(), frameSize_);
+    // The whole window in design units, so that the picture lands on pictureRect().
+    const Size window = windowSize();
+    const Rect picture = pictureRect();
+    const float unitsPerPixel = visibleSize_.width / picture.width;
+    const Rect windowArea{visibleOrigin_.x - picture.x * unitsPerPixel,
+                          visibleOrigin_.y - (window.height - picture.y - picture.height) * unitsPerPixel,
+                          window.width * unitsPerPixel, window.height * unitsPerPixel};
+    // Half a pixel of slack: a window of the frame's own shape has no bars.
+    const bool letterboxed =
+        picture.width < window.width - 0.5f || picture.height < window.height - 0.5f;
+    renderer_->setViewport(windowArea, window);
     renderer_->beginFrame(clearColor_);
+    // Scenes draw past the visible area (backgrounds, panels waiting off screen); the bars
+    // must stay bars.
+    if (letterboxed) renderer_->pushClip(visibleRect());
     if (running_) running_->visit(*renderer_);
+    if (letterboxed) renderer_->popClip();
     renderer_->endFrame();
 }
 

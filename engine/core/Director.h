@@ -72,7 +72,16 @@ class Director {
     Size visibleSize() const { return visibleSize_; }
     Vec2 visibleOrigin() const { return visibleOrigin_; }
     Rect visibleRect() const;
-    // A frame pixel (top-left origin, as windows report) to design units.
+    // The drawable of a window that was resized (or went full screen) after the fit was taken.
+    // The picture keeps the frame's shape and is drawn centred, as large as the window allows,
+    // with bars of the clear colour beside or above it. Until set (or after 0 x 0), the window is
+    // the frame.
+    void setWindowSize(float widthPx, float heightPx);
+    Size windowSize() const;
+    // Where the picture lies in the window, in window pixels (origin top left).
+    Rect pictureRect() const;
+    // A window pixel (top-left origin, as windows report) to design units, through the same fit
+    // the picture is drawn with.
     Vec2 frameToDesign(Vec2 pixel) const;
 
     // The application leaves its loop after the current step.
@@ -134,6 +143,7 @@ class Director {
     Size designSize_{720, 1280};
     FitPolicy fitPolicy_ = FitPolicy::FixedWidth;
     Size frameSize_{720, 1280};
+    Size windowSize_{0, 0};  // 0 x 0: the same as the frame
     Size visibleSize_{720, 1280};
     Vec2 visibleOrigin_{0, 0};
 

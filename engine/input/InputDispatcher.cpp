@@ -155,6 +155,24 @@ void InputDispatcher::cancelTouchForOthers(const TouchListener* keeper) {
     }
 }
 
+bool InputDispatcher::offersTapAt(Vec2 design) const {
+    const Node* scene = director_.getRunningScene();
+    for (const auto& listener : listenersTopmostFirst(design)) {
+        if (listener->offersTapAt && reachable(*listener, scene) && listener->offersTapAt(design))
+            return true;
+    }
+    return false;
+}
+
+bool InputDispatcher::scrolled(Vec2 design, float lines) {
+    const Node* scene = director_.getRunningScene();
+    for (const auto& listener : listenersTopmostFirst(design)) {
+        if (!listener->onScroll || !reachable(*listener, scene)) continue;
+        if (listener->onScroll(design, lines)) return true;
+    }
+    return false;
+}
+
 void InputDispatcher::keyReleased(KeyCode key) {
     if (focused_ != nullptr) {
         if (key == KeyCode::Backspace) {

@@ -32,6 +32,11 @@ class InputDispatcher {
     void touchCancelled();
     bool isTouchDown() const { return touchDown_; }
 
+    // The pointer with no button down: whether it rests on something a tap would press.
+    bool offersTapAt(Vec2 design) const;
+    // The mouse wheel at a point: the topmost listener that takes it scrolls. True when one did.
+    bool scrolled(Vec2 design, float lines);
+
     void keyReleased(KeyCode key);
     // UTF-8 text typed by the user, for the focused text field.
     void textInput(const std::string& utf8);

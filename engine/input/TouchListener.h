@@ -25,6 +25,13 @@ class TouchListener {
     // start on its items). Such a listener never swallows at began.
     bool seesTouchesBeforeChildren = false;
 
+    // Desktop only. Whether a tap at this point (design units) would press something: the
+    // pointer then shows a hand.
+    std::function<bool(Vec2)> offersTapAt;
+    // The mouse wheel over this point turned by `lines` (positive: away from the player, to
+    // see what is above). True when it was used.
+    std::function<bool(Vec2, float lines)> onScroll;
+
     // The node it is attached to; null once detached or destroyed.
     Node* node() const { return node_; }
 

@@ -33,6 +33,9 @@ Button::Button(const std::string& normal, const std::string& pressed, const std:
         callback(this);
     };
     listener->onCancelled = [this](Touch&) { pressed_ = false; };
+    listener->offersTapAt = [this](Vec2 point) {
+        return enabled_ && ancestorsEnabled() && hit(point);
+    };
     setTouchListener(std::move(listener));
 }
 

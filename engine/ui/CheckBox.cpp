@@ -54,6 +54,9 @@ CheckBox::CheckBox(const std::string& background, const std::string& tick)
         }
     };
     listener->onCancelled = [this](Touch&) { pressed_ = false; };
+    listener->offersTapAt = [this](Vec2 point) {
+        return enabled_ && ancestorsEnabled(*this) && hits(*this, point);
+    };
     setTouchListener(std::move(listener));
 }
 

@@ -18,6 +18,8 @@ constexpr float kDragThreshold = 10;
 // Dragging past the ends moves the content at this fraction of the finger's speed.
 constexpr float kOverscrollResistance = 0.5f;
 constexpr char kSettleKey[] = "ScrollView.settle";
+// One notch of the mouse wheel, in design units: about a third of a list row.
+constexpr float kWheelStep = 60;
 
 bool ancestorsEnabled(const Node& node) {
     for (const Node* n = &node; n != nullptr; n = n->getParent()) {
@@ -76,6 +78,17 @@ ScrollView::ScrollView() {
     };
     listener->onEnded = release;
     listener->onCancelled = release;
+    listener->onScroll = [this](Vec2 point, float lines) {
+        if (!ancestorsEnabled(*this) || dragging_) return false;
+        const Size view = getContentSize();
+        if (!Rect{0, 0, view.width, view.height}.contains(convertToNodeSpace(point))) return false;
+        if (container_->getContentSize().height <= view.height) return false;
+        // The wheel turned away from the player shows what is above: the content moves down.
+        unschedule(kSettleKey);
+        velocity_ = 0;
+        container_->setPositionY(clampedY(container_->getPositionY() - lines * kWheelStep));
+        return true;
+    };
     setTouchListener(std::move(listener));
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ struct Damage {
     const char* removed;   // inside share/quadrazo; empty: the whole folder
     const char* message;
 };
+
+void PrintTo(const Damage& d, std::ostream* out) { *out << d.name; }
 
 class DamagedInstall : public InstalledGame, public ::testing::WithParamInterface<Damage> {};
 

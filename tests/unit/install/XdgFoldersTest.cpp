@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/files/XdgFolders.h"
@@ -29,6 +30,8 @@ struct XdgCase {
     std::optional<std::string> value;
     std::string expected;
 };
+
+void PrintTo(const XdgCase& c, std::ostream* out) { *out << c.name; }
 
 class XdgFolder : public ::testing::TestWithParam<XdgCase> {};
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+
+namespace engine {
+
+// The window's size for a wanted frame on a screen whose usable area (without panels) is
+// `usable`: the wanted size when it fits with room for the title bar, else the largest size of
+// the same shape that does. Never below 1 x 1; an unknown screen (0 x 0) changes nothing.
+Size windowSizeForScreen(Size wanted, Size usable);
+
+}  // namespace engine
