@@ -11,8 +11,17 @@
 #include "online/SEngineIO.h"
 
 namespace onlinelogin {
+namespace {
+
+// The start menu whose listeners fill the slots. A menu empties them when it hands over and
+// again when it is destroyed, which happens after the next scene has filled them with its own:
+// only the first of the two may empty anything.
+const MenuLoginMode* installedFor = nullptr;
+
+}  // namespace
 
 void installListeners(MenuLoginMode& menu) {
+    installedFor = &menu;
     SEngineIO* io = SEngineIO::getInstance();
     io->onSignupDone = [&menu](int err, const SEngineIO::Document& document) {
         menu.onConnect(err, document);
@@ -30,6 +39,8 @@ void installListeners(MenuLoginMode& menu) {
 }
 
 void removeListeners() {
+    if (installedFor == nullptr) return;
+    installedFor = nullptr;
     SEngineIO* io = SEngineIO::getInstance();
     io->onSignupDone = nullptr;
     io->onReceivedError = nullptr;

@@ -8,6 +8,7 @@
 #include "app/GameController.h"
 #include "app/SceneLayer.h"
 #include "engine/automation/Automation.h"
+#include "game/AwaitCommands.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -58,6 +59,7 @@ int runScript(const std::string& file, engine::RunMode mode) {
                    std::to_string(layer->getGameState());
         return std::nullopt;
     });
+    addAwaitCommands(runner, automation);
     if (mode != engine::RunMode::Offscreen) {
         runner.addCommand("shot", [](std::string_view) -> std::optional<engine::CommandFailure> {
             return engine::ScriptRunner::badScript("shot needs --offscreen (nothing is drawn in this mode)");

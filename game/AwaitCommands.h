@@ -1,0 +1,15 @@
+#pragma once
+
+namespace engine {
+class Automation;
+class ScriptRunner;
+}  // namespace engine
+
+// Script commands for runs against a real server, on the real clock (an e2e bot's script):
+//   await-scene N SECONDS | await-state N SECONDS | await-visible NAME SECONDS
+//   await-label NAME TEXT SECONDS | autoplay SECONDS
+// Each runs frames until its expectation holds; past the wall-clock limit it fails, saying
+// what it waited for and what it found. autoplay plays the local seat of the running match as
+// a person would, through the touch path (its die when its turn comes, then the first dot
+// that wears a hint ring), until the match shows its result.
+void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automation);

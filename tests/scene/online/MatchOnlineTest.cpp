@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "OnlineSceneBed.h"
+#include "app/GameController.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ProgressRing.h"
+#include "match/GamePlay.h"
+#include "match/MoveMessage.h"
+#include "match/Player.h"
+#include "online/SEngineIO.h"
+
+namespace {
+
+constexpr const char* kRival = "rival0000000000000000001";
+
+std::string me() { return std::string(OnlineSceneBed::kOwnId) + ":Guest0001"; }
+
+std::string moveEcho(int cturn, int nturn, const std::string& ms, int rt = 0) {
+    std::string escaped;
+    for (char ch : ms) {
+        if (ch == '"') escaped += '\\';
+        escaped += ch;
+    }
+    return R"({"en":"PT","data":{"cturn":)" + std::to_string(cturn) + R"(,"nturn":)" +
+           std::to_string(nturn) + R"(,"rt":)" + std::to_string(rt) + R"(,"ms":")" + escaped +
+           R"(","cd":""}})";
+}
+
+class online_Match : public ::testing::Test {
+  protected:
+    // Signed up, in a public room drawn by `seats`, then the match scene as the lobby opens it.
+    void enter(const std::vector<std::string>& seats, int turnTime = 30000) {
+        ASSERT_TRUE(bed.connectSignedUp());
+        GameController& gc = bed.controller;
+        gc.isOnline = true;
+        gc.playerCount = static_cast<int>(seats.size());
+        gc.matchFee = 100;
+        gc.coins = 1000;
+        gc.noOfColorSelected = {};
+        for (std::size_t i = 0; i < seats.size(); ++i) gc.noOfColorSelected[i] = true;
+        gc.setStringForKey("playWith", "Guest");
+        bed.answer(roomSnapshot("JR", seats, 0, "", turnTime));
+        ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList().size() == seats.size(); }));
+        gc.currentScene = 2;
+        gc.createScene(5, 0);
+        bed.advanceFrames(1);
+        match = GamePlay::gamePlayObject;
+        ASSERT_NE(match, nullptr);
+    }
+
+    void photoOf(const std::string& id) { io->onPhotoDownload(0, id, bed.photo()); }
+
+    // Both players seated and shown, the fee taken and the first turn announced for seat 1.
+    void startTwoPlayerGame() {
+        enter({me(), ""});
+        photoOf(OnlineSceneBed::kOwnId);
+        bed.answer(R"({"en":"NU","data":{"sno":2,"isScrb":true,"isJoin":true,"un":"Rivalry_Ten",)"
+                   R"("id":")" + std::string(kRival) + R"("}})");
+        ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList()[1].userID == kRival; }));
+        photoOf(kRival);
+        bed.advance(3);  // the pot, then seat 1's start
+        ASSERT_TRUE(bed.awaitRequests("STARTGAME"));
+        bed.answer(R"({"en":"GS","data":{"timeToStart":1}})");
+        ASSERT_TRUE(bed.awaitRequests("UUI"));
+        bed.answer(R"({"en":"UUI","data":{},"msg":"ok"})");
+        ASSERT_TRUE(bed.pumpUntil([&] { return !match->waitingLayer->isVisible(); }));
+        bed.answer(moveEcho(2, 1, "", 0));
+        ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::kDiceReady; }));
+    }
+
+    // The move message of the last "SM" the game sent, and its pass-turn flag.
+    movemessage::Fields lastMove(std::string* passTurn = nullptr) {
+        rapidjson::Document request;
+        if (!bed.lastRequest("SM", request)) return {};
+        const auto& data = request["data"];
+        if (passTurn != nullptr) *passTurn = data["isNextTurn"].GetString();
+        EXPECT_STREQ(data["isTimerReset"].GetString(), "true");
+        EXPECT_STREQ(data["pack"].GetString(), "false");
+        return movemessage::read(data["ms"].GetString()).value_or(movemessage::Fields{});
+    }
+
+    void tapCentreOf(const engine::Node& node) {
+        const engine::Rect box = node.worldBoundingBox();
+        bed.automation.tap({box.x + box.width / 2, box.y + box.height / 2});
+    }
+
+    OnlineSceneBed bed;
+    SEngineIO* io = SEngineIO::getInstance();
+    GamePlay* match = nullptr;
+};
+
+TEST_F(online_Match, ALonelyPublicRoomIsFilledWithComputerPlayersAfterTenSeconds) {
+    enter({me(), ""});
+    EXPECT_TRUE(match->waitingLayer->isVisible());
+    photoOf(OnlineSceneBed::kOwnId);
+    bed.advance(9.9);
+    EXPECT_FALSE(match->botMatch);
+    bed.advance(0.2);
+    EXPECT_TRUE(match->botMatch);
+    EXPECT_FALSE(bed.controller.isOnline);
+    EXPECT_EQ(bed.controller.seatType[1], GamePlay::kPlayAi);
+    EXPECT_EQ(bed.controller.seatType[0], GamePlay::kPlaySelf);
+    EXPECT_FALSE(match->nameLabels[1]->getString().empty());
+    ASSERT_TRUE(bed.awaitRequests("CRP"));
+    rapidjson::Document stage;
+    ASSERT_TRUE(bed.lastRequest("CRP", stage));
+    EXPECT_STREQ(stage["data"]["property"]["m"].GetString(), "9");
+
+    bed.advance(2 + 3);  // the pot after 2 s, the start 3 s later
+    EXPECT_FALSE(match->waitingLayer->isVisible());
+    ASSERT_TRUE(bed.awaitRequests("UUI"));
+    bed.advanceFrames(10);
+    EXPECT_EQ(bed.requestsOf("UUI").size(), 1u);  // the fee, once
+    EXPECT_EQ(bed.controller.coins, 900);
+    EXPECT_TRUE(bed.requestsOf("STARTGAME").empty());
+}
+
+TEST_F(online_Match, ArrivalsFillTheWaitingScreenAndTheFullRoomStartsThroughTheServer) {
+    enter({me(), ""});
+    photoOf(OnlineSceneBed::kOwnId);
+    bed.answer(R"({"en":"NU","data":{"sno":2,"isScrb":true,"isJoin":true,"un":"Rivalry_Ten",)"
+               R"("id":")" + std::string(kRival) + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList()[1].userID == kRival; }));
+    EXPECT_EQ(match->waitingLabels[1]->getString(), "Rivalry_T..");
+    EXPECT_FALSE(match->waitingHomeButton->isEnabled());  // the room is full
+    photoOf(kRival);
+    EXPECT_TRUE(match->matchStarting);
+    bed.advance(10);  // no computer players: somebody came
+    EXPECT_FALSE(match->botMatch);
+    ASSERT_TRUE(bed.awaitRequests("STARTGAME"));
+    rapidjson::Document stage;
+    ASSERT_TRUE(bed.lastRequest("CRP", stage));
+    EXPECT_STREQ(stage["data"]["property"]["m"].GetString(), "10");
+    EXPECT_EQ(bed.controller.seatType[1], GamePlay::kPlayOpponent);
+}
+
+TEST_F(online_Match, OwnRollUsesTheNumberTheServersEchoCarries) {
+    startTwoPlayerGame();
+    ASSERT_EQ(match->localSeat, 0);
+    ASSERT_EQ(bed.controller.coins, 900);
+    tapCentreOf(*match->players[0]->dice);
+    ASSERT_TRUE(bed.awaitRequests("SM"));
+    std::string pass;
+    movemessage::Fields roll = lastMove(&pass);
+    EXPECT_EQ(roll.count("x") + roll.count("y") + roll.count("uno"), 3u);
+    EXPECT_EQ(roll["uno"], "0");
+    EXPECT_EQ(pass, "false");
+    const int ownDraw = movemessage::number(roll, "rnd");
+    const int serverNumber = ownDraw == 6 ? 5 : 6;
+    roll["rnd"] = std::to_string(serverNumber);
+
+    bed.answer(moveEcho(1, 1, movemessage::write(roll)));
+    ASSERT_TRUE(bed.awaitRequests("SM", 2));
+    movemessage::Fields result = lastMove(&pass);
+    EXPECT_EQ(result["rnd"], std::to_string(serverNumber));
+    EXPECT_EQ(result["rx"], "2.012");
+    EXPECT_EQ(match->diceValue, serverNumber);
+
+    // A six with every dot in the yard: the turn stays and four dots may come out.
+    bed.answer(moveEcho(1, serverNumber == 6 ? 1 : 2, movemessage::write(result)));
+    if (serverNumber != 6) {
+        ASSERT_TRUE(bed.pumpUntil([&] { return match->match.turn == 1; }));
+        return;
+    }
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->awaitingChoice; }));
+    tapCentreOf(*match->players[0]->dots[2].sprite);
+    ASSERT_TRUE(bed.awaitRequests("SM", 3));
+    const movemessage::Fields pick = lastMove(&pass);
+    EXPECT_EQ(pick, (movemessage::Fields{{"TP", "2"}}));
+    EXPECT_EQ(pass, "false");
+    EXPECT_EQ(match->match.positions[0][2], rules::kYard);  // moved only when the echo comes
+
+    bed.answer(moveEcho(1, 1, movemessage::write(pick)));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->match.positions[0][2] == 0; }));
+}
+
+TEST_F(online_Match, ARemoteRollAnimatesTheRollersDieAndItsResultMovesOnEveryDevice) {
+    startTwoPlayerGame();
+    const std::size_t sent = bed.requestsOf("SM").size();
+    bed.answer(moveEcho(2, 2, R"({"rnd":"6","uno":"1","x":"10.000000","y":"20.000000"})"));
+    ASSERT_TRUE(bed.pumpUntil(
+        [&] { return match->players[1]->dice->getNumberOfRunningActions() > 0; }));
+    bed.advance(1);
+    EXPECT_EQ(bed.requestsOf("SM").size(), sent);  // not ours to evaluate
+
+    bed.answer(moveEcho(2, 2, R"({"rnd":"6","rx":"2.012"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->awaitingChoice; }));
+    EXPECT_EQ(match->diceValue, 6);
+    bed.answer(moveEcho(2, 2, R"({"TP":"3"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->match.positions[1][3] == 13; }));
+    EXPECT_EQ(bed.requestsOf("SM").size(), sent);
+}
+
+struct RingCase {
+    int turnTime;
+    int rt;
+    float percent;
+};
+
+class online_MatchRing : public online_Match, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(online_MatchRing, TurnAnnouncementShowsTheServersRemainingTime) {
+    const RingCase& c = GetParam();
+    enter({me(), std::string(kRival) + ":Rival"}, c.turnTime);
+    bed.answer(moveEcho(1, 2, "", c.rt));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->match.turn == 1; }));
+    EXPECT_FLOAT_EQ(match->timerRings[1]->getPercentage(), c.percent);
+    EXPECT_FLOAT_EQ(match->timerRings[0]->getPercentage(), 0);
+    EXPECT_NE(match->diceState, GamePlay::kDiceReady);  // not this device's turn
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, online_MatchRing,
+                         ::testing::Values(RingCase{30000, 15000, 50}, RingCase{30000, 0, 100},
+                                           RingCase{0, 5000, 100}),
+                         [](const auto& info) {
+                             return "turn" + std::to_string(info.param.turnTime) + "used" +
+                                    std::to_string(info.param.rt);
+                         });
+
+TEST_F(online_Match, AnOpponentLeavingMidMatchMakesTheLocalPlayerTheWinnerAtOnce) {
+    startTwoPlayerGame();
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":2,"id":")") + kRival + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::kResult; }));
+    EXPECT_EQ(match->winnerSeat, 0);
+    EXPECT_EQ(match->resultTitle->getString(), "Guest0001 Win The Match..!");
+    EXPECT_FALSE(match->replyButton->isEnabled());
+}
+
+TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
+    startTwoPlayerGame();
+    bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"WELL PLAYED",)") +
+               R"("senderId":")" + kRival + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil(
+        [&] { return match->chatBubbleLabels[1]->getString() == "WELL PLAYED"; }));
+    bed.advance(0.3);
+    EXPECT_FLOAT_EQ(match->chatBubbles[1]->getScaleX(), 1.0f);
+
+    ASSERT_TRUE(bed.tap("hudMessage"));
+    ASSERT_EQ(match->gameState, GamePlay::kChat);
+    ASSERT_TRUE(bed.tap("publicChat"));
+    ASSERT_TRUE(bed.automation.type("gg all"));
+    match->editingReturn(match->publicChatField);
+    ASSERT_TRUE(bed.awaitRequests("SENDMSG"));
+    rapidjson::Document sent;
+    ASSERT_TRUE(bed.lastRequest("SENDMSG", sent));
+    EXPECT_STREQ(sent["data"]["msg"].GetString(), "GG ALL");
+    EXPECT_STREQ(sent["data"]["type"].GetString(), "NORMAL");
+}
+
+struct LostServerCase {
+    const char* what;
+    const char* event;  // empty: the server closes the connection
+    int startMenuState;
+};
+
+class online_MatchLostServer : public online_Match,
+                               public ::testing::WithParamInterface<LostServerCase> {};
+
+TEST_P(online_MatchLostServer, TheMatchEndsOnTheStartMenu) {
+    const LostServerCase& c = GetParam();
+    startTwoPlayerGame();
+    if (std::string(c.event).empty())
+        bed.server.closeConnection();
+    else
+        bed.answer(c.event);
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 1; }));
+    bed.advance(0.6);
+    EXPECT_EQ(bed.state(), c.startMenuState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, online_MatchLostServer,
+    ::testing::Values(LostServerCase{"closed", "", 3},
+                      LostServerCase{"loginElsewhere", R"({"en":"LOGIN_ALERT","data":{}})", 11}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
