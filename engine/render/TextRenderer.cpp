@@ -168,8 +168,7 @@ TTF_Font* TextRenderer::fallbackFor(const std::string& path, int pointSize) {
     return font;
 }
 
-std::vector<TextRenderer::ChainFont> TextRenderer::chainFor(const TextStyle& style,
-                                                             int pointSize) {
+std::vector<TextRenderer::ChainFont> TextRenderer::chainFor(const TextStyle& style, int pointSize) {
     std::vector<ChainFont> chain;
     TTF_Font* primary = fontFor(style.fontFile, pointSize);
     if (primary == nullptr) return chain;
@@ -315,9 +314,9 @@ std::shared_ptr<Texture> TextRenderer::render(const TextStyle& style, const std:
                     TTF_SetFontOutline(run.font, picture ? 0 : layer.stroke);
                     setDirection(run.font, run.rightToLeft);
                     SDL_Color color{layer.color.r, layer.color.g, layer.color.b, 255};
-                    SDL_Surface* drawn = scaled(
-                        toRgba(TTF_RenderUTF8_Blended(run.font, run.text.c_str(), color)),
-                        run.scale);
+                    SDL_Surface* drawn =
+                        scaled(toRgba(TTF_RenderUTF8_Blended(run.font, run.text.c_str(), color)),
+                               run.scale);
                     setDirection(run.font, false);
                     TTF_SetFontOutline(run.font, 0);
                     if (drawn != nullptr) {

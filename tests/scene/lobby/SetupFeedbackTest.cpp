@@ -23,7 +23,9 @@ TEST_F(lobbySetupFeedback, TheNameFieldCountsCharactersAndStopsVisiblyAtItsLimit
     EXPECT_EQ(field->countText(), "5/10");
     EXPECT_FALSE(field->isFull());
     ASSERT_TRUE(bed.automation.type("Ana Lucia"));
-    EXPECT_EQ(field->getText(), "Zo\xC3\xAB \xF0\x9F\x98\x80" "Ana L");
+    EXPECT_EQ(field->getText(),
+              "Zo\xC3\xAB \xF0\x9F\x98\x80"
+              "Ana L");
     EXPECT_EQ(field->countText(), "10/10");
     EXPECT_TRUE(field->isFull());
     field->unfocus();
@@ -65,8 +67,8 @@ TEST_F(lobbySetupFeedback, SavesAFrameOfNamesInEveryScript) {
     ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     tapCount(4);
     typeName(0, "Zo\xC3\xAB \xF0\x9F\x98\x80 Ana");
-    typeName(1, "\xD8\xB9\xD9\x84\xD9\x8A \xF0\x9F\x8E\xB2");  // Arabic, a die
-    typeName(2, "\xE5\xB0\x8F\xE6\x98\x8E \xE2\x9C\xA8");       // CJK, sparkles
+    typeName(1, "\xD8\xB9\xD9\x84\xD9\x8A \xF0\x9F\x8E\xB2");    // Arabic, a die
+    typeName(2, "\xE5\xB0\x8F\xE6\x98\x8E \xE2\x9C\xA8");        // CJK, sparkles
     typeName(3, "Ren\xC3\xA9\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");  // accent, a toned thumb
     ASSERT_TRUE(bed.tap("nameField3"));
     EXPECT_TRUE(bed.shot("setup_names.png"));

@@ -45,9 +45,9 @@ TEST(renderTextLines, DecodesCharactersAndReadsMalformedBytesAsReplacements) {
         {"Zo\xC3\xAB", U"Zo\u00EB"},
         {"\xF0\x9F\x98\x80!", U"\U0001F600!"},
         {"\xE4\xB8\xAD", U"\u4E2D"},
-        {"a\xFF" "b", U"a\uFFFDb"},           // a byte that starts nothing
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},        // an overlong '/'
-        {"\xE4\xB8", U"\uFFFD\uFFFD"},        // cut short
+        {"a\xFF\x62", U"a\uFFFDb"},               // a byte that starts nothing
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // an overlong '/'
+        {"\xE4\xB8", U"\uFFFD\uFFFD"},            // cut short
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
     };
     for (const Case& c : cases) {
@@ -100,9 +100,8 @@ TEST(renderTextLines, SplitsALineIntoRunsGlyphByGlyph) {
         const std::vector<engine::TextRun> runs = engine::splitIntoRuns(c.line, threeFonts);
         ASSERT_EQ(runs.size(), c.expected.size()) << c.line;
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            EXPECT_TRUE(c.expected[i] == runs[i])
-                << c.line << ": run " << i << " is font " << runs[i].font << " \""
-                << runs[i].text << "\"";
+            EXPECT_TRUE(c.expected[i] == runs[i]) << c.line << ": run " << i << " is font "
+                                                  << runs[i].font << " \"" << runs[i].text << "\"";
         }
     }
 }

@@ -249,9 +249,9 @@ TEST_F(renderText, MixedNameIsMeasuredAsTheSumOfItsPieces) {
     const std::string name = std::string("Zo\xC3\xAB ") + kEmoji + " " + kArabic + " " + kCjk;
     auto whole = text.render(style(30), name);
     int pieces = 0;
-    for (const std::string& part : {std::string("Zo\xC3\xAB "), std::string(kEmoji),
-                                    std::string(" "), std::string(kArabic), std::string(" "),
-                                    std::string(kCjk)}) {
+    for (const std::string& part :
+         {std::string("Zo\xC3\xAB "), std::string(kEmoji), std::string(" "), std::string(kArabic),
+          std::string(" "), std::string(kCjk)}) {
         pieces += text.render(style(30), part)->width();
     }
     EXPECT_NEAR(whole->width(), pieces, 6);
