@@ -82,6 +82,15 @@ std::size_t ActionManager::size() const {
 void ActionManager::clear() {
     for (auto& entry : entries_) kill(*entry);
     sweep();
+    pausedTargets_.clear();
+}
+
+void ActionManager::pauseTarget(const Node* target) { pausedTargets_.insert(target); }
+
+void ActionManager::resumeTarget(const Node* target) { pausedTargets_.erase(target); }
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    return pausedTargets_.contains(target);
 }
 
 void ActionManager::beginStep() {
@@ -95,7 +104,7 @@ void ActionManager::update(double dt) {
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = *entries_[i];
-        if (entry.dead || entry.startedThisStep) continue;
+        if (entry.dead || entry.startedThisStep || pausedTargets_.contains(entry.target)) continue;
         entry.action->step(dt);
         if (!entry.dead && entry.action->isDone()) entry.dead = true;
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -29,6 +30,11 @@ class ActionManager {
     std::size_t numberOfRunningActions(const Node* target) const;
     std::size_t size() const;
     void clear();
+    // A paused target's actions hold still (and actions it starts while paused wait with them)
+    // until it is resumed; they then go on from where they stood.
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+    bool isTargetPaused(const Node* target) const;
 
     // Called at the start of every director step: actions added from now on (by timers, queued
     // work or other actions of this step) start at the step's end time and wait for the next.
@@ -46,6 +52,7 @@ class ActionManager {
     void sweep();
 
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_set<const Node*> pausedTargets_;
     bool updating_ = false;
 };
 

@@ -16,6 +16,9 @@ struct Scheduler::Timer {
     std::uint64_t sequence;
     bool everyStep;
     bool cancelled = false;
+    bool paused = false;
+    // While paused: seconds from the pause to the deadline.
+    double leftWhenPaused = 0;
 };
 
 Scheduler::Scheduler(const double& clock) : clock_(clock) {}
@@ -38,6 +41,10 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
         .sequence = nextSequence_++,
         .everyStep = interval <= 0,
     });
+    if (pausedTargets_.contains(target)) {
+        timer->paused = true;
+        timer->leftWhenPaused = timer->deadline - now;
+    }
     timers_.push_back(std::move(timer));
 }
 
@@ -68,9 +75,32 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
     });
 }
 
+void Scheduler::pauseTarget(const void* target) {
+    if (!pausedTargets_.insert(target).second) return;
+    for (auto& timer : timers_) {
+        if (timer->cancelled || timer->target != target) continue;
+        timer->paused = true;
+        timer->leftWhenPaused = std::max(0.0, timer->deadline - clock_);
+    }
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    if (pausedTargets_.erase(target) == 0) return;
+    for (auto& timer : timers_) {
+        if (!timer->paused || timer->target != target) continue;
+        timer->paused = false;
+        timer->lastFired = clock_;
+        // A timer that was due (an every-step one) fires in the next update.
+        timer->deadline = clock_ + timer->leftWhenPaused;
+    }
+}
+
+bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.contains(target); }
+
 void Scheduler::clear() {
     for (auto& timer : timers_) timer->cancelled = true;
     timers_.clear();
+    pausedTargets_.clear();
 }
 
 std::size_t Scheduler::size() const { return timers_.size(); }
@@ -78,7 +108,7 @@ std::size_t Scheduler::size() const { return timers_.size(); }
 double Scheduler::nextDeadline() const {
     double earliest = std::numeric_limits<double>::infinity();
     for (const auto& timer : timers_) {
-        if (!timer->cancelled && timer->deadline > clock_ + kTolerance) {
+        if (!timer->cancelled && !timer->paused && timer->deadline > clock_ + kTolerance) {
             earliest = std::min(earliest, timer->deadline);
         }
     }
@@ -91,14 +121,16 @@ void Scheduler::update(float dt) {
     // itself included, while this loop still holds it.
     std::vector<std::shared_ptr<Timer>> due;
     for (const auto& timer : timers_) {
-        if (!timer->cancelled && timer->deadline <= now + kTolerance) due.push_back(timer);
+        if (!timer->cancelled && !timer->paused && timer->deadline <= now + kTolerance)
+            due.push_back(timer);
     }
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a->deadline != b->deadline ? a->deadline < b->deadline : a->sequence < b->sequence;
     });
     for (const auto& timer : due) {
         // Catches up when the step is longer than the interval.
-        while (!timer->cancelled && timer->deadline <= now + kTolerance) {
+        // A callback may pause the timer's own target.
+        while (!timer->cancelled && !timer->paused && timer->deadline <= now + kTolerance) {
             const double firedAt = timer->everyStep ? now : timer->deadline;
             const auto elapsed =
                 static_cast<float>(timer->everyStep ? std::min<double>(dt, now - timer->lastFired)

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -32,6 +33,11 @@ class Scheduler {
     void unschedule(const void* target, const std::string& key);
     void unscheduleAll(const void* target);
     bool isScheduled(const void* target, const std::string& key) const;
+    // A paused target's timers keep the time they had left and wait; timers scheduled for it
+    // while paused wait too. Resuming counts their time on from where it stopped.
+    void pauseTarget(const void* target);
+    void resumeTarget(const void* target);
+    bool isTargetPaused(const void* target) const;
     void clear();
     std::size_t size() const;
     // The earliest deadline still ahead of the clock; infinity when there is none.
@@ -46,6 +52,7 @@ class Scheduler {
 
     const double& clock_;
     std::vector<std::shared_ptr<Timer>> timers_;
+    std::unordered_set<const void*> pausedTargets_;
     std::uint64_t nextSequence_ = 0;
 };
 

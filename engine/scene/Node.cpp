@@ -35,6 +35,8 @@ Node::Node() = default;
 
 Node::~Node() {
     Director& director = Director::instance();
+    // A later node at this address must not start out paused.
+    if (isPaused()) resume();
     director.actions().removeAllActionsFromTarget(this);
     director.scheduler().unscheduleAll(this);
     director.input().forgetNode(this);
@@ -267,6 +269,20 @@ void Node::unscheduleAll() { Director::instance().scheduler().unscheduleAll(this
 bool Node::isScheduled(const std::string& key) const {
     return Director::instance().scheduler().isScheduled(this, key);
 }
+
+void Node::pause() {
+    Director& director = Director::instance();
+    director.scheduler().pauseTarget(this);
+    director.actions().pauseTarget(this);
+}
+
+void Node::resume() {
+    Director& director = Director::instance();
+    director.scheduler().resumeTarget(this);
+    director.actions().resumeTarget(this);
+}
+
+bool Node::isPaused() const { return Director::instance().actions().isTargetPaused(this); }
 
 // --- Input ----------------------------------------------------------------------------------
 

@@ -152,6 +152,11 @@ class Node {
     void unschedule(const std::string& key);
     void unscheduleAll();
     bool isScheduled(const std::string& key) const;
+    // Holds this node's actions and callbacks (not its children's) where they are, new ones
+    // included, until resume(); time spent paused does not count towards them.
+    void pause();
+    void resume();
+    bool isPaused() const;
 
     // --- Input -----------------------------------------------------------------------------
     void setTouchListener(std::shared_ptr<TouchListener> listener);
