@@ -190,6 +190,9 @@ std::vector<Asset> buildManifest() {
         {"sfx_dice_roll.mp3", K::Mp3, [] { return makeDiceRoll(); }},
         {"sfx_player_walk.mp3", K::Mp3, [] { return makeWalkStep(); }},
         {"sfx_notification.mp3", K::Mp3, [] { return makeNotification(); }},
+        {"sfx_capture.mp3", K::Mp3, [] { return makeCapture(); }},
+        {"sfx_dot_home.mp3", K::Mp3, [] { return makeDotHome(); }},
+        {"sfx_win.mp3", K::Mp3, [] { return makeWin(); }},
         // The font, under the name the scenes load, with its licence.
         {std::string(kFontFile), K::Font, [] { return fontFileBytes(); }},
         {std::string(kFontLicenceFile), K::Text, [] { return fontLicenceText(); }},

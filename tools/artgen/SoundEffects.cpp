@@ -52,4 +52,43 @@ Sound makeNotification() {
     return track.finish(0.75);
 }
 
+Sound makeCapture() {
+    Track track(0.5, false);
+    Noise noise(13);
+    track.mix(0, knock(600, 0.1, 0.6, noise), 0.9);
+    // The captured dot slides back to its yard: a tone falling an octave and a half.
+    Voice slide(static_cast<size_t>(0.42 * kSampleRate));
+    double phase = 0;
+    for (size_t i = 0; i < slide.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double hz = 880 * std::pow(2.0, -1.5 * t / 0.42);
+        phase += 2 * M_PI * hz / kSampleRate;
+        const double envelope = std::min(1.0, t / 0.01) * std::exp(-t / 0.16);
+        slide[i] = static_cast<float>((std::sin(phase) + 0.3 * std::sin(2 * phase)) * envelope);
+    }
+    track.mix(0.03, slide, 0.55);
+    return track.finish(0.8);
+}
+
+Sound makeDotHome() {
+    Track track(0.75, false);
+    const double notes[] = {72, 76, 79};  // C, E, G
+    for (size_t i = 0; i < std::size(notes); ++i)
+        track.mix(0.09 * static_cast<double>(i), mallet(midiToHz(notes[i]), 0.45), 0.7);
+    track.mix(0.27, bell(midiToHz(84), 0.45), 0.35);
+    return track.finish(0.8);
+}
+
+Sound makeWin() {
+    Track track(1.9, false);
+    // G C E G, then the C major chord held, with a bell on top.
+    const double run[] = {67, 72, 76, 79};
+    for (size_t i = 0; i < std::size(run); ++i)
+        track.mix(0.12 * static_cast<double>(i), mallet(midiToHz(run[i]), 0.35), 0.7);
+    for (double note : {72.0, 76.0, 79.0, 84.0}) track.mix(0.5, mallet(midiToHz(note), 1.3), 0.45);
+    track.mix(0.5, bell(midiToHz(88), 1.3), 0.4);
+    track.mix(0.5, bass(midiToHz(48), 1.2), 0.5);
+    return track.finish(0.85);
+}
+
 }  // namespace artgen

@@ -43,10 +43,11 @@ TEST(artgenMusic, LastsTwentyToFortySecondsAndLoopsWithoutAJump) {
 
 TEST(artgenSoundEffects, AreShortAudibleAndDistinct) {
     const synth::Sound effects[] = {makeButtonPress(), makeDiceRoll(), makeWalkStep(),
-                                    makeNotification()};
+                                    makeNotification(), makeCapture(), makeDotHome(),
+                                    makeWin()};
     for (const synth::Sound& e : effects) {
         EXPECT_GT(e.seconds(), 0.05);
-        EXPECT_LT(e.seconds(), 1.0);
+        EXPECT_LT(e.seconds(), 2.0);
         EXPECT_GT(peak(e.samples), 0.5f);
         EXPECT_LE(peak(e.samples), 1.0f);
         // Starts and ends quietly, so nothing clicks.
@@ -56,6 +57,10 @@ TEST(artgenSoundEffects, AreShortAudibleAndDistinct) {
     // The dice sound fills the 0.56 s roll; a step fits between steps 0.18 s apart.
     EXPECT_GE(effects[1].seconds(), 0.5);
     EXPECT_LE(effects[2].seconds(), 0.18);
+    // Short enough that the sounds of one move never pile up on the next move's.
+    EXPECT_LE(effects[4].seconds(), 0.6);
+    EXPECT_LE(effects[5].seconds(), 0.8);
+    EXPECT_LE(effects[6].seconds(), 2.0);
     for (size_t a = 0; a < std::size(effects); ++a) {
         for (size_t b = a + 1; b < std::size(effects); ++b) {
             const size_t n = std::min(effects[a].samples.size(), effects[b].samples.size());
