@@ -62,6 +62,10 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     static constexpr const char* kTimeOutToast = "You ran out of time";
     static constexpr const char* kWinTitleFormat = "%s Win The Match..!";
     static constexpr const char* kQuitQuestionText = "Do you want to\n  quit game?";
+    static constexpr const char* kDiceRollSound = "sfx_dice_roll.mp3";
+    static constexpr const char* kCaptureSound = "sfx_capture.mp3";
+    static constexpr const char* kDotHomeSound = "sfx_dot_home.mp3";
+    static constexpr const char* kWinSound = "sfx_win.mp3";
 
     int getGameState() const override { return gameState; }
     void setGameState(int state) override;
@@ -133,6 +137,9 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void chipsAnimation(float);
     int checkUserLevel();
     void showLoadingHomeBtn(float);
+    // A match on this device holds still while the quit question, a profile card or the chat
+    // panel covers it: rings, dice, walks, the computer and every timer (GamePlayPause.cpp).
+    bool isMatchPaused() const { return matchPaused; }
 
     void mainHomeBtn(engine::Button*);
     void confirmBtnCallBack(engine::Button*);
@@ -270,6 +277,9 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void animateWalk(const rules::MoveOutcome& outcome, int value, bool turnIsComputer);
     void onMatchWon(int seat, int value);
     void payOut();
+    bool pausesUnder(int state) const;
+    void pauseMatch();
+    void resumeMatch();
     // The online side (GamePlayOnline.cpp): this user's seat in the room, the waiting room and
     // the first requests, and the sends.
     int onlineLocalSeat() const;
@@ -307,6 +317,9 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     PhotoRetry photoRetry;
 
     GameController* controller = nullptr;
+    bool matchPaused = false;
+    // The turn's 30 s ran out while its roll was still rolling: a choice it then offers is late.
+    bool turnRingEmptied = false;
     std::array<engine::Vec2, 52> trackPoints{};
     std::array<int, 52> trackZ{};
 };

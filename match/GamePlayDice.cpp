@@ -50,6 +50,7 @@ void GamePlay::displayDice(float) {
 }
 
 void GamePlay::startDiceAnimation(int seat) {
+    controller->playSFX(kDiceRollSound);
     engine::Sprite* die = players[seat]->dice;
     die->stopAllActions();
     die->runAction(engine::RepeatForever::create(engine::Animate::create(
@@ -118,6 +119,9 @@ void GamePlay::diceStopCall(int seat) {
     if (isDeviceLocal() && isSeatType(seat, kPlayAi)) scheduleComputerPick(seat, dots);
     awaitingChoice = true;
     for (int i = 0; i < dots.count; ++i) players[seat]->showDotHint(dots.dots[i]);
+    // A roll pressed just before the end of the turn offers its choice after the ring has
+    // emptied; the choice was due by then, so the idle rule runs now, or the turn never ends.
+    if (isDeviceLocal() && turnRingEmptied) checkForIdle();
 }
 
 bool GamePlay::checkForNextTurn(int value, int seat, bool& hasDotOut) {

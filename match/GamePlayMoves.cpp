@@ -76,9 +76,15 @@ void GamePlay::carryOutMove(const rules::MoveOutcome& outcome, int value, bool t
     const double captureDelay =
         outcome.from == rules::kYard ? kCaptureDelayFromYard : kCapturePerStep * value;
     animateWalk(outcome, value, turnIsComputer);
-    if (outcome.captured.any())
-        players[outcome.captured.seat]->playerDotGoToHome(
-            outcome.captured.dot, static_cast<float>(captureDelay + kCaptureSlideDelay));
+    if (outcome.captured.any()) {
+        Player& captured = *players[outcome.captured.seat];
+        const auto slideStarts = static_cast<float>(captureDelay + kCaptureSlideDelay);
+        captured.playerDotGoToHome(outcome.captured.dot, slideStarts);
+        // Sounds as the dot starts back for its yard.
+        captured.dots[outcome.captured.dot].sprite->runAction(engine::Sequence::create(
+            engine::DelayTime::create(slideStarts),
+            engine::CallFunc::create([this] { controller->playSFX(kCaptureSound); })));
+    }
 }
 
 void GamePlay::animateWalk(const rules::MoveOutcome& outcome, int value, bool turnIsComputer) {
@@ -174,6 +180,7 @@ void GamePlay::setDotAtDestination(int seat, int dot) {
     arriving.sprite->setPosition(home.x + shift.x, home.y + shift.y);
     ++player.homeCount;
     --player.homeZ;
+    controller->playSFX(kDotHomeSound);
 
     auto celebration = engine::Sprite::create();
     celebration->setPosition(match::screenPoint(rules::kBoardCentreOffset));

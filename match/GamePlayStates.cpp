@@ -143,6 +143,10 @@ void GamePlay::setGameState(int state) {
             break;
     }
     gameState = state;
+    if (pausesUnder(state))
+        pauseMatch();
+    else
+        resumeMatch();
 }
 
 void GamePlay::showLoadingHomeBtn(float) {
@@ -167,8 +171,15 @@ void GamePlay::onMatchWon(int seat, int value) {
     }
     stopAllActionsByTag(kComputerPickTag);
     diceState = kDiceIdle;
+    // The fanfare is for a person who won here, not for a computer's or a remote player's win.
+    const bool wonHere =
+        isDeviceLocal() && !botMatch ? isSeatType(seat, kPlaySelf) : seat == localSeat;
     scheduleOnce(
-        "callSetGameWinState", [this](float dt) { callSetGameWinState(dt); },
+        "callSetGameWinState",
+        [this, wonHere](float dt) {
+            callSetGameWinState(dt);
+            if (wonHere) controller->playSFX(kWinSound);
+        },
         kResultAfterWin + kResultPerStep * value);
 }
 
@@ -182,7 +193,7 @@ void GamePlay::payOut() {
         account.coins += pot;
         account.totalWin += 1;
         account.xpPoints += account.xpWin;
-        resultWinCoin->setString(formatted("Win Coin: %s", getChipsFormat(true, pot)));
+        resultWinCoin->setString(formatted("Win Coin: %s", getChipsFormat(false, pot)));
         sendUserUpdate({{"coins", account.coins},
                         {"total_win", account.totalWin},
                         {"level", level},
@@ -191,11 +202,11 @@ void GamePlay::payOut() {
         account.totalLose += 1;
         account.xpPoints += account.xpLose;
         resultWinCoin->setString(
-            formatted("Loss Coin: %s", getChipsFormat(true, account.matchFee)));
+            formatted("Loss Coin: %s", getChipsFormat(false, account.matchFee)));
         sendUserUpdate(
             {{"total_lose", account.totalLose}, {"level", level}, {"xp_points", account.xpPoints}});
     }
-    resultTotalCoin->setString(formatted("Total Coin: %s", getChipsFormat(true, account.coins)));
+    resultTotalCoin->setString(formatted("Total Coin: %s", getChipsFormat(false, account.coins)));
     resultTotalCoin->setVisible(true);
     resultWinCoin->setVisible(true);
 }

@@ -25,6 +25,7 @@ void GamePlay::showTimeRound() {
         ring->stopAllActions();
         ring->setPercentage(0);
     }
+    turnRingEmptied = false;
     const int turn = match.turn;
     if (turn < 0) return;
     engine::ProgressRing* ring = timerRings[turn];
@@ -45,6 +46,7 @@ void GamePlay::changeTimerColor(float) {
 }
 
 void GamePlay::checkForIdle() {
+    turnRingEmptied = true;
     const int turn = match.turn;
     if (turn < 0) return;
     for (const auto& dot : players[turn]->dots) {

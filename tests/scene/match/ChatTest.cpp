@@ -47,6 +47,8 @@ TEST_F(matchChat, AnEmptyPublicTextLeavesThePanelOpen) {
 }
 
 TEST_F(matchChat, ABubbleShowsATextForTwoSecondsAndANewerOneRestartsIt) {
+    // Bubbles come with the board, which holds still under the panel on one device.
+    game().setGameState(GamePlay::kPlaying);
     game().displayChatMsg(2, "HI ALL!");
     advance(0.2);
     EXPECT_FLOAT_EQ(game().chatBubbles[2]->getScale(), 1.0f);

@@ -48,6 +48,19 @@ TEST_F(matchRewards, AWinPaysThePotAndCountsTheWin) {
     EXPECT_EQ(automation.labelText("resultTotalCoin"), "Total Coin: 1,200");
 }
 
+TEST_F(matchRewards, CoinLinesUseTheShortFormOfLargeAmounts) {
+    openBotMatch();
+    GameController* account = GameController::getInstance();
+    account->coins = 249900;
+    account->matchFee = 75000;
+    place(0, {H, H, H, 55});
+    rollAndEvaluate(3);
+    advance(2);
+    ASSERT_EQ(game().getGameState(), GamePlay::kResult);
+    EXPECT_EQ(automation.labelText("resultWinCoin"), "Win Coin: 1.50 L");
+    EXPECT_EQ(automation.labelText("resultTotalCoin"), "Total Coin: 3.99 L");
+}
+
 TEST_F(matchRewards, ALossCountsTheLossAndShowsTheFee) {
     openBotMatch();
     game().localSeat = 1;  // the winner below is not this device's seat

@@ -109,17 +109,6 @@ TEST_F(matchStates, TheQuitQuestionComesFromTheHomeButtonAndYesGoesToTheStartMen
     EXPECT_EQ(GameController::getInstance()->previousScene, 5);
 }
 
-TEST_F(matchStates, TheTurnCycleGoesOnUnderTheQuitQuestion) {
-    openMatch();
-    ASSERT_TRUE(automation.tapNode("hudHome"));
-    advance(30);
-    EXPECT_EQ(turn(), 1);
-    // But nobody may roll while it is open.
-    advance(0.1);
-    automation.tap(seat(1).dice->getPosition());
-    EXPECT_EQ(game().diceState, GamePlay::kDiceReady);
-}
-
 TEST_F(matchStates, AnAvatarOpensItsProfileCardAndCloseReturnsToTheBoard) {
     MatchSetup setup;
     setup.names = {"Asha", "Ravi", "", ""};

@@ -70,3 +70,31 @@ TEST_F(matchTimer, ARollAtTwentyNineThatMovesByItselfIsNotTimedOut) {
     advance(0.2);
     EXPECT_TRUE(dieShown(1));
 }
+
+TEST_F(matchTimer, AChoiceOfferedAfterTheRingEmptiedEndsTheTurnWhenItAppears) {
+    openMatch();
+    advance(29.7);
+    rollAs(6);  // pressed in time, but the hints come 0.56 s later, past the 30 s
+    advance(0.3);
+    EXPECT_EQ(turn(), 0);
+    advance(0.26);
+    EXPECT_EQ(turn(), 1);
+    EXPECT_FALSE(game().awaitingChoice);
+    EXPECT_FALSE(hintShown(0, 0));
+    EXPECT_EQ(toasts, (std::vector<std::string>{"You ran out of time"}));
+    advance(0.1);
+    EXPECT_TRUE(dieShown(1));
+    EXPECT_NEAR(game().timerRings[1]->getPercentage(), 100, 0.5);
+}
+
+TEST_F(matchTimer, AChoiceOfferedInTimeStillHasUntilTheRingEmpties) {
+    openMatch();
+    advance(29);
+    rollAndEvaluate(6);
+    ASSERT_TRUE(game().awaitingChoice);
+    ASSERT_TRUE(tapDot(0, 1));
+    EXPECT_EQ(seat(0).dots[1].pos, rules::startSquare(0));
+    advance(1);
+    EXPECT_EQ(turn(), 0);  // the six earns another roll
+    EXPECT_TRUE(toasts.empty());
+}
