@@ -15,12 +15,14 @@
 #include "frontend/IconImage.h"
 #include "frontend/MenuLoginMode.h"
 #include "frontend/MoreGamesFeed.h"
+#include "platform/Extras.h"
 
 namespace {
 
 constexpr const char* kFeedPath = "/Quadrazo/MoreGames/more_games.json";
 constexpr const char* kPlaceholder = "defaultMoreGames.jpg";
 constexpr int kIconsPerPage = 4;
+constexpr const char* kNoGamePageToast = "This game has no page to open yet";
 
 std::string promotionUrl(std::string host) {
     if (host.find("://") == std::string::npos) host = "http://" + host;
@@ -187,8 +189,13 @@ void MenuLoginMode::moreGamesIconCallBack(engine::Button* sender) {
     GameController* gc = GameController::getInstance();
     gc->playSFX(scenewidgets::kPressSound);
     const int tag = sender->getTag();
-    if (tag < 0 || tag >= static_cast<int>(gc->moreGamesAppUrls.size())) return;
-    engine::Director::instance().device().openUrl(gc->moreGamesAppUrls[tag]);
+    // An icon whose feed entry has no link, or no browser to open it: say so, never nothing.
+    if (tag < 0 || tag >= static_cast<int>(gc->moreGamesAppUrls.size())) {
+        gc->getExtras()->displayToastMessage(kNoGamePageToast);
+        return;
+    }
+    if (!engine::Director::instance().device().openUrl(gc->moreGamesAppUrls[tag]))
+        gc->getExtras()->displayToastMessage(engine::Device::kNoBrowserMessage);
 }
 
 void MenuLoginMode::placeIconsOfPage(int from, int to) {

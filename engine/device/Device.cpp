@@ -52,15 +52,15 @@ std::string Device::languageCode() const {
     return "en";
 }
 
-void Device::openUrl(const std::string& url) {
+bool Device::openUrl(const std::string& url) {
     reapFinishedLaunchers();
     if (!hasWebScheme(url)) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
                     "Device::openUrl refuses %s: only http and https are opened", url.c_str());
-        return;
+        return false;
     }
     openedUrls_.push_back(url);
-    if (!launchBrowser_) return;
+    if (!launchBrowser_) return false;
     // The URL is one argument of its own and no shell sees it.
     std::string program = "xdg-open";
     std::string argument = url;
@@ -70,9 +70,10 @@ void Device::openUrl(const std::string& url) {
     if (error != 0) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Device::openUrl cannot run xdg-open: %s",
                     std::strerror(error));
-        return;
+        return false;
     }
     launchers_.push_back(pid);
+    return true;
 }
 
 // xdg-open hands over to the browser and exits; collect it so no zombie is left.

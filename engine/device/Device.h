@@ -20,8 +20,10 @@ class Device {
     std::string languageCode() const;
 
     // Only http and https URLs are taken. Window runs hand them to xdg-open; other runs only
-    // record them.
-    void openUrl(const std::string& url);
+    // record them. True when a browser launcher was started for the URL, so that callers can
+    // tell the player when nothing will open.
+    bool openUrl(const std::string& url);
+    static constexpr const char* kNoBrowserMessage = "No web browser found";
     void setLaunchBrowser(bool launch) { launchBrowser_ = launch; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 

@@ -56,8 +56,9 @@ void ExtrasImplDesktop::toast(const std::string& text) {
 }
 
 void ExtrasImplDesktop::openPage(const std::string& url) {
-    if (url.empty()) return;
-    engine::Director::instance().device().openUrl(url);
+    // A button that opens nothing says why rather than doing nothing.
+    if (url.empty() || !engine::Director::instance().device().openUrl(url))
+        toast(engine::Device::kNoBrowserMessage);
 }
 
 std::optional<std::string> ExtrasImplDesktop::getUniqueID() {

@@ -260,6 +260,20 @@ TEST_F(platform_ExtrasImplDesktop, StorePagesOpenInTheBrowser) {
     EXPECT_EQ(opened.back(), settings.developerPageUrl);
 }
 
+TEST_F(platform_ExtrasImplDesktop, APageWithNoBrowserToOpenItSaysSo) {
+    // Runs without a window start no browser: the like and more-games buttons must not stay
+    // silent.
+    auto desktop = bridge();
+    desktop->openAppStore();
+    desktop->openDeveloperAccount();
+    EXPECT_EQ(desktop->toasts(), (std::vector<std::string>{engine::Device::kNoBrowserMessage,
+                                                           engine::Device::kNoBrowserMessage}));
+    settings.appStoreUrl.clear();
+    auto unset = bridge();
+    unset->openAppStore();
+    EXPECT_EQ(unset->toasts(), std::vector<std::string>{engine::Device::kNoBrowserMessage});
+}
+
 TEST_F(platform_ExtrasImplDesktop, DeviceIdAndVersionComeFromItsSettings) {
     auto desktop = bridge();
     EXPECT_EQ(desktop->getUniqueID(), "0123456789ABCDEF");
