@@ -18,6 +18,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/SocketIO.h"
 #include "online/SEngineIO.h"
+#include "protocol/Base64.h"
 
 namespace {
 
@@ -147,7 +148,10 @@ TEST_F(peers_Client, GuestSignsUpAndEventsGoBothWays) {
     EXPECT_TRUE(server->waitForLine("PHOTO /images/peer-user.png", kWait));
     const auto upload = server->waitForLine("UPLOAD ", kWait);
     ASSERT_TRUE(upload);
-    EXPECT_EQ(*upload, "UPLOAD id=peer-user&av=iVBORy1pc2g=");
+    // The built art's default picture when there is one, else the stand-in made in SetUp.
+    const std::string avatar =
+        engine::Director::instance().files().readAll("avtar_box.png").value_or("");
+    EXPECT_EQ(*upload, "UPLOAD id=peer-user&av=" + protocol::base64Encode(avatar));
 
     std::vector<SEngineIO::notificationData> box;
     io->onGetNotification = [&](int err, std::vector<SEngineIO::notificationData> list) {

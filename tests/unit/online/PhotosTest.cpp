@@ -108,8 +108,11 @@ TEST_F(online_Photos, DownloadBecomesTheLastPhotoOrReportsOneFailure) {
 }
 
 TEST_F(online_Photos, SignUpCheckUploadsTheDefaultPictureOnlyWhenThereIsNone) {
-    // The default picture's bytes encode with '+' and '/', which must go out unescaped.
-    std::ofstream(folder_ / "avtar_box.png", std::ios::binary) << "\xfb\xff\xbf";
+    // The built art may hold the default picture already; this one stands in where it does not.
+    std::ofstream(folder_ / "avtar_box.png", std::ios::binary) << png;
+    const std::string avatar =
+        engine::Director::instance().files().readAll("avtar_box.png").value_or("");
+    ASSERT_FALSE(avatar.empty());
     struct Case {
         int status;
         std::string body;
@@ -136,18 +139,21 @@ TEST_F(online_Photos, SignUpCheckUploadsTheDefaultPictureOnlyWhenThereIsNone) {
         EXPECT_EQ(upload.method, "POST");
         EXPECT_EQ(upload.target, "/uploads/");
         EXPECT_EQ(upload.contentType, "application/x-www-form-urlencoded");
-        EXPECT_EQ(upload.body, "id=me&av=+/+/");
+        EXPECT_EQ(upload.body, "id=me&av=" + protocol::base64Encode(avatar));
     }
     EXPECT_TRUE(downloads.empty());
 }
 
 TEST_F(online_Photos, UploadSendsTheFileAsBase64AndAlwaysReportsSuccess) {
-    std::ofstream(folder_ / "mine.png", std::ios::binary) << png;
-    io->setProfilePhoto("mine.png");
+    // Three leading bytes that encode as "+/+/", which must go out unescaped.
+    const std::string picture = "\xfb\xff\xbf" + png;
+    std::ofstream(folder_ / "mine-for-upload.png", std::ios::binary) << picture;
+    io->setProfilePhoto("mine-for-upload.png");
     ASSERT_TRUE(stepUntil([&] { return !uploads.empty(); }));
     EXPECT_EQ(uploads, std::vector<std::string>{"0 me"});
     ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0].body, "id=me&av=" + protocol::base64Encode(png));
+    EXPECT_EQ(server.requests()[0].body, "id=me&av=" + protocol::base64Encode(picture));
+    EXPECT_EQ(server.requests()[0].body.rfind("id=me&av=+/+/", 0), 0u);
 }
 
 TEST_F(online_Photos, LosingTheConnectionCutsOffPhotoTransfers) {
