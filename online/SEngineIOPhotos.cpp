@@ -16,6 +16,25 @@ bool saysNoPhoto(const std::string& body) {
            body.find("image not found") != std::string::npos;
 }
 
+// A user id as one path segment or form value: ids come from the server and from other
+// players' records, so anything outside the unreserved characters is percent-encoded and cannot
+// reach another path or add a form field. The server's hex ids pass unchanged.
+std::string escapedId(const std::string& id) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : id) {
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+                                c == '~';
+        if (unreserved) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string SEngineIO::photoUrl(const std::string& path) const {
@@ -28,18 +47,19 @@ void SEngineIO::cancelPhotos() { engine::Director::instance().http().cancel(&pho
 
 void SEngineIO::downloadProfilePhotoOf(const std::string& uid) {
     if (connectionState_ != 2) return;
-    engine::Director::instance().http().get(photoUrl("/images/" + uid + ".png"), &photoRequests_,
-                                            [this, uid](const engine::HttpResponse& response) {
-                                                onPhotoDownloaded(uid, response.succeeded,
-                                                                  response.body);
-                                            });
+    engine::Director::instance().http().get(
+        photoUrl("/images/" + escapedId(uid) + ".png"), &photoRequests_,
+        [this, uid](const engine::HttpResponse& response) {
+            onPhotoDownloaded(uid, response.succeeded, response.body);
+        });
 }
 
 void SEngineIO::downloadSignupProfilePhotoOf(const std::string& uid) {
     if (connectionState_ != 2) return;
     // The answer's status is not looked at: an account without a photo may answer 404 with
     // the notice in its body, and a failed transfer counts as having a photo.
-    engine::Director::instance().http().get(photoUrl("/images/" + uid + ".png"), &photoRequests_,
+    engine::Director::instance().http().get(photoUrl("/images/" + escapedId(uid) + ".png"),
+                                            &photoRequests_,
                                             [this, uid](const engine::HttpResponse& response) {
                                                 onSignupPhotoDownloaded(uid, response.body);
                                             });
@@ -51,7 +71,7 @@ void SEngineIO::setProfilePhoto(const std::string& path) {
     const std::string picture = GameController::getInstance()->getBase64EncodeForFile(path);
     // Sent as the server reads it: no URL-encoding of the Base64 text.
     engine::Director::instance().http().post(
-        photoUrl("/uploads/"), "id=" + uid + "&av=" + picture, &photoRequests_,
+        photoUrl("/uploads/"), "id=" + escapedId(uid) + "&av=" + picture, &photoRequests_,
         [this, uid](const engine::HttpResponse&) { onPhotoUploaded(uid); });
 }
 

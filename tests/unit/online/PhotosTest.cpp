@@ -156,6 +156,21 @@ TEST_F(online_Photos, UploadSendsTheFileAsBase64AndAlwaysReportsSuccess) {
     EXPECT_EQ(server.requests()[0].body.rfind("id=me&av=+/+/", 0), 0u);
 }
 
+TEST_F(online_Photos, IdsFromOutsideStayInsideTheirPathSegment) {
+    io->downloadProfilePhotoOf("a/../b?c d&e");
+    ASSERT_TRUE(stepUntil([&] { return downloads.size() == 1; }));
+    EXPECT_EQ(downloads[0], "1 a/../b?c d&e null");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].target, "/images/a%2F..%2Fb%3Fc%20d%26e.png");
+
+    // The server's own ids pass unchanged; so does the upload's, which cannot add a field.
+    receive(R"({"en":"SIGNUP","data":{"_id":"5f0c1e2d3b4a&x=1"}})");
+    std::ofstream(folder_ / "mine-for-upload.png", std::ios::binary) << "abc";
+    io->setProfilePhoto("mine-for-upload.png");
+    ASSERT_TRUE(stepUntil([&] { return !uploads.empty(); }));
+    EXPECT_EQ(server.requests().back().body, "id=5f0c1e2d3b4a%26x%3D1&av=YWJj");
+}
+
 TEST_F(online_Photos, LosingTheConnectionCutsOffPhotoTransfers) {
     io->downloadProfilePhotoOf("slow");
     ASSERT_TRUE(stepUntil([&] { return server.requests().size() == 1; }));
