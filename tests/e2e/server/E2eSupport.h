@@ -24,7 +24,8 @@ inline const std::string kFastPlay =
 // One running server per test and helpers for signed-up clients.
 class ServerTest : public ::testing::Test {
   protected:
-    explicit ServerTest(std::string extra = kFastPlay) : server(std::move(extra)) {}
+    explicit ServerTest(std::string extra = kFastPlay, std::string listen = "")
+        : server(std::move(extra), std::move(listen)) {}
 
     void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
     void TearDown() override {

@@ -39,7 +39,7 @@ bool waitUntil(Condition condition, std::chrono::milliseconds limit) {
 
 std::string serverProgramPath() { return QUADRAZO_BINARY_DIR "/server/quadrazo-server"; }
 
-ServerProcess::ServerProcess(std::string extraMembers)
+ServerProcess::ServerProcess(std::string extraMembers, std::string listenMembers)
     : folder_(std::filesystem::temp_directory_path() /
               ("quadrazo-e2e-" + std::to_string(::getpid()) + "-" +
                std::to_string(folderCount++))) {
@@ -47,7 +47,8 @@ ServerProcess::ServerProcess(std::string extraMembers)
     std::filesystem::create_directories(folder_);
     std::ofstream config(configPath());
     config << "{\n"
-           << "  \"listen\": {\"address\": \"127.0.0.1\", \"port\": 0, \"io_threads\": 2},\n"
+           << "  \"listen\": {\"address\": \"127.0.0.1\", \"port\": 0, \"io_threads\": 2"
+           << (listenMembers.empty() ? "" : ", " + listenMembers) << "},\n"
            << "  \"keys\": {\"cipher_key\": \"" << kCipherKey << "\", \"access_key\": \""
            << kAccessKey << "\"},\n"
            << "  \"store\": {\"data_folder\": \"data\"},\n"

@@ -15,8 +15,9 @@ inline constexpr const char* kAccessKey = "e2eAcc#1";
 // The folder (database included) outlives restarts and goes with the object.
 class ServerProcess {
   public:
-    // `extraMembers`: more top-level JSON members of the configuration, e.g. "play": {...}.
-    explicit ServerProcess(std::string extraMembers = "");
+    // `extraMembers`: more top-level JSON members of the configuration, e.g. "play": {...};
+    // `listenMembers`: more members of its "listen" object.
+    explicit ServerProcess(std::string extraMembers = "", std::string listenMembers = "");
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
