@@ -7,19 +7,13 @@ namespace engine {
 
 namespace {
 
-std::size_t nextCodePoint(const std::string& s, std::size_t i) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-    return i;
-}
-
 // Cuts a word into pieces that fit, whole characters each, at least one character a piece.
 std::vector<std::string> breakWord(const std::string& word, int maxWidth,
                                    const MeasureText& measure) {
     std::vector<std::string> pieces;
     std::string piece;
     for (std::size_t i = 0; i < word.size();) {
-        std::size_t next = nextCodePoint(word, i);
+        std::size_t next = nextCharacter(word, i);
         std::string candidate = piece + word.substr(i, next - i);
         if (!piece.empty() && measure(candidate) > maxWidth) {
             pieces.push_back(piece);
@@ -139,25 +133,75 @@ bool isRightToLeft(char32_t cp) {
            inRange(cp, 0xFE70, 0xFEFF);
 }
 
+// The code point at `offset` and where the next one starts; a malformed byte is U+FFFD.
+char32_t codePointAt(const std::string& utf8, std::size_t offset, std::size_t& next) {
+    next = offset + 1;
+    while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
+    const std::u32string decoded = decodeUtf8(utf8.substr(offset, next - offset));
+    if (decoded.size() != 1) {
+        next = offset + 1;
+        return 0xFFFD;
+    }
+    return decoded[0];
+}
+
+bool isRegionalIndicator(char32_t cp) { return inRange(cp, 0x1F1E6, 0x1F1FF); }
+
 }  // namespace
+
+std::size_t nextCharacter(const std::string& utf8, std::size_t offset) {
+    if (offset >= utf8.size()) return utf8.size();
+    std::size_t next = 0;
+    const char32_t first = codePointAt(utf8, offset, next);
+    bool joined = false;
+    bool flagHalf = isRegionalIndicator(first);
+    while (next < utf8.size()) {
+        std::size_t after = 0;
+        const char32_t cp = codePointAt(utf8, next, after);
+        const bool pairsFlag = flagHalf && isRegionalIndicator(cp);
+        if (!modifiesPrevious(cp) && !joined && !pairsFlag) break;
+        joined = cp == 0x200D;
+        flagHalf = false;
+        next = after;
+    }
+    return next;
+}
+
+std::size_t countCharacters(const std::string& utf8) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < utf8.size(); i = nextCharacter(utf8, i)) ++count;
+    return count;
+}
+
+std::string firstCharacters(const std::string& utf8, std::size_t characters) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; seen < characters && end < utf8.size(); ++seen)
+        end = nextCharacter(utf8, end);
+    return utf8.substr(0, end);
+}
+
+std::size_t lastCharacterStart(const std::string& utf8) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < utf8.size(); i = nextCharacter(utf8, i)) last = i;
+    return last;
+}
 
 std::vector<TextRun> splitIntoRuns(const std::string& utf8, const ChooseFont& choose) {
     std::vector<TextRun> runs;
-    bool afterJoiner = false;
-    for (char32_t cp : decodeUtf8(utf8)) {
-        const std::string glyph = encodeUtf8(std::u32string(1, cp));
+    // Malformed bytes reach no font: they are drawn as U+FFFD.
+    const std::string text = encodeUtf8(decodeUtf8(utf8));
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = nextCharacter(text, i);
+        std::size_t ignored = 0;
+        const char32_t cp = codePointAt(text, i, ignored);
+        const std::string character = text.substr(i, end - i);
+        i = end;
         const bool space = cp == U' ' || cp == U'\t' || cp == 0x00A0 || cp == 0x3000;
-        const bool staysWithPrevious = !runs.empty() && (modifiesPrevious(cp) || afterJoiner);
-        afterJoiner = cp == 0x200D;
-        if (staysWithPrevious) {
-            runs.back().text += glyph;
-            continue;
-        }
         // Spaces keep the style's own font and width, whatever surrounds them.
-        TextRun run{space ? 0 : choose(cp), glyph, isRightToLeft(cp)};
+        TextRun run{space ? 0 : choose(cp), character, isRightToLeft(cp)};
         if (!runs.empty() && runs.back().font == run.font &&
             runs.back().rightToLeft == run.rightToLeft) {
-            runs.back().text += glyph;
+            runs.back().text += character;
         } else {
             runs.push_back(std::move(run));
         }

@@ -13,6 +13,16 @@ using MeasureText = std::function<int(const std::string&)>;
 std::u32string decodeUtf8(const std::string& utf8);
 std::string encodeUtf8(const std::u32string& text);
 
+// Characters as a player counts them: a letter or emoji together with what modifies it
+// (combining accents, variation selectors, skin tones, what a zero-width joiner joins, the
+// second half of a flag). Offsets are in bytes.
+std::size_t nextCharacter(const std::string& utf8, std::size_t offset);
+std::size_t countCharacters(const std::string& utf8);
+// The first `characters` characters, never half of one.
+std::string firstCharacters(const std::string& utf8, std::size_t characters);
+// Byte offset where the last character begins (0 for empty text).
+std::size_t lastCharacterStart(const std::string& utf8);
+
 // A piece of one line drawn with one font of a fallback chain.
 struct TextRun {
     int font = 0;

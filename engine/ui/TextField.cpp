@@ -7,30 +7,11 @@
 #include "engine/input/InputDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextLines.h"
 #include "engine/scene/Picture.h"
 
 namespace engine {
 namespace {
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t countCharacters(const std::string& utf8) {
-    std::size_t count = 0;
-    for (char c : utf8) count += isContinuationByte(c) ? 0 : 1;
-    return count;
-}
-
-// The first `characters` code points of the text.
-std::string firstCharacters(const std::string& utf8, std::size_t characters) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (!isContinuationByte(utf8[i])) {
-            if (seen == characters) return utf8.substr(0, i);
-            ++seen;
-        }
-    }
-    return utf8;
-}
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -180,11 +161,11 @@ void TextField::insertText(const std::string& utf8) {
     const std::size_t newline = utf8.find_first_of("\r\n");
     std::string typed = applyCase(utf8.substr(0, newline));
     if (maxLength_ > 0) {
-        const std::size_t used = countCharacters(text_);
-        const std::size_t room = used >= static_cast<std::size_t>(maxLength_)
-                                     ? 0
-                                     : static_cast<std::size_t>(maxLength_) - used;
-        typed = firstCharacters(typed, room);
+        // Cut together, so a skin tone or an accent typed after a full field still joins its
+        // letter, and nothing is ever half a character.
+        const std::string cut =
+            firstCharacters(text_ + typed, static_cast<std::size_t>(maxLength_));
+        typed = cut.size() > text_.size() ? cut.substr(text_.size()) : std::string();
     }
     if (!typed.empty()) {
         text_ += typed;
@@ -195,9 +176,7 @@ void TextField::insertText(const std::string& utf8) {
 
 void TextField::deleteBackward() {
     if (text_.empty()) return;
-    std::size_t end = text_.size() - 1;
-    while (end > 0 && isContinuationByte(text_[end])) --end;
-    text_.erase(end);
+    text_.erase(lastCharacterStart(text_));
     changed();
 }
 

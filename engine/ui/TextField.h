@@ -35,7 +35,8 @@ class TextField : public Node {
     void setFontFile(const std::string& fontFile);
     void setFontSize(float size);
     void setHorizontalAlignment(HAlign alignment);
-    // 0 = no limit. Counts characters (UTF-8 code points).
+    // 0 = no limit. Counts characters as a player does: an emoji with its skin tone, or a
+    // letter with its accent, is one (see TextLines.h).
     void setMaxLength(int characters);
     int getMaxLength() const { return maxLength_; }
     // While the field is focused, a small "used/limit" under its right end, in amber once full,

@@ -28,6 +28,12 @@ TEST_F(lobbySetupFeedback, TheNameFieldCountsCharactersAndStopsVisiblyAtItsLimit
               "Ana L");
     EXPECT_EQ(field->countText(), "10/10");
     EXPECT_TRUE(field->isFull());
+    // A skin tone joins the emoji before it: one character, and one Backspace takes both.
+    for (int i = 0; i < 10; ++i) bed.automation.pressBackspace();
+    ASSERT_TRUE(bed.automation.type("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"));
+    EXPECT_EQ(field->countText(), "1/10");
+    bed.automation.pressBackspace();
+    EXPECT_EQ(field->getText(), "");
     field->unfocus();
     EXPECT_EQ(field->countText(), "");
 }

@@ -106,4 +106,39 @@ TEST(renderTextLines, SplitsALineIntoRunsGlyphByGlyph) {
     }
 }
 
+TEST(renderTextLines, CountsAndCutsCharactersAsAPlayerSeesThem) {
+    struct Case {
+        std::string text;
+        std::size_t characters;
+        std::string firstTwo;
+    };
+    const std::string thumbsUpDark = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBF";
+    const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9";
+    const std::string flagIndia = "\xF0\x9F\x87\xAE\xF0\x9F\x87\xB3";
+    const std::string eAcute = "e\xCC\x81";
+    const Case cases[] = {
+        {"Ana", 3, "An"},
+        {"Zo\xC3\xAB", 3, "Zo"},
+        {eAcute + eAcute + "x", 3, eAcute + eAcute},
+        {thumbsUpDark + "A", 2, thumbsUpDark + "A"},
+        {family + family, 2, family + family},
+        {flagIndia + flagIndia + flagIndia, 3, flagIndia + flagIndia},
+        {"\xE2\x9D\xA4\xEF\xB8\x8F!", 2, "\xE2\x9D\xA4\xEF\xB8\x8F!"},
+        {"a\xFF", 2, "a\xFF"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::countCharacters(c.text), c.characters) << c.text;
+        EXPECT_EQ(engine::firstCharacters(c.text, 2), c.firstTwo) << c.text;
+    }
+    EXPECT_EQ(engine::lastCharacterStart("Ana" + thumbsUpDark), 3u);
+    EXPECT_EQ(engine::lastCharacterStart(""), 0u);
+}
+
+TEST(renderTextLines, NeverBreaksALineInsideACharacter) {
+    const std::string thumbsUpDark = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBF";
+    EXPECT_EQ(engine::breakIntoLines(thumbsUpDark + thumbsUpDark, 15, tenPerCharacter),
+              (std::vector<std::string>{thumbsUpDark, thumbsUpDark}));
+}
+
 }  // namespace
