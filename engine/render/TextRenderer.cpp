@@ -168,11 +168,17 @@ TTF_Font* TextRenderer::fallbackFor(const std::string& path, int pointSize) {
     return font;
 }
 
-std::vector<TextRenderer::ChainFont> TextRenderer::chainFor(const TextStyle& style, int pointSize) {
+std::vector<TextRenderer::ChainFont> TextRenderer::chainFor(const TextStyle& style, int pointSize,
+                                                            const std::u32string& text) {
     std::vector<ChainFont> chain;
     TTF_Font* primary = fontFor(style.fontFile, pointSize);
     if (primary == nullptr) return chain;
     chain.push_back({primary, primaryPaths_[{style.fontFile, pointSize}], 1.0f});
+    // Most texts need no other font: open the fallbacks only for one that does.
+    const bool primaryHasAll = std::all_of(text.begin(), text.end(), [primary](char32_t c) {
+        return c == U'\n' || c == U'\r' || TTF_GlyphIsProvided32(primary, c) != 0;
+    });
+    if (primaryHasAll) return chain;
     const int lineHeight = TTF_FontHeight(primary);
     for (const char* path : kFallbackFonts) {
         TTF_Font* font = fallbackFor(path, pointSize);
@@ -234,7 +240,7 @@ std::vector<TextRenderer::Run> TextRenderer::runsOf(const std::vector<ChainFont>
 std::string TextRenderer::fontFileFor(const TextStyle& style, char32_t character) {
     if (!ttfReady_) return {};
     int pointSize = std::max(1, static_cast<int>(std::lround(style.size)));
-    std::vector<ChainFont> chain = chainFor(style, pointSize);
+    std::vector<ChainFont> chain = chainFor(style, pointSize, std::u32string(1, character));
     if (chain.empty()) return {};
     return chain[static_cast<std::size_t>(chooseFrom(chain, character))].path;
 }
@@ -242,7 +248,7 @@ std::string TextRenderer::fontFileFor(const TextStyle& style, char32_t character
 std::shared_ptr<Texture> TextRenderer::render(const TextStyle& style, const std::string& utf8) {
     if (utf8.empty() || !ttfReady_) return transparentPixel();
     int pointSize = std::max(1, static_cast<int>(std::lround(style.size)));
-    std::vector<ChainFont> chain = chainFor(style, pointSize);
+    std::vector<ChainFont> chain = chainFor(style, pointSize, decodeUtf8(utf8));
     if (chain.empty()) return transparentPixel();
     TTF_Font* font = chain[0].font;
 

@@ -59,8 +59,9 @@ class TextRenderer {
     TTF_Font* fontFor(const std::string& fontFile, int pointSize);
     TTF_Font* openFirstAvailable(const std::string& fontFile, int pointSize);
     TTF_Font* fallbackFor(const std::string& path, int pointSize);
-    // The style's own font first, then the fallbacks present on this machine.
-    std::vector<ChainFont> chainFor(const TextStyle& style, int pointSize);
+    // The style's own font first, then, when `text` needs them, the fallbacks present here.
+    std::vector<ChainFont> chainFor(const TextStyle& style, int pointSize,
+                                    const std::u32string& text);
     static int chooseFrom(const std::vector<ChainFont>& chain, char32_t character);
     std::vector<Run> runsOf(const std::vector<ChainFont>& chain, const std::string& line);
 
