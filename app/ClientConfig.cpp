@@ -91,6 +91,7 @@ const std::map<std::string, Setter, std::less<>>& setters() {
 
 ClientConfigResult parseClientConfig(std::string_view text, const std::string& fileName) {
     ClientConfig config;
+    bool internetCheckGiven = false;
     int lineNumber = 0;
     while (!text.empty()) {
         const auto newline = text.find('\n');
@@ -115,7 +116,13 @@ ClientConfigResult parseClientConfig(std::string_view text, const std::string& f
             return {std::nullopt, where + "unknown key " + quoted(key)};
         if (std::string problem = setter->second(config, value); !problem.empty())
             return {std::nullopt, where + std::string(key) + " " + problem};
+        internetCheckGiven = internetCheckGiven || key == "internet_check_url";
     }
+    // Without a site of its own the check asks the game server that the file names, so that
+    // play on a network without the internet is not refused.
+    if (!internetCheckGiven)
+        config.internetCheckUrl =
+            "http://" + config.serverHost + ":" + std::to_string(config.serverPort) + "/healthz";
     return {config, {}};
 }
 

@@ -174,6 +174,21 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
                     seconds(*limit) + " s");
     });
 
+    // The loading screens cover buttons that are visible beneath them: a bot waits for them
+    // to go before it taps.
+    runner.addCommand("await-hidden", [a, director](std::string_view args) -> Result {
+        const auto [name, limitText] = lastWord(args);
+        const auto limit = parseSeconds(limitText);
+        if (name.empty() || !limit)
+            return fail("await-hidden: expected a node name and a limit in seconds, found '" +
+                        std::string(args) + "'");
+        if (engine::runOnRealClockUntil(
+                *director, [&] { return a->findNode(name) == nullptr; }, *limit))
+            return std::nullopt;
+        return fail("expected '" + std::string(name) + "' to be hidden within " +
+                    seconds(*limit) + " s");
+    });
+
     runner.addCommand("await-label", [a, director](std::string_view args) -> Result {
         const auto [rest, limitText] = lastWord(args);
         const auto limit = parseSeconds(limitText);

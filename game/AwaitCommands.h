@@ -7,6 +7,7 @@ class ScriptRunner;
 
 // Script commands for runs against a real server, on the real clock (an e2e bot's script):
 //   await-scene N SECONDS | await-state N SECONDS | await-visible NAME SECONDS
+//   await-hidden NAME SECONDS
 //   await-label NAME TEXT SECONDS | autoplay SECONDS
 // Each runs frames until its expectation holds; past the wall-clock limit it fails, saying
 // what it waited for and what it found. autoplay plays the local seat of the running match as
