@@ -1,14 +1,14 @@
 #include "server/config/ConfigLoader.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <boost/asio/ip/address.hpp>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <boost/asio/ip/address.hpp>
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "protocol/JsonReader.h"
 #include "server/config/ConfigSection.h"
@@ -144,7 +144,8 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
     section.whole("turn_ms_default", play.defaultTurnMs, 100, 600'000);
     if (!section.failed() && play.minTurnMs > play.maxTurnMs)
         section.fail(section.pathOf("turn_ms_min"), "must not be above play.turn_ms_max");
-    if (!section.failed() && (play.defaultTurnMs < play.minTurnMs || play.defaultTurnMs > play.maxTurnMs))
+    if (!section.failed() &&
+        (play.defaultTurnMs < play.minTurnMs || play.defaultTurnMs > play.maxTurnMs))
         section.fail(section.pathOf("turn_ms_default"),
                      "must lie between play.turn_ms_min and play.turn_ms_max");
     section.whole("message_bytes", play.maxMessageBytes, 1, 4096);
@@ -169,7 +170,8 @@ void readStore(ConfigSection section, StoreSettings& store, const std::string& b
     section.whole("busy_timeout_ms", store.busyTimeoutMs, 0, 600'000);
     section.finish();
     std::filesystem::path folder(store.dataFolder);
-    if (folder.is_relative()) store.dataFolder = (std::filesystem::path(baseFolder) / folder).string();
+    if (folder.is_relative())
+        store.dataFolder = (std::filesystem::path(baseFolder) / folder).string();
 }
 
 // Where the JSON breaks, as line and column, for a person looking at the file.
@@ -203,20 +205,19 @@ std::optional<ConfigError> applyEnvironment(const Environment& environment, Game
                         {kAccessKeyVariable, game.accessKey, checkAccessKey},
                         {kDevelopmentSecretVariable, developmentSecret, checkDevelopmentSecret}};
     for (const Source& source : sources) {
-        std::optional<std::string> value = environment ? environment(source.variable) : std::nullopt;
+        std::optional<std::string> value =
+            environment ? environment(source.variable) : std::nullopt;
         if (!value) continue;
         std::string problem = source.check(*value);
         if (!problem.empty()) return ConfigError{std::string(source.variable), problem};
         source.field = *value;
     }
     if (game.cipherKey.empty())
-        return ConfigError{"keys.cipher_key",
-                           "is missing: set it in the file or in " +
-                               std::string(kCipherKeyVariable)};
+        return ConfigError{"keys.cipher_key", "is missing: set it in the file or in " +
+                                                  std::string(kCipherKeyVariable)};
     if (game.accessKey.empty())
-        return ConfigError{"keys.access_key",
-                           "is missing: set it in the file or in " +
-                               std::string(kAccessKeyVariable)};
+        return ConfigError{"keys.access_key", "is missing: set it in the file or in " +
+                                                  std::string(kAccessKeyVariable)};
     return std::nullopt;
 }
 
@@ -256,7 +257,8 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
     readStore(root.object("store"), config.store, baseFolder);
     std::string level;
     root.text("log_level", level, [&](const std::string& name) -> std::string {
-        if (!parseLogLevel(name, config.logLevel)) return "must be one of debug, info, warning, error";
+        if (!parseLogLevel(name, config.logLevel))
+            return "must be one of debug, info, warning, error";
         return "";
     });
     root.millis("shutdown_grace_ms", config.shutdownGrace, 100, 600'000);

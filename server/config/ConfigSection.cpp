@@ -31,13 +31,12 @@ const rapidjson::Value* ConfigSection::member(const char* key) {
     return &found->value;
 }
 
-void ConfigSection::whole(const char* key, std::int64_t& out, std::int64_t min,
-                          std::int64_t max) {
+void ConfigSection::whole(const char* key, std::int64_t& out, std::int64_t min, std::int64_t max) {
     const rapidjson::Value* v = member(key);
     if (v == nullptr) return;
     if (!v->IsInt64() || v->GetInt64() < min || v->GetInt64() > max) {
-        fail(pathOf(key), "must be a whole number from " + std::to_string(min) + " to " +
-                              std::to_string(max));
+        fail(pathOf(key),
+             "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
         return;
     }
     out = v->GetInt64();
@@ -87,8 +86,7 @@ void ConfigSection::port(const char* key, unsigned short& out) {
 }
 
 void ConfigSection::text(const char* key, std::string& out,
-                         const std::function<std::string(const std::string&)>& check,
-                         bool secret) {
+                         const std::function<std::string(const std::string&)>& check, bool secret) {
     const rapidjson::Value* v = member(key);
     if (v == nullptr) return;
     if (!v->IsString()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -7,8 +9,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-
-#include <rapidjson/document.h>
 
 #include "server/config/ConfigLoader.h"
 

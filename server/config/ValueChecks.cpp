@@ -46,8 +46,7 @@ std::string checkCipherKey(const std::string& key) {
 }
 
 std::string checkAccessKey(const std::string& key) {
-    if (key.size() != 8 || !allVisible(key))
-        return "must be 8 visible characters (no spaces)";
+    if (key.size() != 8 || !allVisible(key)) return "must be 8 visible characters (no spaces)";
     return "";
 }
 
@@ -96,8 +95,7 @@ std::optional<int> parseUtcOffset(std::string_view text) {
     const int sign = text[0] == '-' ? -1 : 1;
     text.remove_prefix(1);
     auto colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || colon > 2 ||
-        text.size() - colon - 1 != 2)
+    if (colon == std::string_view::npos || colon == 0 || colon > 2 || text.size() - colon - 1 != 2)
         return std::nullopt;
     int hours = 0, minutes = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -10,7 +10,7 @@ struct CommandLine {
     bool checkOnly = false;  // --check-config: validate, report, exit
     std::string readyFile;   // written with the bound port once the server accepts clients
     bool help = false;
-    std::string error;       // set when the arguments make no sense
+    std::string error;  // set when the arguments make no sense
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

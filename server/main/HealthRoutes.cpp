@@ -6,9 +6,7 @@ namespace server {
 
 namespace {
 
-std::string_view pathOf(std::string_view target) {
-    return target.substr(0, target.find('?'));
-}
+std::string_view pathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
 void line(std::string& out, const char* name, std::uint64_t value) {
     out += name;

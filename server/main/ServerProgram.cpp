@@ -1,5 +1,10 @@
 #include "server/main/ServerProgram.h"
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +13,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/signal_set.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include "server/config/ConfigLoader.h"
 #include "server/game/GameService.h"
@@ -64,8 +63,13 @@ class Shutdown {
   public:
     Shutdown(asio::io_context& io, Transport& transport, GameService& game, SqliteStore& store,
              HealthRoutes& health, std::chrono::milliseconds grace)
-        : io_(io), transport_(transport), game_(game), store_(store), health_(health),
-          grace_(grace), timer_(io) {}
+        : io_(io),
+          transport_(transport),
+          game_(game),
+          store_(store),
+          health_(health),
+          grace_(grace),
+          timer_(io) {}
 
     void begin(int signal) {
         if (started_) {
@@ -88,10 +92,9 @@ class Shutdown {
     void wait() {
         if (gameStopped_.load() && transport_.openSessions() == 0) return finish();
         if (Clock::now() >= deadline_) {
-            logWarning("server", "stop grace of " + std::to_string(grace_.count()) +
-                                     " ms is over with " +
-                                     std::to_string(transport_.openSessions()) +
-                                     " session(s) still open");
+            logWarning("server",
+                       "stop grace of " + std::to_string(grace_.count()) + " ms is over with " +
+                           std::to_string(transport_.openSessions()) + " session(s) still open");
             return finish();
         }
         timer_.expires_after(std::chrono::milliseconds(20));
@@ -134,8 +137,7 @@ int runServer(const CommandLine& line) {
     const ServerConfig& config = std::get<ServerConfig>(loaded);
     if (line.checkOnly) {
         std::cout << "quadrazo-server: the configuration is good ("
-                  << (line.configPath.empty() ? std::string("defaults") : line.configPath)
-                  << ")\n";
+                  << (line.configPath.empty() ? std::string("defaults") : line.configPath) << ")\n";
         return 0;
     }
     setLogLevel(config.logLevel);

@@ -64,7 +64,8 @@ CREATE INDEX ledger_account ON ledger (account_id);
 )sql";
 
 int storedVersion(sqlite::Database& db) {
-    sqlite::Statement hasMeta(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
+    sqlite::Statement hasMeta(db,
+                              "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
     if (!hasMeta.row()) return 0;
     sqlite::Statement version(db, "SELECT value FROM meta WHERE key = 'schema_version'");
     if (!version.row()) return 0;
@@ -79,8 +80,8 @@ std::string prepareSchema(sqlite::Database& db) {
     if (version > kSchemaVersion) {
         db.exec("ROLLBACK");
         return "the database was written by a newer server (schema version " +
-               std::to_string(version) + ", this server knows " +
-               std::to_string(kSchemaVersion) + ")";
+               std::to_string(version) + ", this server knows " + std::to_string(kSchemaVersion) +
+               ")";
     }
     bool ok = true;
     if (version == 0) {
@@ -89,8 +90,8 @@ std::string prepareSchema(sqlite::Database& db) {
     }
     // Later versions add their steps here, each from the one before.
     if (ok && version != kSchemaVersion) {
-        sqlite::Statement set(db,
-                              "INSERT OR REPLACE INTO meta (key, value) VALUES ('schema_version', ?)");
+        sqlite::Statement set(
+            db, "INSERT OR REPLACE INTO meta (key, value) VALUES ('schema_version', ?)");
         ok = set.bind(1, std::int64_t{kSchemaVersion}).run();
     }
     if (!ok) {

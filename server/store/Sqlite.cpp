@@ -43,9 +43,9 @@ Statement& Statement::bind(int index, std::int64_t value) {
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
-    if (stmt_ != nullptr && sqlite3_bind_text(stmt_, index, value.data(),
-                                              static_cast<int>(value.size()),
-                                              SQLITE_TRANSIENT) != SQLITE_OK)
+    if (stmt_ != nullptr &&
+        sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
         failed_ = true;
     return *this;
 }

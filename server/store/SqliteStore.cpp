@@ -22,8 +22,8 @@ std::unique_ptr<sqlite::Database> connect(const std::string& path, bool readOnly
     sqlite3_busy_timeout(db->handle(), static_cast<int>(settings.busyTimeoutMs));
     // WAL with a sync at every commit: a committed change survives a crash and a power cut,
     // and group commit keeps the syncs few.
-    if (!readOnly && !(db->exec("PRAGMA journal_mode = WAL") &&
-                       db->exec("PRAGMA synchronous = FULL"))) {
+    if (!readOnly &&
+        !(db->exec("PRAGMA journal_mode = WAL") && db->exec("PRAGMA synchronous = FULL"))) {
         error = db->lastError();
         return nullptr;
     }
@@ -40,9 +40,10 @@ SqliteStore::Opened SqliteStore::open(const StoreSettings& settings) {
     std::error_code failure;
     std::filesystem::create_directories(settings.dataFolder, failure);
     if (failure)
-        return {nullptr, "cannot make the data folder " + settings.dataFolder + ": " +
-                             failure.message()};
-    std::string path = (std::filesystem::path(settings.dataFolder) / settings.databaseFile).string();
+        return {nullptr,
+                "cannot make the data folder " + settings.dataFolder + ": " + failure.message()};
+    std::string path =
+        (std::filesystem::path(settings.dataFolder) / settings.databaseFile).string();
     std::string error;
     auto writerDb = connect(path, false, settings, error);
     if (!writerDb) return {nullptr, "cannot open the database " + path + ": " + error};
@@ -104,8 +105,7 @@ void SqliteStore::findById(std::string id, AccountDone done) {
             return result->first == StoreStatus::failed ? StoreStatus::failed : StoreStatus::ok;
         },
         [result, done](StoreStatus status) {
-            done(status == StoreStatus::failed ? status : result->first,
-                 std::move(result->second));
+            done(status == StoreStatus::failed ? status : result->first, std::move(result->second));
         });
 }
 
@@ -125,84 +125,89 @@ void SqliteStore::findOrCreateFacebook(std::string facebookId, std::string name,
     auto result = std::make_shared<Account>();
     writer_->submit(
         [=](sqlite::Database& db) {
-            return operations::findOrCreate(db, operations::AccountKey::facebook, facebookId,
-                                            name, startingCoins, unixNow(), *result);
+            return operations::findOrCreate(db, operations::AccountKey::facebook, facebookId, name,
+                                            startingCoins, unixNow(), *result);
         },
         [result, done](StoreStatus status) { done(status, std::move(*result)); });
 }
 
-void SqliteStore::updateProfile(std::string id, std::string name, std::string pushId,
-                                Done done) {
-    write({id},
-          [=](sqlite::Database& db) { return operations::updateProfile(db, id, name, pushId); },
-          std::move(done));
+void SqliteStore::updateProfile(std::string id, std::string name, std::string pushId, Done done) {
+    write(
+        {id}, [=](sqlite::Database& db) { return operations::updateProfile(db, id, name, pushId); },
+        std::move(done));
 }
 
 void SqliteStore::setCountryCode(std::string id, std::string countryCode, Done done) {
-    write({id},
-          [=](sqlite::Database& db) { return operations::setCountryCode(db, id, countryCode); },
-          std::move(done));
+    write(
+        {id}, [=](sqlite::Database& db) { return operations::setCountryCode(db, id, countryCode); },
+        std::move(done));
 }
 
 void SqliteStore::setBan(std::string id, bool banned, std::string reason, Done done) {
-    write({id},
-          [=](sqlite::Database& db) { return operations::setBan(db, id, banned, reason); },
-          std::move(done));
+    write(
+        {id}, [=](sqlite::Database& db) { return operations::setBan(db, id, banned, reason); },
+        std::move(done));
 }
 
 void SqliteStore::startMatch(MatchStart start, Done done) {
     std::vector<std::string> touches = start.playerIds;
-    write(std::move(touches),
-          [start = std::move(start)](sqlite::Database& db) {
-              return operations::startMatch(db, start, unixNow());
-          },
-          std::move(done));
+    write(
+        std::move(touches),
+        [start = std::move(start)](sqlite::Database& db) {
+            return operations::startMatch(db, start, unixNow());
+        },
+        std::move(done));
 }
 
 void SqliteStore::payOut(MatchPayout payout, Done done) {
     std::vector<std::string> touches;
     for (const ResultLine& line : payout.lines) touches.push_back(line.accountId);
-    write(std::move(touches),
-          [payout = std::move(payout)](sqlite::Database& db) {
-              return operations::payOut(db, payout, unixNow());
-          },
-          std::move(done));
+    write(
+        std::move(touches),
+        [payout = std::move(payout)](sqlite::Database& db) {
+            return operations::payOut(db, payout, unixNow());
+        },
+        std::move(done));
 }
 
 void SqliteStore::recordLeaver(LeaverLoss loss, Done done) {
     std::vector<std::string> touches{loss.line.accountId};
-    write(std::move(touches),
-          [loss = std::move(loss)](sqlite::Database& db) {
-              return operations::recordLeaver(db, loss, unixNow());
-          },
-          std::move(done));
+    write(
+        std::move(touches),
+        [loss = std::move(loss)](sqlite::Database& db) {
+            return operations::recordLeaver(db, loss, unixNow());
+        },
+        std::move(done));
 }
 
 void SqliteStore::creditBonus(BonusCredit credit, Done done) {
     std::vector<std::string> touches{credit.accountId};
-    write(std::move(touches),
-          [credit = std::move(credit)](sqlite::Database& db) {
-              return operations::creditBonus(db, credit, unixNow());
-          },
-          std::move(done));
+    write(
+        std::move(touches),
+        [credit = std::move(credit)](sqlite::Database& db) {
+            return operations::creditBonus(db, credit, unixNow());
+        },
+        std::move(done));
 }
 
 void SqliteStore::debitComputerMatch(ComputerMatchFee fee, Done done) {
     std::vector<std::string> touches{fee.accountId};
-    write(std::move(touches),
-          [fee = std::move(fee)](sqlite::Database& db) {
-              return operations::debitComputerMatch(db, fee, unixNow());
-          },
-          std::move(done));
+    write(
+        std::move(touches),
+        [fee = std::move(fee)](sqlite::Database& db) {
+            return operations::debitComputerMatch(db, fee, unixNow());
+        },
+        std::move(done));
 }
 
 void SqliteStore::settleComputerMatch(ComputerMatchResult result, Done done) {
     std::vector<std::string> touches{result.line.accountId};
-    write(std::move(touches),
-          [result = std::move(result)](sqlite::Database& db) {
-              return operations::settleComputerMatch(db, result, unixNow());
-          },
-          std::move(done));
+    write(
+        std::move(touches),
+        [result = std::move(result)](sqlite::Database& db) {
+            return operations::settleComputerMatch(db, result, unixNow());
+        },
+        std::move(done));
 }
 
 void SqliteStore::refundOpenPots(CountDone done) {

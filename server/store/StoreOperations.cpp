@@ -43,8 +43,8 @@ Account readAccount(const sqlite::Statement& row) {
 
 StoreStatus loadBy(sqlite::Database& db, const char* column, const std::string& value,
                    Account& out) {
-    sqlite::Statement select(db, std::string("SELECT ") + kAccountColumns +
-                                     " FROM accounts WHERE " + column + " = ?");
+    sqlite::Statement select(
+        db, std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " + column + " = ?");
     select.bind(1, value);
     if (select.row()) {
         out = readAccount(select);
@@ -55,9 +55,8 @@ StoreStatus loadBy(sqlite::Database& db, const char* column, const std::string& 
 
 // Moves coins into (positive) or out of (negative) an account and writes the ledger line.
 // An account never goes below zero: such a debit is refused as failed.
-StoreStatus moveCoins(sqlite::Database& db, const std::string& accountId,
-                      const std::string& potId, const char* kind, std::int64_t coins,
-                      std::int64_t now) {
+StoreStatus moveCoins(sqlite::Database& db, const std::string& accountId, const std::string& potId,
+                      const char* kind, std::int64_t coins, std::int64_t now) {
     if (coins == 0) return StoreStatus::ok;
     sqlite::Statement update(
         db, "UPDATE accounts SET coins = coins + ?1 WHERE id = ?2 AND coins + ?1 >= 0");
@@ -81,18 +80,23 @@ StoreStatus moveCoins(sqlite::Database& db, const std::string& accountId,
 
 const char* matchColumn(int playerCount) {
     switch (playerCount) {
-        case 2: return "player_match_2";
-        case 3: return "player_match_3";
-        case 4: return "player_match_4";
-        default: return nullptr;
+        case 2:
+            return "player_match_2";
+        case 3:
+            return "player_match_3";
+        case 4:
+            return "player_match_4";
+        default:
+            return nullptr;
     }
 }
 
 StoreStatus countMatch(sqlite::Database& db, const std::string& accountId, int playerCount) {
     const char* column = matchColumn(playerCount);
     if (column == nullptr) return StoreStatus::failed;
-    sqlite::Statement update(db, std::string("UPDATE accounts SET total_match = total_match + 1, ") +
-                                     column + " = " + column + " + 1 WHERE id = ?");
+    sqlite::Statement update(
+        db, std::string("UPDATE accounts SET total_match = total_match + 1, ") + column + " = " +
+                column + " + 1 WHERE id = ?");
     if (!update.bind(1, accountId).run()) return StoreStatus::failed;
     return sqlite3_changes(db.handle()) == 1 ? StoreStatus::ok : StoreStatus::notFound;
 }
@@ -104,10 +108,10 @@ StoreStatus countResult(sqlite::Database& db, const ResultLine& line) {
     if (found != StoreStatus::ok) return found;
     if (line.xp < 0) return StoreStatus::failed;
     std::int64_t xp = account.figures.xp + line.xp;
-    sqlite::Statement update(db, std::string("UPDATE accounts SET ") +
-                                     (line.won ? "total_win = total_win + 1"
-                                               : "total_lose = total_lose + 1") +
-                                     ", xp = ?, level = ? WHERE id = ?");
+    sqlite::Statement update(
+        db, std::string("UPDATE accounts SET ") +
+                (line.won ? "total_win = total_win + 1" : "total_lose = total_lose + 1") +
+                ", xp = ?, level = ? WHERE id = ?");
     update.bind(1, xp).bind(2, std::int64_t{levelForExperience(xp)}).bind(3, line.accountId);
     return update.run() ? StoreStatus::ok : StoreStatus::failed;
 }
@@ -153,8 +157,8 @@ StoreStatus closePot(sqlite::Database& db, const std::string& potId, const char*
 
 bool isPotPlayer(sqlite::Database& db, const std::string& potId, const std::string& accountId,
                  bool& left) {
-    sqlite::Statement select(db,
-                             "SELECT left_match FROM pot_players WHERE pot_id = ? AND account_id = ?");
+    sqlite::Statement select(
+        db, "SELECT left_match FROM pot_players WHERE pot_id = ? AND account_id = ?");
     select.bind(1, potId).bind(2, accountId);
     if (!select.row()) return false;
     left = select.integer(0) != 0;
@@ -183,8 +187,8 @@ StoreStatus payIn(sqlite::Database& db, const std::string& potId, const std::str
     if (counted != StoreStatus::ok) return counted;
     StoreStatus paid = moveCoins(db, accountId, potId, kind, -fee, now);
     if (paid != StoreStatus::ok) return paid;
-    sqlite::Statement player(db,
-                             "INSERT INTO pot_players (pot_id, account_id, seat, fee) VALUES (?, ?, ?, ?)");
+    sqlite::Statement player(
+        db, "INSERT INTO pot_players (pot_id, account_id, seat, fee) VALUES (?, ?, ?, ?)");
     if (!player.bind(1, potId).bind(2, accountId).bind(3, std::int64_t{seat}).bind(4, fee).run())
         return StoreStatus::failed;
     sqlite::Statement grow(db, "UPDATE pots SET balance = balance + ? WHERE id = ?");
@@ -296,8 +300,8 @@ StoreStatus recordLeaver(sqlite::Database& db, const LeaverLoss& loss, std::int6
     bool left = false;
     if (!isPotPlayer(db, loss.potId, loss.line.accountId, left)) return StoreStatus::notFound;
     if (left) return StoreStatus::closed;  // counted once, however often it is reported
-    sqlite::Statement mark(db,
-                           "UPDATE pot_players SET left_match = 1 WHERE pot_id = ? AND account_id = ?");
+    sqlite::Statement mark(
+        db, "UPDATE pot_players SET left_match = 1 WHERE pot_id = ? AND account_id = ?");
     if (!mark.bind(1, loss.potId).bind(2, loss.line.accountId).run()) return StoreStatus::failed;
     StoreStatus credited =
         creditFromPot(db, loss.potId, loss.line.accountId, loss.line.coins, "leaver", now);
@@ -320,15 +324,18 @@ StoreStatus creditBonus(sqlite::Database& db, const BonusCredit& credit, std::in
                 return StoreStatus::closed;
             sqlite::Statement update(
                 db, "UPDATE accounts SET last_sign_in_day = ?, sign_in_streak = ? WHERE id = ?");
-            if (!update.bind(1, credit.signInDay).bind(2, std::int64_t{credit.streak})
-                     .bind(3, credit.accountId).run())
+            if (!update.bind(1, credit.signInDay)
+                     .bind(2, std::int64_t{credit.streak})
+                     .bind(3, credit.accountId)
+                     .run())
                 return StoreStatus::failed;
             kind = "bonus-daily";
             break;
         }
         case BonusKind::video: {
             if (credit.at <= account.lastVideoBonusAt) return StoreStatus::closed;
-            sqlite::Statement update(db, "UPDATE accounts SET last_video_bonus_at = ? WHERE id = ?");
+            sqlite::Statement update(db,
+                                     "UPDATE accounts SET last_video_bonus_at = ? WHERE id = ?");
             if (!update.bind(1, credit.at).bind(2, credit.accountId).run())
                 return StoreStatus::failed;
             kind = "bonus-video";
@@ -336,7 +343,8 @@ StoreStatus creditBonus(sqlite::Database& db, const BonusCredit& credit, std::in
         }
         case BonusKind::facebook: {
             if (account.facebookBonusPaid) return StoreStatus::closed;
-            sqlite::Statement update(db, "UPDATE accounts SET facebook_bonus_paid = 1 WHERE id = ?");
+            sqlite::Statement update(db,
+                                     "UPDATE accounts SET facebook_bonus_paid = 1 WHERE id = ?");
             if (!update.bind(1, credit.accountId).run()) return StoreStatus::failed;
             kind = "bonus-facebook";
             break;
@@ -365,8 +373,8 @@ StoreStatus settleComputerMatch(sqlite::Database& db, const ComputerMatchResult&
     if (pot.state != "open") return StoreStatus::closed;
     bool left = false;
     if (!isPotPlayer(db, result.potId, result.line.accountId, left)) return StoreStatus::notFound;
-    StoreStatus credited = creditFromPot(db, result.potId, result.line.accountId,
-                                         result.line.coins, "computer-win", now);
+    StoreStatus credited = creditFromPot(db, result.potId, result.line.accountId, result.line.coins,
+                                         "computer-win", now);
     if (credited != StoreStatus::ok) return credited;
     StoreStatus counted = countResult(db, result.line);
     if (counted != StoreStatus::ok) return counted;

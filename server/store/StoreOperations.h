@@ -27,8 +27,7 @@ StoreStatus startMatch(sqlite::Database& db, const MatchStart& start, std::int64
 StoreStatus payOut(sqlite::Database& db, const MatchPayout& payout, std::int64_t now);
 StoreStatus recordLeaver(sqlite::Database& db, const LeaverLoss& loss, std::int64_t now);
 StoreStatus creditBonus(sqlite::Database& db, const BonusCredit& credit, std::int64_t now);
-StoreStatus debitComputerMatch(sqlite::Database& db, const ComputerMatchFee& fee,
-                               std::int64_t now);
+StoreStatus debitComputerMatch(sqlite::Database& db, const ComputerMatchFee& fee, std::int64_t now);
 StoreStatus settleComputerMatch(sqlite::Database& db, const ComputerMatchResult& result,
                                 std::int64_t now);
 StoreStatus refundOpenPots(sqlite::Database& db, std::int64_t now, int& refunded);

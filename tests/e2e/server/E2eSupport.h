@@ -55,4 +55,20 @@ class ServerTest : public ::testing::Test {
     std::vector<std::unique_ptr<WireClient>> clients;
 };
 
+// Two players at a friends' table ("CR", then "JRB" by its code): `host` holds seat 1. Tests
+// whose subject is not matchmaking meet this way, so that they do not hang on its timing.
+inline std::string tableForTwo(WireClient& host, WireClient& guest, const std::string& fee,
+                               int turnMs) {
+    host.request("CR", createRoomRequest(2, turnMs, fee, "T"));
+    auto created = host.waitFor("CR");
+    EXPECT_TRUE(created && !created->err);
+    if (!created) return "";
+    guest.request("JRB", WireClient::Fields{{"isSubscribe", "true"},
+                                            {"room_code", created->text("room_code")}});
+    auto joined = guest.waitFor("JRB");
+    EXPECT_TRUE(joined && !joined->err && joined->text("_id") == created->text("_id"));
+    EXPECT_TRUE(host.waitFor("NU"));
+    return created->text("_id");
+}
+
 }  // namespace server::e2e

@@ -57,20 +57,21 @@ CoinCensus readCensus(const std::string& databasePath) {
     if (c.db == nullptr) return census;
     census.accounts = c.scalar("SELECT COALESCE(SUM(coins), 0) FROM accounts");
     census.accountCount = c.scalar("SELECT COUNT(*) FROM accounts");
-    census.openPots =
-        c.scalar("SELECT COALESCE(SUM(balance), 0) FROM pots WHERE state = 'open'");
+    census.openPots = c.scalar("SELECT COALESCE(SUM(balance), 0) FROM pots WHERE state = 'open'");
     census.kept = c.scalar("SELECT COALESCE(SUM(kept), 0) FROM pots");
     census.issued = c.scalar(
         "SELECT COALESCE(SUM(coins), 0) FROM ledger WHERE kind = 'start' OR kind LIKE 'bonus-%'");
     census.ledgerMatchesAccounts =
-        c.scalar("SELECT COUNT(*) FROM accounts a WHERE a.coins != "
-                 "(SELECT COALESCE(SUM(coins), 0) FROM ledger l WHERE l.account_id = a.id)") == 0;
+        c.scalar(
+            "SELECT COUNT(*) FROM accounts a WHERE a.coins != "
+            "(SELECT COALESCE(SUM(coins), 0) FROM ledger l WHERE l.account_id = a.id)") == 0;
     return census;
 }
 
 bool execute(const std::string& databasePath, const std::string& sql) {
     Connection c(databasePath, true);
-    return c.db != nullptr && sqlite3_exec(c.db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return c.db != nullptr &&
+           sqlite3_exec(c.db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace server::e2e

@@ -15,7 +15,7 @@ namespace {
 TEST(ServerLedgerKill, RepeatedKillsDuringMatchesLoseAndDoubleNothing) {
     ServerProcess server(kFastPlay);
     constexpr int kRounds = 4;
-    constexpr int kPlayers = 6;  // three two-seat matches a round
+    constexpr int kPlayers = 6;              // three two-seat matches a round
     std::map<std::string, int> startsHeard;  // account -> "GS" received
     std::map<std::string, int> winsSeen;     // account -> payouts seen committed
     std::vector<std::string> ids(kPlayers);
@@ -41,25 +41,22 @@ TEST(ServerLedgerKill, RepeatedKillsDuringMatchesLoseAndDoubleNothing) {
         std::vector<std::unique_ptr<WireClient>> players;
         for (int i = 0; i < kPlayers; ++i) {
             players.push_back(std::make_unique<WireClient>(server.port(), kCipherKey));
-            auto answer = players.back()->signUp("kill-" + std::to_string(i), "K", kAccessKey, "1.0");
+            auto answer =
+                players.back()->signUp("kill-" + std::to_string(i), "K", kAccessKey, "1.0");
             ASSERT_TRUE(answer && !answer->err) << server.log();
             ids[i] = players.back()->userId;
         }
         std::vector<std::string> rooms;
         for (int pair = 0; pair < kPlayers / 2; ++pair) {
-            // A fee per table so each pair gets its own room.
+            // Each table its own fee, so that the pots differ.
             const std::string fee = std::to_string(10 * (pair + 1));
             WireClient& a = *players[2 * pair];
             WireClient& b = *players[2 * pair + 1];
-            a.request("JR", quickMatchRequest(2, 30000, fee));
-            auto room = a.waitFor("JR");
-            ASSERT_TRUE(room);
-            b.request("JR", quickMatchRequest(2, 30000, fee));
-            ASSERT_TRUE(b.waitFor("JR"));
-            rooms.push_back(room->text("_id"));
-            a.request("STARTGAME", WireClient::Fields{{"isUser", "true"},
-                                                      {"roomId", room->text("_id")},
-                                                      {"sf", "0"}});
+            const std::string roomId = tableForTwo(a, b, fee, 30000);
+            ASSERT_FALSE(roomId.empty()) << server.log();
+            rooms.push_back(roomId);
+            a.request("STARTGAME",
+                      WireClient::Fields{{"isUser", "true"}, {"roomId", roomId}, {"sf", "0"}});
         }
         for (int i = 0; i < kPlayers; ++i) {
             ASSERT_TRUE(players[i]->waitFor("GS")) << "player " << i << "\n" << server.log();

@@ -7,16 +7,8 @@ namespace {
 
 class ServerMatch : public ServerTest {
   protected:
-    // Two players in one public room of the given fee and turn time; a holds seat 1.
     std::string seatTwo(WireClient& a, WireClient& b, const std::string& fee, int turnMs) {
-        a.request("JR", quickMatchRequest(2, turnMs, fee));
-        auto room = a.waitFor("JR");
-        EXPECT_TRUE(room && !room->err);
-        b.request("JR", quickMatchRequest(2, turnMs, fee));
-        auto second = b.waitFor("JR");
-        EXPECT_TRUE(second && second->text("_id") == room->text("_id"));
-        EXPECT_TRUE(a.waitFor("NU"));
-        return room ? room->text("_id") : "";
+        return tableForTwo(a, b, fee, turnMs);
     }
 
     void start(WireClient& who, const std::string& roomId) {
@@ -32,8 +24,9 @@ TEST_F(ServerMatch, MessagesAndOperationsAreRelayedPubliclyAndPrivately) {
     WireClient& b = player("msg-b");
     const std::string roomId = seatTwo(a, b, "10", 30000);
 
-    a.request("SENDMSG", WireClient::Fields{
-                             {"msg", "hello"}, {"receiverId", ""}, {"roomId", roomId}, {"type", "NORMAL"}});
+    a.request("SENDMSG",
+              WireClient::Fields{
+                  {"msg", "hello"}, {"receiverId", ""}, {"roomId", roomId}, {"type", "NORMAL"}});
     for (WireClient* who : {&a, &b}) {
         auto got = who->waitFor("SENDMSG");
         ASSERT_TRUE(got);
@@ -45,10 +38,10 @@ TEST_F(ServerMatch, MessagesAndOperationsAreRelayedPubliclyAndPrivately) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->text("type"), "NORMAL");
 
-    b.request("SENDMSG", WireClient::Fields{{"msg", "psst"},
-                                            {"receiverId", a.userId},
-                                            {"roomId", roomId},
-                                            {"type", "PRIVATE"}});
+    b.request(
+        "SENDMSG",
+        WireClient::Fields{
+            {"msg", "psst"}, {"receiverId", a.userId}, {"roomId", roomId}, {"type", "PRIVATE"}});
     auto whispered = a.waitFor("SENDMSG");
     ASSERT_TRUE(whispered);
     EXPECT_EQ(whispered->text("type"), "PRIVATE");
@@ -83,14 +76,12 @@ TEST_F(ServerMatch, TheTurnClockPassesTheTurnWhenNobodyMoves) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->number("cturn"), 1);
     // Nobody moves: seat 1 runs out of time, then seat 2.
-    auto expired = b.waitFor("PT", [](const ServerEvent& e) {
-        return e.text("ms").empty() && e.number("nturn") == 2;
-    });
+    auto expired = b.waitFor(
+        "PT", [](const ServerEvent& e) { return e.text("ms").empty() && e.number("nturn") == 2; });
     ASSERT_TRUE(expired);
     EXPECT_EQ(expired->number("cturn"), 1);
-    auto back = b.waitFor("PT", [](const ServerEvent& e) {
-        return e.text("ms").empty() && e.number("cturn") == 2;
-    });
+    auto back = b.waitFor(
+        "PT", [](const ServerEvent& e) { return e.text("ms").empty() && e.number("cturn") == 2; });
     ASSERT_TRUE(back);
     EXPECT_EQ(back->number("nturn"), 1);
 }
@@ -144,13 +135,20 @@ TEST_F(ServerMatch, MovesFromTheWrongSeatAreRefusedWithoutAnEcho) {
     ASSERT_TRUE(b.waitFor("PT", announcement));
     // Seat 2 tries to roll while it is seat 1's turn.
     const std::string roll = R"({"rnd":"6","uno":"2","x":"0","y":"0"})";
-    b.request("SM", WireClient::Fields{{"isNextTurn", "false"}, {"isTimerReset", "false"},
-                                       {"ms", roll}, {"pack", "false"}, {"roomId", roomId},
-                                       {"sno", "2"}, {"uid", b.userId}});
+    b.request("SM", WireClient::Fields{{"isNextTurn", "false"},
+                                       {"isTimerReset", "false"},
+                                       {"ms", roll},
+                                       {"pack", "false"},
+                                       {"roomId", roomId},
+                                       {"sno", "2"},
+                                       {"uid", b.userId}});
     // Seat 1 rolls: its echo is the first move anybody hears of.
-    a.request("SM", WireClient::Fields{{"isNextTurn", "false"}, {"isTimerReset", "false"},
+    a.request("SM", WireClient::Fields{{"isNextTurn", "false"},
+                                       {"isTimerReset", "false"},
                                        {"ms", R"({"rnd":"1","uno":"1","x":"0","y":"0"})"},
-                                       {"pack", "false"}, {"roomId", roomId}, {"sno", "1"},
+                                       {"pack", "false"},
+                                       {"roomId", roomId},
+                                       {"sno", "1"},
                                        {"uid", a.userId}});
     auto echo = b.waitFor("PT", [](const ServerEvent& e) { return !e.text("ms").empty(); });
     ASSERT_TRUE(echo);

@@ -39,12 +39,12 @@ TEST_P(ServerQuickMatch, FillsOneRoomSeatBySeatAndTellsTheOthers) {
         EXPECT_EQ(snapshot->text("_id"), roomId);
         EXPECT_EQ(snapshot->number("gs"), 0);
         for (int seat = 1; seat <= seats; ++seat)
-            EXPECT_EQ(seatTaken(*snapshot, seat), seat <= i + 1) << "joiner " << i << " seat " << seat;
+            EXPECT_EQ(seatTaken(*snapshot, seat), seat <= i + 1)
+                << "joiner " << i << " seat " << seat;
         EXPECT_EQ(seatUser(*snapshot, i + 1), p.userId);
         for (WireClient* earlier : players) {
-            auto arrival = earlier->waitFor("NU", [&](const ServerEvent& e) {
-                return e.text("id") == p.userId;
-            });
+            auto arrival = earlier->waitFor(
+                "NU", [&](const ServerEvent& e) { return e.text("id") == p.userId; });
             ASSERT_TRUE(arrival) << "no NU for joiner " << i;
             EXPECT_EQ(arrival->number("sno"), i + 1);
         }
@@ -108,12 +108,13 @@ TEST_F(ServerRooms, JoiningARunningRoomAnswersItsSnapshotWithTheGameRunning) {
     guest.request("JRB", WireClient::Fields{{"isSubscribe", "true"},
                                             {"room_code", created->text("room_code")}});
     ASSERT_TRUE(guest.waitFor("JRB"));
-    host.request("STARTGAME", WireClient::Fields{{"isUser", "true"},
-                                                 {"roomId", created->text("_id")},
-                                                 {"sf", "0"}});
+    host.request(
+        "STARTGAME",
+        WireClient::Fields{{"isUser", "true"}, {"roomId", created->text("_id")}, {"sf", "0"}});
     ASSERT_TRUE(host.waitFor("GS"));
     WireClient& late = player("run-late");
-    late.request("JRB", WireClient::Fields{{"isSubscribe", "true"}, {"roomId", created->text("_id")}});
+    late.request("JRB",
+                 WireClient::Fields{{"isSubscribe", "true"}, {"roomId", created->text("_id")}});
     auto running = late.waitFor("JRB");
     ASSERT_TRUE(running);
     EXPECT_EQ(running->number("gs"), 1);

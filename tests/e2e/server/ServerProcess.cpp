@@ -40,9 +40,9 @@ bool waitUntil(Condition condition, std::chrono::milliseconds limit) {
 std::string serverProgramPath() { return QUADRAZO_BINARY_DIR "/server/quadrazo-server"; }
 
 ServerProcess::ServerProcess(std::string extraMembers, std::string listenMembers)
-    : folder_(std::filesystem::temp_directory_path() /
-              ("quadrazo-e2e-" + std::to_string(::getpid()) + "-" +
-               std::to_string(folderCount++))) {
+    : folder_(
+          std::filesystem::temp_directory_path() /
+          ("quadrazo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(folderCount++))) {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     std::ofstream config(configPath());

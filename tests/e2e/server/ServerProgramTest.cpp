@@ -51,15 +51,19 @@ TEST_P(ServerProgramBrokenConfig, NamesTheSettingAndExitsNonZero) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ServerProgramBrokenConfig,
     ::testing::Values(
-        BrokenFile{R"({"listen": {"port": "twenty"}, "keys": {"cipher_key": "E2eCipherKey0001", "access_key": "e2eAcc#1"}})",
-                   "\"listen.port\""},
+        BrokenFile{
+            R"({"listen": {"port": "twenty"}, "keys": {"cipher_key": "E2eCipherKey0001", "access_key": "e2eAcc#1"}})",
+            "\"listen.port\""},
         BrokenFile{R"({"keys": {"cipher_key": "short", "access_key": "e2eAcc#1"}})",
                    "\"keys.cipher_key\""},
         BrokenFile{R"({"keys": {"cipher_key": "E2eCipherKey0001"}})", "\"keys.access_key\""},
-        BrokenFile{R"({"keys": {"cipher_key": "E2eCipherKey0001", "access_key": "e2eAcc#1"}, "economy": {"rooms": [{"name": "A", "fee": 5}]}})",
-                   "\"economy.rooms[0].prize\""},
+        BrokenFile{
+            R"({"keys": {"cipher_key": "E2eCipherKey0001", "access_key": "e2eAcc#1"}, "economy": {"rooms": [{"name": "A", "fee": 5}]}})",
+            "\"economy.rooms[0].prize\""},
         BrokenFile{"{\"keys\": {\n  \"cipher_key\": \"E2eCipherKey0001\",,\n}}", "line 2"}),
-    [](const ::testing::TestParamInfo<BrokenFile>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<BrokenFile>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 TEST(ServerProgram, ChecksAGoodConfigurationAndRefusesBadArguments) {
     ServerProcess files;

@@ -34,14 +34,11 @@ void sendMove(WireClient& who, int seat, const std::string& roomId, const std::s
 TEST_F(ServerWholeMatch, PlaysToTheEndAndPaysTheWinner) {
     WireClient& red = player("whole-red");
     WireClient& green = player("whole-green");
-    red.request("JR", quickMatchRequest(2, 30000, "100"));
-    auto room = red.waitFor("JR");
-    ASSERT_TRUE(room);
-    const std::string roomId = room->text("_id");
-    green.request("JR", quickMatchRequest(2, 30000, "100"));
-    ASSERT_TRUE(green.waitFor("JR"));
+    const std::string roomId = tableForTwo(red, green, "100", 30000);
+    ASSERT_FALSE(roomId.empty());
     const std::int64_t before = readAccount(server.databasePath(), red.userId)->coins;
-    red.request("STARTGAME", WireClient::Fields{{"isUser", "true"}, {"roomId", roomId}, {"sf", "0"}});
+    red.request("STARTGAME",
+                WireClient::Fields{{"isUser", "true"}, {"roomId", roomId}, {"sf", "0"}});
     ASSERT_TRUE(red.waitFor("PT", [](const ServerEvent& e) { return e.text("ms").empty(); }));
 
     WireClient* seats[2] = {&red, &green};

@@ -1,5 +1,6 @@
 #include "WireClient.h"
 
+#include <picojson.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -10,7 +11,6 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
-#include <picojson.h>
 
 #include "protocol/Envelope.h"
 #include "protocol/JsonReader.h"
@@ -246,8 +246,7 @@ void WireClient::close() {
     core_->markClosed();
 }
 
-std::optional<ServerEvent> WireClient::signUp(const std::string& deviceId,
-                                              const std::string& name,
+std::optional<ServerEvent> WireClient::signUp(const std::string& deviceId, const std::string& name,
                                               const std::string& accessKey,
                                               const std::string& version) {
     request("SIGNUP", Fields{{"ak", accessKey},

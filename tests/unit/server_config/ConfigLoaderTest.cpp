@@ -1,5 +1,3 @@
-#include "server/config/ConfigLoader.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "server/config/ConfigLoader.h"
 
 namespace server {
 namespace {
@@ -110,8 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"("economy": {"starting_coins": -1})", "economy.starting_coins"},
         BrokenCase{R"("economy": {"rooms": []})", "economy.rooms"},
         BrokenCase{R"("economy": {"rooms": {}})", "economy.rooms"},
-        BrokenCase{R"("economy": {"rooms": [{"name": "A", "fee": 1, "prize": 2}, {"name": "B", "fee": 1}]})",
-                   "economy.rooms[1].prize"},
+        BrokenCase{
+            R"("economy": {"rooms": [{"name": "A", "fee": 1, "prize": 2}, {"name": "B", "fee": 1}]})",
+            "economy.rooms[1].prize"},
         BrokenCase{R"("economy": {"rooms": [{"name": "", "fee": 1, "prize": 2}]})",
                    "economy.rooms[0].name"},
         BrokenCase{R"("economy": {"rooms": [{"name": "A", "fee": 1, "prize": 2, "colour": 1}]})",
@@ -134,15 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerConfigKeys, MissingKeysAreNamedAndHaveNoBuiltInValue) {
     EXPECT_EQ(errorOf(parseConfig("{}", {}, ".")).setting, "keys.cipher_key");
-    EXPECT_EQ(errorOf(parseConfig(R"({"keys": {"cipher_key": "Ab3dEf6hIj9lMn2p"}})", {}, "."))
-                  .setting,
-              "keys.access_key");
+    EXPECT_EQ(
+        errorOf(parseConfig(R"({"keys": {"cipher_key": "Ab3dEf6hIj9lMn2p"}})", {}, ".")).setting,
+        "keys.access_key");
     EXPECT_EQ(errorOf(defaultConfig(fakeEnvironment({}))).setting, "keys.cipher_key");
 }
 
 TEST(ServerConfigKeys, EnvironmentSuppliesAndOverridesTheKeys) {
-    auto environment = fakeEnvironment({{"QUADRAZO_CIPHER_KEY", "ZZZZZZZZZZZZZZZ1"},
-                                        {"QUADRAZO_ACCESS_KEY", "envAcc#1"}});
+    auto environment = fakeEnvironment(
+        {{"QUADRAZO_CIPHER_KEY", "ZZZZZZZZZZZZZZZ1"}, {"QUADRAZO_ACCESS_KEY", "envAcc#1"}});
     ConfigResult fromFile = parseConfig(withKeys(""), environment, ".");
     ASSERT_TRUE(std::holds_alternative<ServerConfig>(fromFile));
     EXPECT_EQ(std::get<ServerConfig>(fromFile).game.cipherKey, "ZZZZZZZZZZZZZZZ1");
@@ -171,7 +172,8 @@ TEST(ServerConfigKeys, AWrongKeyIsNeverQuotedBack) {
 }
 
 TEST(ServerConfigFile, SyntaxErrorsGiveLineAndColumn) {
-    ConfigError error = errorOf(parseConfig("{\n  \"listen\": {\n    \"port\": 25500,\n  }\n}", {}));
+    ConfigError error =
+        errorOf(parseConfig("{\n  \"listen\": {\n    \"port\": 25500,\n  }\n}", {}));
     EXPECT_EQ(error.setting, "--config");
     EXPECT_THAT(error.problem, HasSubstr("line 4"));
     EXPECT_EQ(errorOf(parseConfig("[1, 2]", {})).setting, "--config");

@@ -1,6 +1,6 @@
-#include "server/config/ValueChecks.h"
-
 #include <gtest/gtest.h>
+
+#include "server/config/ValueChecks.h"
 
 namespace server {
 namespace {
@@ -11,12 +11,18 @@ TEST(ServerUtcOffset, AcceptsUtcAndSignedOffsetsWithinTheWorldsRange) {
         std::optional<int> minutes;
     };
     const Case cases[] = {
-        {"UTC", 0},           {"", 0},
-        {"UTC+05:30", 330},   {"+05:45", 345},
-        {"-3:00", -180},      {"UTC-12:00", -720},
-        {"+14:00", 840},      {"+14:01", std::nullopt},
-        {"+05:60", std::nullopt}, {"05:30", std::nullopt},
-        {"+0530", std::nullopt},  {"UTC+5", std::nullopt},
+        {"UTC", 0},
+        {"", 0},
+        {"UTC+05:30", 330},
+        {"+05:45", 345},
+        {"-3:00", -180},
+        {"UTC-12:00", -720},
+        {"+14:00", 840},
+        {"+14:01", std::nullopt},
+        {"+05:60", std::nullopt},
+        {"05:30", std::nullopt},
+        {"+0530", std::nullopt},
+        {"UTC+5", std::nullopt},
         {"Europe/Paris", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parseUtcOffset(c.text), c.minutes) << c.text;

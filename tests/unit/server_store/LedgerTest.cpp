@@ -81,9 +81,11 @@ TEST_F(Ledger, PayoutsThatWouldMakeCoinsOrPayStrangersAreRefused) {
     };
     const Case cases[] = {
         {"more than the pot", {"pot-1", {{players[0].id, 201, true, 0}}}, StoreStatus::failed},
-        {"a player not in the match", {"pot-1", {{players[2].id, 200, true, 0}}},
+        {"a player not in the match",
+         {"pot-1", {{players[2].id, 200, true, 0}}},
          StoreStatus::notFound},
-        {"one player twice", {"pot-1", {{players[0].id, 100, true, 0}, {players[0].id, 100, true, 0}}},
+        {"one player twice",
+         {"pot-1", {{players[0].id, 100, true, 0}, {players[0].id, 100, true, 0}}},
          StoreStatus::failed},
         {"a negative credit", {"pot-1", {{players[0].id, -5, true, 0}}}, StoreStatus::failed},
         {"no such pot", {"pot-x", {{players[0].id, 1, true, 0}}}, StoreStatus::notFound},

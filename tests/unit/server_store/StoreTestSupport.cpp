@@ -22,9 +22,9 @@ std::int64_t scalar(sqlite3* db, const char* sql) {
 }  // namespace
 
 StoreFolder::StoreFolder()
-    : folder_(std::filesystem::temp_directory_path() /
-              ("quadrazo-store-" + std::to_string(::getpid()) + "-" +
-               std::to_string(folderCount++))) {
+    : folder_(
+          std::filesystem::temp_directory_path() /
+          ("quadrazo-store-" + std::to_string(::getpid()) + "-" + std::to_string(folderCount++))) {
     std::filesystem::remove_all(folder_);
 }
 
