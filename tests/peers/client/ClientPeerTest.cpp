@@ -296,6 +296,13 @@ TEST_F(peers_Client, SecureWebSocketVerifiesTheServer) {
     io->getNotification();
     ASSERT_TRUE(stepUntil([&] { return !box.empty(); }));
     EXPECT_EQ(box[0].senderId, "s1");
+
+    // The close handshake runs inside TLS as well.
+    io->onInternetOff = [this](int code) { log.push_back("off " + std::to_string(code)); };
+    io->disConnectUser();
+    ASSERT_TRUE(stepUntil([&] { return !log.empty(); }));
+    EXPECT_EQ(log, std::vector<std::string>{"off 0"});
+    EXPECT_TRUE(server->waitForLine("DISCONNECTED client namespace disconnect", kWait));
 }
 
 }  // namespace
