@@ -8,8 +8,24 @@ install(DIRECTORY "${QUADRAZO_CONTENT_DIR}/" DESTINATION share/quadrazo
         PATTERN "*.partial" EXCLUDE)
 install(DIRECTORY "${QUADRAZO_ICONS_DIR}/" DESTINATION share/icons/hicolor
         PATTERN ".artgen.stamp" EXCLUDE)
-install(FILES "${CMAKE_SOURCE_DIR}/dist/${QUADRAZO_APP_ID}.desktop"
-        DESTINATION share/applications)
+# The menu entry starts the game by its full installed path: a prefix such as ~/.local/bin is
+# not on every desktop session's PATH. The prefix is only known when installing.
+set(QUADRAZO_DESKTOP_SOURCE "${CMAKE_SOURCE_DIR}/dist/${QUADRAZO_APP_ID}.desktop")
+# Staged under a name of its own per prefix, so that installs running side by side (the tests)
+# never hand each other their entries.
+install(CODE "
+  string(MD5 staged \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(staged \"${CMAKE_BINARY_DIR}/dist/\${staged}.desktop\")
+  file(READ \"${QUADRAZO_DESKTOP_SOURCE}\" entry)
+  set(game \"\${CMAKE_INSTALL_PREFIX}/bin/quadrazo\")
+  if(game MATCHES \" \")
+    set(game \"\\\"\${game}\\\"\")
+  endif()
+  string(REPLACE \"\nExec=quadrazo\n\" \"\nExec=\${game}\n\" entry \"\${entry}\")
+  file(WRITE \"\${staged}\" \"\${entry}\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\"
+       TYPE FILE FILES \"\${staged}\" RENAME ${QUADRAZO_APP_ID}.desktop)
+")
 install(FILES "${CMAKE_SOURCE_DIR}/dist/${QUADRAZO_APP_ID}.metainfo.xml"
         DESTINATION share/metainfo)
 
@@ -30,5 +46,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # are loaded by SDL at run time, so their libraries are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16, libjpeg62-turbo | libjpeg8, libmpg123-0")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils")
+# Names in other scripts and emoji are drawn with Debian's fallback fonts when they are there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-dejavu-core, fonts-noto-color-emoji, fonts-droid-fallback, fonts-symbola")
 include(CPack)

@@ -73,7 +73,11 @@ TEST_F(InstalledGame, DesktopEntryValidates) {
     const test::CommandRun r = runCommand({"desktop-file-validate", entry.string()});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "") << "warnings count as faults";
-    EXPECT_NE(test::readFile(entry).find("\nIcon=quadrazo\n"), std::string::npos);
+    const std::string text = test::readFile(entry);
+    EXPECT_NE(text.find("\nIcon=quadrazo\n"), std::string::npos);
+    // By its full path: the prefix's bin folder need not be on the session's PATH.
+    EXPECT_NE(text.find("\nExec=" + (prefix_ / "bin/quadrazo").string() + "\n"), std::string::npos)
+        << text;
 }
 
 TEST_F(InstalledGame, MetainfoValidates) {

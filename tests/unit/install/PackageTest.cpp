@@ -12,21 +12,18 @@ namespace {
 namespace fs = std::filesystem;
 using test::runCommand;
 
+// The package is made once per run by the DebianPackageBuild test.
 class DebianPackage : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps"}) {
+        for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps"}) {
             if (!test::haveProgram(tool)) GTEST_SKIP() << tool << " missing";
         }
-        const test::CommandRun r =
-            runCommand({"cpack", "-G", "DEB", "--config",
-                        std::string(QUADRAZO_BINARY_DIR) + "/CPackConfig.cmake", "-B",
-                        folder_.path().string()});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        for (const auto& entry : fs::directory_iterator(folder_.path())) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(QUADRAZO_PACKAGE_DIR, error)) {
             if (entry.path().extension() == ".deb") package_ = entry.path();
         }
-        ASSERT_FALSE(package_.empty()) << r.output;
+        ASSERT_FALSE(package_.empty()) << "no package in " << QUADRAZO_PACKAGE_DIR;
     }
 
     test::TemporaryFolder folder_{"deb"};
@@ -71,6 +68,9 @@ TEST_F(DebianPackage, UnpackedGameRunsFromThePackageAlone) {
     ASSERT_EQ(runCommand({"dpkg-deb", "-x", package_.string(), root.string()}).exitCode, 0);
     const fs::path script = folder_.path() / "script.txt";
     std::ofstream(script) << "advance 3\nexpect-scene 1\n";
+    EXPECT_NE(test::readFile(root / "usr/share/applications/org.quadrazo.Quadrazo.desktop")
+                  .find("\nExec=/usr/bin/quadrazo\n"),
+              std::string::npos);
     // Stripped, the program keeps not even the folder it was compiled in.
     EXPECT_EQ(test::readFile(root / "usr/bin/quadrazo").find(QUADRAZO_BINARY_DIR), std::string::npos);
     const test::CommandRun r = runCommand(
