@@ -121,8 +121,14 @@ ConfigSection ConfigSection::object(const char* key) {
 
 void ConfigSection::finish() {
     if (failed() || value_ == nullptr) return;
+    std::set<std::string_view> seen;
     for (const auto& m : value_->GetObject()) {
         std::string_view name(m.name.GetString(), m.name.GetStringLength());
+        // Only the first of two equal members would count, silently: refuse the second.
+        if (!seen.insert(name).second) {
+            fail(pathOf(name), "is given twice");
+            return;
+        }
         if (asked_.find(name) == asked_.end()) {
             fail(pathOf(name), "is not a setting of the server");
             return;

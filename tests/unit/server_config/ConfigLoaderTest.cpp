@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"("play": {"turn_ms_default": 200000})", "play.turn_ms_default"},
         BrokenCase{R"("play": {"messages_per_second": "fast"})", "play.messages_per_second"},
         BrokenCase{R"("log_level": "loud")", "log_level"},
+        BrokenCase{R"("listen": {"port": 1}, "listen": {"port": 2})", "listen"},
+        BrokenCase{R"("play": {"message_bytes": 9, "message_bytes": 10})", "play.message_bytes"},
         BrokenCase{R"("colour": "red")", "colour"}));
 
 TEST(ServerConfigKeys, MissingKeysAreNamedAndHaveNoBuiltInValue) {
