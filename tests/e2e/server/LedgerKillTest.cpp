@@ -86,5 +86,66 @@ TEST(ServerLedgerKill, RepeatedKillsDuringMatchesLoseAndDoubleNothing) {
     EXPECT_EQ(server.stop(), 0) << server.log();
 }
 
+// The kill lands while the starts are still on their way to the disk. A start is one whole
+// transaction: after the restart each player's match count holds every start it heard of and at
+// most the ones it asked for, and the coins still add up.
+TEST(ServerLedgerKill, KillsWithStartsInFlightKeepEveryStartWholeOrNotAtAll) {
+    ServerProcess server(kFastPlay);
+    constexpr int kRounds = 4;
+    constexpr int kPlayers = 8;
+    std::map<std::string, std::int64_t> counted;  // account -> matches in the file
+    std::vector<std::string> ids(kPlayers);
+
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(server.start()) << server.log();
+        std::vector<std::unique_ptr<WireClient>> players;
+        for (int i = 0; i < kPlayers; ++i) {
+            players.push_back(std::make_unique<WireClient>(server.port(), kCipherKey));
+            auto answer =
+                players.back()->signUp("flight-" + std::to_string(i), "F", kAccessKey, "1.0");
+            ASSERT_TRUE(answer && !answer->err) << server.log();
+            ids[i] = players.back()->userId;
+        }
+        std::vector<std::string> rooms;
+        for (int pair = 0; pair < kPlayers / 2; ++pair) {
+            rooms.push_back(tableForTwo(*players[2 * pair], *players[2 * pair + 1], "10", 30000));
+            ASSERT_FALSE(rooms.back().empty()) << server.log();
+        }
+        for (int pair = 0; pair < kPlayers / 2; ++pair)
+            players[2 * pair]->request(
+                "STARTGAME",
+                WireClient::Fields{{"isUser", "true"}, {"roomId", rooms[pair]}, {"sf", "0"}});
+        // Kill as soon as the first start is heard of; the others are in flight.
+        ASSERT_TRUE(players[0]->waitFor("GS")) << server.log();
+        server.kill();
+        std::vector<bool> heard(kPlayers);
+        heard[0] = true;
+        for (int i = 1; i < kPlayers; ++i) heard[i] = players[i]->has("GS");
+        players.clear();
+
+        ASSERT_TRUE(server.start()) << server.log();
+        CoinCensus census = readCensus(server.databasePath());
+        EXPECT_EQ(census.openPots, 0) << "round " << round;
+        EXPECT_TRUE(census.ledgerMatchesAccounts) << "round " << round;
+        EXPECT_EQ(census.accounts + census.kept, census.issued) << "round " << round;
+        for (int i = 0; i < kPlayers; ++i) {
+            auto row = readAccount(server.databasePath(), ids[i]);
+            ASSERT_TRUE(row);
+            EXPECT_GE(row->totalMatch, counted[ids[i]] + (heard[i] ? 1 : 0)) << "round " << round;
+            EXPECT_LE(row->totalMatch, counted[ids[i]] + 1) << "round " << round;
+            // Both players of a table count its start, or neither does.
+            if (i % 2 == 1) {
+                auto partner = readAccount(server.databasePath(), ids[i - 1]);
+                EXPECT_EQ(row->totalMatch - counted[ids[i]],
+                          partner->totalMatch - counted[ids[i - 1]])
+                    << "round " << round << " table " << i / 2;
+            }
+        }
+        for (int i = 0; i < kPlayers; ++i)
+            counted[ids[i]] = readAccount(server.databasePath(), ids[i])->totalMatch;
+        EXPECT_EQ(server.stop(), 0) << server.log();
+    }
+}
+
 }  // namespace
 }  // namespace server::e2e
