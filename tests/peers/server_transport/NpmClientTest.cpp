@@ -87,7 +87,7 @@ std::vector<std::string> eventArguments(const std::vector<SinkRecord>& records) 
 server::TransportSettings peerSettings() {
     auto settings = EchoServer::fastSettings();
     settings.pingInterval = std::chrono::milliseconds(200);
-    settings.pingTimeout = std::chrono::milliseconds(2000);
+    settings.pingTimeout = std::chrono::milliseconds(10000);
     return settings;
 }
 

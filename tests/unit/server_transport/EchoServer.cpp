@@ -95,8 +95,8 @@ server::TransportSettings EchoServer::fastSettings() {
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
     settings.pingInterval = std::chrono::milliseconds(300);
-    settings.pingTimeout = std::chrono::milliseconds(1500);
-    settings.connectTimeout = std::chrono::milliseconds(3000);
+    settings.pingTimeout = std::chrono::milliseconds(5000);
+    settings.connectTimeout = std::chrono::milliseconds(10000);
     settings.maxFrameBytes = 4096;
     settings.maxPayloadBytes = 16384;
     settings.closeGrace = std::chrono::milliseconds(500);

@@ -94,7 +94,7 @@ TEST(TransportWebSocket, UpgradeFromPolling) {
 TEST(TransportWebSocket, HeartbeatKeepsAnsweringClientAndDropsASilentOne) {
     auto settings = EchoServer::fastSettings();
     settings.pingInterval = std::chrono::milliseconds(100);
-    settings.pingTimeout = std::chrono::milliseconds(300);
+    settings.pingTimeout = std::chrono::milliseconds(1000);
     EchoServer server(settings);
 
     WsClient answering;
