@@ -29,7 +29,8 @@ struct GameCounters {
 // calls return at once and may come from any I/O thread.
 class GameService : public EventSink {
   public:
-    // `store`, `outbox` and `io` must outlive the service.
+    // `store`, `outbox` and `io` must outlive the service, and `io` must have stopped running
+    // handlers before the service is destroyed.
     GameService(GameSettings settings, Store& store, Outbox& outbox,
                 boost::asio::io_context& io);
     // For tests: a manual clock and scripted dice (both must outlive the service).

@@ -131,6 +131,16 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
                          Account account) {
     if (!core_.sessionOpen(connection)) return;
     const GameSettings& settings = core_.settings;
+    auto cached = users_.find(account.id);
+    if (cached != users_.end()) {
+        // While an account is in use its figures here lead the store's (changes may still be
+        // on their way to it); the ban is the store's word.
+        Account current = cached->second.account;
+        current.banned = account.banned;
+        current.banReason = account.banReason;
+        current.pushId = account.pushId;
+        account = std::move(current);
+    }
     if (account.banned) {
         logWarning(kArea, "refused SIGNUP of banned account " + account.id);
         picojson::object data;
