@@ -38,14 +38,15 @@ TEST(BadInput, FramesThatDoNotReadAreDroppedAndTheServerGoesOn) {
     EXPECT_TRUE(h.to(c, "GUI").empty()) << "only the event \"req\" counts";
     // The same connection and a new one still sign up.
     h.send(c, "SIGNUP", h.signUpData("device-1"));
-    EXPECT_FALSE(h.last(c, "SIGNUP")->err);
+    EXPECT_FALSE(h.must(c, "SIGNUP").err);
     EXPECT_NO_THROW(h.signUp("device-2"));
 }
 
 TEST(BadInput, RequestsBeforeSignUpAreDroppedUnanswered) {
     Harness h;
-    std::string roomId;
-    fullTable(h, 1, nullptr, &roomId);
+    const ConnectionId seated = h.signUp("device-seated");
+    h.sendText(seated, "JR", quickMatchData(2));
+    const std::string roomId = h.must(seated, "JR").text("_id");
     const ConnectionId c = h.connect();
     h.clear();
     for (const char* code : {"GUI", "UUI", "JR", "CR", "JRB", "RU", "CRP", "SENDMSG",
@@ -68,12 +69,12 @@ TEST(BadInput, OddlyTypedFieldsAreRefusedNotTrusted) {
     };
     for (const std::string& data : bad) {
         h.sendText(c, "JR", data);
-        EXPECT_TRUE(h.last(c, "JR")->err) << data;
+        EXPECT_TRUE(h.must(c, "JR").err) << data;
     }
     h.sendText(c, "UUI", R"({"fields":{"coins":"lots","uname":7}})");
     EXPECT_EQ(h.store.accounts.at(id).figures.coins, h.settings.startingCoins + h.settings.dailyBonus[0]);
     h.sendText(c, "GUI", R"({"uid":["a"]})");
-    EXPECT_TRUE(h.last(c, "GUI")->err);
+    EXPECT_TRUE(h.must(c, "GUI").err);
 }
 
 TEST(BadInput, AFloodOfRequestsClosesTheConnection) {

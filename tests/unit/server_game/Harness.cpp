@@ -213,6 +213,14 @@ std::optional<Received> Harness::last(ConnectionId connection, const std::string
     return std::nullopt;
 }
 
+Received Harness::must(ConnectionId connection, const std::string& code) const {
+    std::optional<Received> event = last(connection, code);
+    if (!event) {
+        throw std::runtime_error("no " + code + " for connection " + std::to_string(connection));
+    }
+    return *event;
+}
+
 picojson::value json(const std::string& text) {
     picojson::value value;
     const std::string error = picojson::parse(value, text);

@@ -103,6 +103,8 @@ class Harness {
     // Events sent to `to` since the last clear, optionally only of one code.
     std::vector<Received> to(ConnectionId connection, const std::string& code = "") const;
     std::optional<Received> last(ConnectionId connection, const std::string& code) const;
+    // The last one, which must exist (a test failure otherwise).
+    Received must(ConnectionId connection, const std::string& code) const;
     void clear() { outbox.events.clear(); }
 
     GameSettings settings;

@@ -62,7 +62,7 @@ inline bool playOneRoll(Harness& h, Table& t) {
     const std::size_t before = 0;
     h.sendText(c, "SM", moveData(t, seat, rollMove(seat), false));
     if (h.to(c, "PT").size() != before + 1) return false;
-    const int number = echoNumber(*h.last(c, "PT"));
+    const int number = echoNumber(h.must(c, "PT"));
 
     const rules::RollEvaluation evaluation = rules::evaluateRollOnline(t.board, number);
     const std::string evaluated = R"({"rnd":")" + std::to_string(number) + R"(","rx":"2.012"})";
@@ -71,7 +71,7 @@ inline bool playOneRoll(Harness& h, Table& t) {
     if (evaluation.movable.count == 1) {
         rules::applyMove(t.board.positions, seat, evaluation.movable.dots[0], number);
     }
-    rules::applyTurnAnnouncement(t.board, seat, static_cast<int>(h.last(c, "PT")->number("nturn")) - 1);
+    rules::applyTurnAnnouncement(t.board, seat, static_cast<int>(h.must(c, "PT").number("nturn")) - 1);
     if (evaluation.movable.count < 2) return true;
 
     const rules::RandomBetween random = [&](int lo, int hi) {
@@ -82,7 +82,7 @@ inline bool playOneRoll(Harness& h, Table& t) {
     h.sendText(c, "SM", moveData(t, seat, R"({"TP":")" + std::to_string(dot) + R"("})", pass));
     if (h.to(c, "PT").size() != before + 3) return false;
     rules::applyMove(t.board.positions, seat, dot, number);
-    rules::applyTurnAnnouncement(t.board, seat, static_cast<int>(h.last(c, "PT")->number("nturn")) - 1);
+    rules::applyTurnAnnouncement(t.board, seat, static_cast<int>(h.must(c, "PT").number("nturn")) - 1);
     return true;
 }
 

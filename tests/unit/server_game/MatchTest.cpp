@@ -21,7 +21,7 @@ TEST(GameStart, StartGameDebitsTheFeesThenAnnouncesTheFirstTurnAfterTheWait) {
         EXPECT_EQ(gs->number("timeToStart"), h.settings.timeToStartSeconds);
         EXPECT_TRUE(h.to(each, "PT").empty());
     }
-    EXPECT_FALSE(h.last(c[1], "STARTGAME")->err);
+    EXPECT_FALSE(h.must(c[1], "STARTGAME").err);
     for (const std::string& id : ids) {
         const AccountFigures& f = h.store.accounts.at(id).figures;
         EXPECT_EQ(f.coins, coins - 100);
@@ -42,16 +42,18 @@ TEST(GameStart, StartGameDebitsTheFeesThenAnnouncesTheFirstTurnAfterTheWait) {
     }
     // A second start while it runs changes nothing.
     h.sendText(c[0], "STARTGAME", roomData(roomId, R"("isUser":"false","sf":"1")"));
-    EXPECT_TRUE(h.last(c[0], "STARTGAME")->err);
+    EXPECT_TRUE(h.must(c[0], "STARTGAME").err);
     EXPECT_EQ(h.store.accounts.at(ids[0]).figures.coins, coins - 100);
 }
 
 TEST(GameStart, ALonePlayerCannotStart) {
     Harness h;
-    std::string roomId;
-    const std::vector<ConnectionId> c = fullTable(h, 1, nullptr, &roomId);
+    const std::vector<ConnectionId> c = {h.signUp("device-alone")};
+    h.sendText(c[0], "JR", quickMatchData(2));
+    const std::string roomId = h.must(c[0], "JR").text("_id");
     h.sendText(c[0], "STARTGAME", roomData(roomId, R"("isUser":"false","sf":"1")"));
-    EXPECT_TRUE(h.last(c[0], "STARTGAME")->err);
+    ASSERT_TRUE(h.last(c[0], "STARTGAME").has_value());
+    EXPECT_TRUE(h.must(c[0], "STARTGAME").err);
     EXPECT_TRUE(h.to(c[0], "GS").empty());
     EXPECT_EQ(h.store.pots.size(), 0u);
 }
@@ -62,7 +64,7 @@ TEST(TurnClock, AnIdleTurnPassesAndEveryMoveRestartsTheClock) {
     h.advance(seconds(10));
     h.dice.next = {3};
     h.sendText(t.connections[0], "SM", moveData(t, 0, rollMove(0), false));
-    EXPECT_EQ(h.last(t.connections[1], "PT")->number("rt"), 10000) << "time used in the turn";
+    EXPECT_EQ(h.must(t.connections[1], "PT").number("rt"), 10000) << "time used in the turn";
     h.clear();
     h.advance(milliseconds(29999));
     EXPECT_TRUE(h.to(t.connections[1], "PT").empty());
@@ -81,7 +83,7 @@ TEST(TurnClock, AnIdleTurnPassesAndEveryMoveRestartsTheClock) {
     h.sendText(t.connections[1], "SM", moveData(t, 1, rollMove(1), false));
     EXPECT_EQ(h.to(t.connections[0], "PT").size(), 1u);
     h.advance(seconds(30));
-    EXPECT_EQ(h.last(t.connections[0], "PT")->number("nturn"), 1);
+    EXPECT_EQ(h.must(t.connections[0], "PT").number("nturn"), 1);
 }
 
 TEST(MoveRefusals, NoEchoAndNoChangeForMovesThatBreakTheRules) {
@@ -91,7 +93,7 @@ TEST(MoveRefusals, NoEchoAndNoChangeForMovesThatBreakTheRules) {
     Harness* hp = &h;
     const ConnectionId stranger = hp->signUp("device-stranger");
     hp->sendText(stranger, "JR", quickMatchData(3));
-    const std::string otherRoom = hp->last(stranger, "JR")->text("_id");
+    const std::string otherRoom = hp->must(stranger, "JR").text("_id");
 
     auto withRoom = [&](std::string data, const std::string& roomId) {
         const std::string from = "\"roomId\":\"" + t.roomId + "\"";
@@ -128,7 +130,7 @@ TEST(MoveRefusals, NoEchoAndNoChangeForMovesThatBreakTheRules) {
     h.dice.next = {6};
     h.sendText(t.connections[0], "SM", moveData(t, 0, rollMove(0), false));
     ASSERT_TRUE(h.last(t.connections[1], "PT").has_value());
-    EXPECT_EQ(echoNumber(*h.last(t.connections[1], "PT")), 6);
+    EXPECT_EQ(echoNumber(h.must(t.connections[1], "PT")), 6);
     // Six with every dot in the yard: four may move, so the pass flag must be false.
     h.clear();
     h.sendText(t.connections[0], "SM", moveData(t, 0, R"({"rnd":"5","rx":"2.012"})", false));
@@ -162,7 +164,7 @@ TEST(WholeMatch, PlayedToTheEndThePotGoesToTheRefereedWinner) {
         EXPECT_EQ(h.service->counters().matchesRunning, 0u);
 
         h.sendText(t.connections[0], "CRI", roomData(t.roomId));
-        EXPECT_EQ(h.last(t.connections[0], "CRI")->number("gs"), 0);
+        EXPECT_EQ(h.must(t.connections[0], "CRI").number("gs"), 0);
         h.sendText(t.connections[1], "GLM", roomData(t.roomId));
         const std::optional<Received> glm = h.last(t.connections[1], "GLM");
         ASSERT_TRUE(glm.has_value());
@@ -210,14 +212,14 @@ TEST(Rematch, StartsOnlyWhenEveryPlayerAskedAndPaysAgain) {
     const std::string reply = roomData(t.roomId, R"("msg":"true","oper":"Reply","receiverId":"","type":"NORMAL")");
     const std::string start = roomData(t.roomId, R"("isUser":"false","sf":"1")");
     h.sendText(t.connections[0], "STARTGAME", start);
-    EXPECT_TRUE(h.last(t.connections[0], "STARTGAME")->err);
+    EXPECT_TRUE(h.must(t.connections[0], "STARTGAME").err);
     h.sendText(t.connections[0], "SENDOPER", reply);
     h.sendText(t.connections[0], "STARTGAME", start);
-    EXPECT_TRUE(h.last(t.connections[0], "STARTGAME")->err) << "one reply of two";
+    EXPECT_TRUE(h.must(t.connections[0], "STARTGAME").err) << "one reply of two";
     h.sendText(t.connections[1], "SENDOPER", reply);
     h.clear();
     h.sendText(t.connections[0], "STARTGAME", start);
-    EXPECT_FALSE(h.last(t.connections[0], "STARTGAME")->err);
+    EXPECT_FALSE(h.must(t.connections[0], "STARTGAME").err);
     EXPECT_TRUE(h.last(t.connections[1], "GS").has_value());
     EXPECT_EQ(h.store.accounts.at(t.ids[0]).figures.coins, coins - 100);
     EXPECT_EQ(h.store.accounts.at(t.ids[0]).figures.totalMatch, 2);
@@ -228,11 +230,11 @@ TEST(ComputerMatch, OneFeeAndAtMostOneWinOfAtMostThePotPerStart) {
     std::string id;
     const ConnectionId c = h.signUp("device-1", &id);
     h.sendText(c, "JR", quickMatchData(2));
-    const std::string roomId = h.last(c, "JR")->text("_id");
+    const std::string roomId = h.must(c, "JR").text("_id");
     const AccountFigures start = h.store.accounts.at(id).figures;
     auto claim = [&](const std::string& fields) {
         h.sendText(c, "UUI", R"({"fields":)" + fields + "}");
-        EXPECT_FALSE(h.last(c, "UUI")->err);
+        EXPECT_FALSE(h.must(c, "UUI").err);
         return h.store.accounts.at(id).figures;
     };
     const std::string fee = R"({"coins":)" + std::to_string(start.coins - 100) +

@@ -41,7 +41,7 @@ TEST(Relays, NormalMessagesReachTheWholeRoomInOneSharedBufferAndAreConfirmed) {
 
     h.sendText(c[1], "SENDOPER",
                roomData(roomId, R"("msg":"true","oper":"Reply","receiverId":"","type":"NORMAL")"));
-    EXPECT_EQ(h.last(c[2], "SENDOPER")->text("msg"), "true");
+    EXPECT_EQ(h.must(c[2], "SENDOPER").text("msg"), "true");
     EXPECT_TRUE(h.last(c[1], "SENDOPERD").has_value());
 }
 
@@ -54,14 +54,14 @@ TEST(Relays, PrivateMessagesReachOnlyTheirReceiverInTheSameRoom) {
     h.signUp("device-out", &strangerId);
     h.clear();
     h.sendText(c[0], "SENDMSG", message(roomId, "PRIVATE", "psst", ids[2]));
-    EXPECT_EQ(h.last(c[2], "SENDMSG")->text("type"), "PRIVATE");
+    EXPECT_EQ(h.must(c[2], "SENDMSG").text("type"), "PRIVATE");
     EXPECT_TRUE(h.to(c[1], "SENDMSG").empty());
     EXPECT_TRUE(h.to(c[0], "SENDMSG").empty());
-    EXPECT_FALSE(h.last(c[0], "SENDMSGD")->err);
+    EXPECT_FALSE(h.must(c[0], "SENDMSGD").err);
 
     h.clear();
     h.sendText(c[0], "SENDMSG", message(roomId, "PRIVATE", "psst", strangerId));
-    EXPECT_TRUE(h.last(c[0], "SENDMSGD")->err) << "not in this room";
+    EXPECT_TRUE(h.must(c[0], "SENDMSGD").err) << "not in this room";
     EXPECT_EQ(h.outbox.events.size(), 1u);
 }
 
@@ -77,7 +77,7 @@ TEST(Relays, OversizedUnknownAndTooFrequentMessagesAreRefused) {
         h.clear();
         h.sendText(c[0], "SENDMSG", data);
         EXPECT_TRUE(h.to(c[1], "SENDMSG").empty()) << name;
-        EXPECT_TRUE(h.last(c[0], "SENDMSGD")->err) << name;
+        EXPECT_TRUE(h.must(c[0], "SENDMSGD").err) << name;
     }
     h.clear();
     for (int i = 0; i < h.settings.messageBurst + 3; ++i) {
@@ -86,7 +86,7 @@ TEST(Relays, OversizedUnknownAndTooFrequentMessagesAreRefused) {
     EXPECT_EQ(h.to(c[1], "SENDMSG").size(), static_cast<std::size_t>(h.settings.messageBurst));
     h.advance(std::chrono::seconds(2));
     h.sendText(c[0], "SENDMSG", message(roomId, "NORMAL", "later"));
-    EXPECT_EQ(h.last(c[1], "SENDMSG")->text("msg"), "later") << "the budget refills";
+    EXPECT_EQ(h.must(c[1], "SENDMSG").text("msg"), "later") << "the budget refills";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ inline std::vector<ConnectionId> fullTable(Harness& h, int count, std::vector<st
         std::string id;
         const ConnectionId c = h.signUp("device-" + std::to_string(i), &id, "P" + std::to_string(i));
         h.sendText(c, "JR", quickMatchData(count));
-        if (roomId) *roomId = h.last(c, "JR")->text("_id");
+        if (roomId) *roomId = h.must(c, "JR").text("_id");
         connections.push_back(c);
         if (ids) ids->push_back(id);
     }

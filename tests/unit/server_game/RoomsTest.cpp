@@ -46,7 +46,7 @@ TEST(QuickMatch, FillsTwoThreeAndFourSeatTablesInSeatOrder) {
         // The next player starts a new table.
         const ConnectionId extra = h.signUp("device-extra");
         h.sendText(extra, "JR", quickMatchData(size));
-        EXPECT_EQ(rooms.count(h.last(extra, "JR")->text("_id")), 0u);
+        EXPECT_EQ(rooms.count(h.must(extra, "JR").text("_id")), 0u);
     }
 }
 
@@ -54,7 +54,7 @@ TEST(QuickMatch, TablesDifferByFeeTurnAndSizeAndBadAsksAreRefused) {
     Harness h;
     const ConnectionId a = h.signUp("device-a");
     h.sendText(a, "JR", quickMatchData(2, "100"));
-    const std::string room = h.last(a, "JR")->text("_id");
+    const std::string room = h.must(a, "JR").text("_id");
     struct Case {
         const char* name;
         std::string data;
@@ -83,7 +83,7 @@ TEST(QuickMatch, TablesDifferByFeeTurnAndSizeAndBadAsksAreRefused) {
         }
     }
     h.sendText(a, "JR", quickMatchData(2));
-    EXPECT_TRUE(h.last(a, "JR")->err) << "already in a room";
+    EXPECT_TRUE(h.must(a, "JR").err) << "already in a room";
 }
 
 TEST(Snapshot, CarriesExactlyTheFieldsTheClientReads) {
@@ -91,7 +91,7 @@ TEST(Snapshot, CarriesExactlyTheFieldsTheClientReads) {
     std::string id;
     const ConnectionId c = h.signUp("device-1", &id, "Asha");
     h.sendText(c, "JR", quickMatchData(3));
-    const Received s = *h.last(c, "JR");
+    const Received s = h.must(c, "JR");
     for (const char* key : {"_id", "gs", "autostart", "autopack", "usercount", "gst", "cturn",
                             "property", "u1", "u2", "u3", "join"}) {
         EXPECT_TRUE(s.has(key)) << key;
@@ -99,8 +99,8 @@ TEST(Snapshot, CarriesExactlyTheFieldsTheClientReads) {
     EXPECT_FALSE(s.has("u4"));
     EXPECT_EQ(s.number("gs"), 0);
     const picojson::object& property = s.object().at("property").get<picojson::object>();
-    EXPECT_EQ(property.at("maxUser").get<std::string>(), "3");
-    EXPECT_EQ(property.at("turnTimer").get<std::string>(), "30000");
+    EXPECT_EQ(property.at("maxUser").get<double>(), 3);
+    EXPECT_EQ(property.at("turnTimer").get<double>(), 30000);
     EXPECT_EQ(property.at("m").get<std::string>(), "0");
     EXPECT_EQ(property.at("t").get<std::string>(), "100");
     const picojson::object& me = seat(s, 1);
@@ -130,7 +130,7 @@ TEST(PrivateRooms, CodesAreUniqueAndJoinCaseInsensitively) {
     for (int i = 0; i < 30; ++i) {
         const ConnectionId other = h.signUp("creator-" + std::to_string(i));
         h.sendText(other, "CR", createRoomData("02"));
-        codes.insert(h.last(other, "CR")->text("room_code"));
+        codes.insert(h.must(other, "CR").text("room_code"));
     }
     EXPECT_EQ(codes.size(), 31u);
 
@@ -142,13 +142,13 @@ TEST(PrivateRooms, CodesAreUniqueAndJoinCaseInsensitively) {
     ASSERT_TRUE(joined.has_value());
     EXPECT_FALSE(joined->err);
     EXPECT_EQ(joined->text("_id"), created->text("_id"));
-    EXPECT_EQ(h.last(a, "NU")->number("sno"), 2);
+    EXPECT_EQ(h.must(a, "NU").number("sno"), 2);
 
     const ConnectionId c = h.signUp("device-c");
     h.sendText(c, "JRB", R"({"isSubscribe":"true","room_code":"02ZZZZZZ"})");
-    EXPECT_TRUE(h.last(c, "JRB")->err) << "unknown code";
+    EXPECT_TRUE(h.must(c, "JRB").err) << "unknown code";
     h.sendText(c, "JRB", R"({"isSubscribe":"true","roomId":")" + created->text("_id") + R"("})");
-    EXPECT_FALSE(h.last(c, "JRB")->err) << "by id";
+    EXPECT_FALSE(h.must(c, "JRB").err) << "by id";
 }
 
 TEST(PrivateRooms, BadCreateRequestsAreRefused) {
@@ -175,7 +175,7 @@ TEST(JoinById, AFullRoomIsRefusedARunningOneAnswersWithGameStateOne) {
     const std::vector<ConnectionId> players = fullTable(h, 2, nullptr, &roomId);
     const ConnectionId late = h.signUp("device-late");
     h.sendText(late, "JRB", R"({"isSubscribe":"true","roomId":")" + roomId + R"("})");
-    EXPECT_TRUE(h.last(late, "JRB")->err) << "full";
+    EXPECT_TRUE(h.must(late, "JRB").err) << "full";
 
     h.sendText(players[0], "STARTGAME", roomData(roomId, R"("isUser":"false","sf":"1")"));
     h.sendText(late, "JRB", R"({"isSubscribe":"true","roomId":")" + roomId + R"("})");
@@ -188,7 +188,7 @@ TEST(JoinById, AFullRoomIsRefusedARunningOneAnswersWithGameStateOne) {
     const std::optional<Received> left = h.last(late, "RU");
     ASSERT_TRUE(left.has_value());
     EXPECT_EQ(left->number("sno"), -1);
-    EXPECT_EQ(h.last(players[0], "RU")->number("sno"), -1);
+    EXPECT_EQ(h.must(players[0], "RU").number("sno"), -1);
 }
 
 TEST(Leaving, EverybodyHearsItAndTheLastOneOutDeletesTheRoom) {
@@ -206,12 +206,12 @@ TEST(Leaving, EverybodyHearsItAndTheLastOneOutDeletesTheRoom) {
     }
     // A dropped connection leaves the same way.
     h.disconnect(c[0]);
-    EXPECT_EQ(h.last(c[2], "RU")->text("id"), ids[0]);
+    EXPECT_EQ(h.must(c[2], "RU").text("id"), ids[0]);
     // The freed seat is offered again, lowest first.
     const ConnectionId next = h.signUp("device-next");
     h.sendText(next, "JR", quickMatchData(3));
-    EXPECT_EQ(h.last(next, "JR")->text("_id"), roomId);
-    EXPECT_EQ(h.last(c[2], "NU")->number("sno"), 1);
+    EXPECT_EQ(h.must(next, "JR").text("_id"), roomId);
+    EXPECT_EQ(h.must(c[2], "NU").number("sno"), 1);
     h.sendText(next, "RU", roomData(roomId));
     h.sendText(c[2], "RU", roomData(roomId));
     EXPECT_EQ(h.service->counters().rooms, 0u);
@@ -239,8 +239,8 @@ TEST(RoomProperties, MembersChangeThemOutsidersAndReservedNamesCannot) {
         EXPECT_EQ(crp->object().at("oldProperty").get("m").get<std::string>(), "0");
     }
     h.sendText(c[1], "GRP", roomData(roomId));
-    EXPECT_EQ(h.last(c[1], "GRP")->text("maxUser"), "2");
-    EXPECT_EQ(h.last(c[1], "GRP")->text("m"), "10");
+    EXPECT_EQ(h.must(c[1], "GRP").text("maxUser"), "2");
+    EXPECT_EQ(h.must(c[1], "GRP").text("m"), "10");
 
     h.clear();
     h.sendText(c[0], "CRP", roomData(roomId, R"("property":{"t":"0"})"));

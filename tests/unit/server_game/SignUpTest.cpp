@@ -128,7 +128,7 @@ TEST(LoginAlert, TheOlderConnectionIsToldLeavesItsRoomAndIsClosedAfterTheGrace) 
     Harness h;
     const ConnectionId first = h.signUp("device-1");
     h.send(first, "JR", json(R"({"isJoinPlay":"true","isSubscribe":"true","property":{"maxUser":"2","turnTimer":"30000","m":"0","t":"100"}})"));
-    const std::string roomId = h.last(first, "JR")->text("_id");
+    const std::string roomId = h.must(first, "JR").text("_id");
     h.clear();
     const ConnectionId second = h.signUp("device-1");
     EXPECT_EQ(h.to(first, "LOGIN_ALERT").size(), 1u);
@@ -162,10 +162,10 @@ TEST(UserInfo, OwnRecordCarriesThePushIdOthersDoNotUnknownIsAnError) {
     EXPECT_EQ(own->number("level"), 1);
 
     h.send(ca, "GUI", json(R"({"uid":")" + b + R"("})"));
-    EXPECT_EQ(h.last(ca, "GUI")->text("uname"), "Bela");
-    EXPECT_FALSE(h.last(ca, "GUI")->has("pushid"));
+    EXPECT_EQ(h.must(ca, "GUI").text("uname"), "Bela");
+    EXPECT_FALSE(h.must(ca, "GUI").has("pushid"));
     h.send(ca, "GUI", json(R"({"uid":"ffffffffffffffffffffffff"})"));
-    EXPECT_TRUE(h.last(ca, "GUI")->err);
+    EXPECT_TRUE(h.must(ca, "GUI").err);
 }
 
 TEST(UpdateUserInfo, NamesAreCheckedAndApplied) {
@@ -219,7 +219,7 @@ TEST(UpdateUserInfo, ClaimsTheLedgerCannotExplainAreNotStoredButAnswered) {
         EXPECT_EQ(now.totalMatch, before.totalMatch) << claim;
     }
     h.send(connection, "GUI", json(R"({"uid":")" + id + R"("})"));
-    EXPECT_EQ(h.last(connection, "GUI")->number("coins"), before.coins);
+    EXPECT_EQ(h.must(connection, "GUI").number("coins"), before.coins);
 }
 
 TEST(UpdateUserInfo, AVideoBonusIsCreditedAtMostOncePerWait) {
@@ -247,11 +247,11 @@ TEST(SignOut, EndsTheSessionForItsOwnDeviceOnly) {
     std::string id;
     const ConnectionId connection = h.signUp("device-1", &id);
     h.sendText(connection, "SIGNOUT", R"({"did":"not-mine"})");
-    EXPECT_TRUE(h.last(connection, "SIGNOUT")->err);
+    EXPECT_TRUE(h.must(connection, "SIGNOUT").err);
     picojson::object data;
     data["did"] = h.signUpData("device-1").get("dids");
     h.send(connection, "SIGNOUT", picojson::value(data));
-    EXPECT_FALSE(h.last(connection, "SIGNOUT")->err);
+    EXPECT_FALSE(h.must(connection, "SIGNOUT").err);
     h.send(connection, "GUI", json(R"({"uid":")" + id + R"("})"));
     EXPECT_TRUE(h.to(connection, "GUI").empty());
 }
