@@ -159,17 +159,21 @@ void GamePlay::onUserJoinRoomDone(int err, int seatNo, const SEngineIO::userInfo
 void GamePlay::onPhotoDownload(int err, const std::string& userID,
                                std::shared_ptr<engine::Texture> photo) {
     if (err != 0 || !photo) {
-        // Asked again after a growing pause, a bounded number of times: a user without a
-        // photo keeps the default picture instead of a request loop.
+        // Asked again after a growing pause, a bounded number of times. Once given up, the
+        // user keeps the default picture and counts as arrived: a missing photo must not hold
+        // the room on its waiting screen for ever.
         if (userID.empty()) return;
-        if (const auto pause = photoRetry.nextPause(userID))
+        if (const auto pause = photoRetry.nextPause(userID)) {
             scheduleOnce(
                 "photoRetry" + userID,
                 [userID](float) { SEngineIO::getInstance()->downloadProfilePhotoOf(userID); },
                 *pause);
-        return;
+            return;
+        }
+        photo = nullptr;
+    } else {
+        photoRetry.succeeded(userID);
     }
-    photoRetry.succeeded(userID);
     const SEngineIO::Seats& seats = io().seatList();
     const bool seated = std::any_of(seats.begin(), seats.end(),
                                     [&](const SEngineIO::userInfo& u) { return u.userID == userID; });
@@ -184,6 +188,7 @@ void GamePlay::onPhotoDownload(int err, const std::string& userID,
         photoShown[s] = true;
         if (static_cast<std::size_t>(s) < waitingLabels.size())
             waitingLabels[s]->setString(cutName(user.userName, kNameCharacters, ".."));
+        if (!photo) continue;
         if (static_cast<std::size_t>(s) < waitingAvatars.size()) showPhoto(*waitingAvatars[s], photo);
         showPhoto(*avatars[s], photo);
         showPhoto(*resultAvatars[s], photo);

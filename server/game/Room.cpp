@@ -47,7 +47,8 @@ void Room::join(JoinAsk ask) {
         member.connection = ask.connection;
         member.name = ask.name;
         member.peer = ask.peer;
-        member.messages = TokenBucket(core_.settings.messageBurst, core_.settings.messagesPerSecond);
+        member.messages =
+            TokenBucket(core_.settings.messageBurst, core_.settings.messagesPerSecond);
         if (ask.wantSeat && !running) {
             member.seat = lowestFreeSeat();
             if (member.seat == 0) {
@@ -58,7 +59,8 @@ void Room::join(JoinAsk ask) {
         members_.push_back(member);
         // A joiner of a running game gets its snapshot with "gs" 1 and no seat; it then leaves.
         picojson::value answer = snapshot();
-        if (!ask.roomCode.empty()) answer.get<picojson::object>()["room_code"] = jsonText(ask.roomCode);
+        if (!ask.roomCode.empty())
+            answer.get<picojson::object>()["room_code"] = jsonText(ask.roomCode);
         toOne(ask.connection, ask.replyCode, answer);
 
         picojson::value arrival = seatRecord(member);
@@ -240,8 +242,7 @@ void Room::relay(Member& sender, const Request& request) {
     }
     if (!sender.messages.take(core_.clock.now())) {
         refuse(sender, request.code, "too many messages");
-        toOne(sender.connection, confirmation, picojson::value(confirm), true,
-              "too many messages");
+        toOne(sender.connection, confirmation, picojson::value(confirm), true, "too many messages");
         return;
     }
     picojson::object out;
@@ -402,7 +403,8 @@ void Room::turnTimedOut(std::uint64_t serial) {
 
 void Room::move(Member& sender, const rapidjson::Value& data) {
     if (!match_ || !match_->begun) return refuse(sender, "SM", "no match running");
-    if (textField(data, "uid") != sender.userId) return refuse(sender, "SM", "uid is not the sender");
+    if (textField(data, "uid") != sender.userId)
+        return refuse(sender, "SM", "uid is not the sender");
     const std::optional<std::int64_t> sno = integerField(data, "sno");
     if (!sno || *sno != sender.seat || sender.seat == 0) {
         return refuse(sender, "SM", "sno is not the sender's seat");
@@ -445,8 +447,8 @@ void Room::endMatch(int winnerSeat) {
         payout.lines.push_back(line);
     }
     logInfo(kArea, "match ended in room " + setup_.id + " (pot " + match.potId + "): seat " +
-                       std::to_string(winnerSeat + 1) + " " + match.players[winnerSeat] +
-                       " wins " + std::to_string(match.fee * match.playerCount));
+                       std::to_string(winnerSeat + 1) + " " + match.players[winnerSeat] + " wins " +
+                       std::to_string(match.fee * match.playerCount));
     core_.lobby->payOut(std::move(payout));
     lastHistory_ = match.referee.history();
     match_.reset();
@@ -497,7 +499,11 @@ picojson::value Room::snapshot() const {
     data["usercount"] = jsonNumber(static_cast<std::int64_t>(members_.size()));
     data["gst"] = jsonNumber(setup_.gameStartTime);
     data["cturn"] = jsonNumber(match_ && match_->begun ? match_->referee.seatToMove() + 1 : 0);
-    data["property"] = propertiesValue();
+    // The game reads a snapshot's size and turn time as numbers (its room record is typed).
+    picojson::value property = propertiesValue();
+    property.get<picojson::object>()["maxUser"] = jsonNumber(setup_.maxUser);
+    property.get<picojson::object>()["turnTimer"] = jsonNumber(setup_.turnMs);
+    data["property"] = property;
     picojson::array join;
     for (int seat = 1; seat <= setup_.maxUser; ++seat) {
         picojson::object free;

@@ -120,6 +120,15 @@ TEST_F(online_Match, ALonelyPublicRoomIsFilledWithComputerPlayersAfterTenSeconds
     EXPECT_TRUE(bed.requestsOf("STARTGAME").empty());
 }
 
+TEST_F(online_Match, APhotoThatNeverComesIsAskedAgainBoundedlyAndDoesNotHoldTheRoom) {
+    enter({me(), ""});
+    // Every download fails: the retries stop, and the user counts as arrived without a photo.
+    for (int i = 0; i < 8; ++i) io->onPhotoDownload(1, OnlineSceneBed::kOwnId, nullptr);
+    EXPECT_EQ(match->photoUsers, std::vector<std::string>{OnlineSceneBed::kOwnId});
+    bed.advance(10.1);
+    EXPECT_TRUE(match->botMatch);
+}
+
 TEST_F(online_Match, ArrivalsFillTheWaitingScreenAndTheFullRoomStartsThroughTheServer) {
     enter({me(), ""});
     photoOf(OnlineSceneBed::kOwnId);

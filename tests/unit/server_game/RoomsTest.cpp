@@ -20,7 +20,8 @@ TEST(QuickMatch, FillsTwoThreeAndFourSeatTablesInSeatOrder) {
         std::set<std::string> rooms;
         for (int i = 0; i < size; ++i) {
             std::string id;
-            const ConnectionId c = h.signUp("device-" + std::to_string(i), &id, "P" + std::to_string(i));
+            const ConnectionId c =
+                h.signUp("device-" + std::to_string(i), &id, "P" + std::to_string(i));
             h.sendText(c, "JR", quickMatchData(size));
             const std::optional<Received> snapshot = h.last(c, "JR");
             ASSERT_TRUE(snapshot.has_value());
@@ -232,7 +233,8 @@ TEST(RoomProperties, MembersChangeThemOutsidersAndReservedNamesCannot) {
     for (ConnectionId each : c) {
         const std::optional<Received> crp = h.last(each, "CRP");
         ASSERT_TRUE(crp.has_value());
-        const picojson::object& changed = crp->object().at("changedProperty").get<picojson::object>();
+        const picojson::object& changed =
+            crp->object().at("changedProperty").get<picojson::object>();
         EXPECT_EQ(changed.at("m").get<std::string>(), "10");
         EXPECT_EQ(changed.at("x").get<std::string>(), "y");
         EXPECT_FALSE(changed.count("maxUser"));
