@@ -50,8 +50,7 @@ bool claimMatches(const FigureClaim& claim, const AccountFigures& expected) {
         return !claimed || *claimed == value;
     };
     return same(claim.coins, expected.coins) && same(claim.xp, expected.xp) &&
-           same(claim.totalMatch, expected.totalMatch) &&
-           same(claim.totalWin, expected.totalWin) &&
+           same(claim.totalMatch, expected.totalMatch) && same(claim.totalWin, expected.totalWin) &&
            same(claim.totalLose, expected.totalLose) &&
            same(claim.playerMatch2, expected.playerMatch2) &&
            same(claim.playerMatch3, expected.playerMatch3) &&

@@ -44,8 +44,8 @@ struct FigureClaim {
     std::optional<std::int64_t> coins, xp, totalMatch, totalWin, totalLose, playerMatch2,
         playerMatch3, playerMatch4;
     bool any() const {
-        return coins || xp || totalMatch || totalWin || totalLose || playerMatch2 ||
-               playerMatch3 || playerMatch4;
+        return coins || xp || totalMatch || totalWin || totalLose || playerMatch2 || playerMatch3 ||
+               playerMatch4;
     }
 };
 
@@ -65,13 +65,13 @@ struct ClaimContext {
 };
 
 enum class ClaimVerdict {
-    none,           // no economy field at all
-    alreadyTrue,    // the figures already are what the client says
-    computerFee,    // the fee of a computer match
-    computerWin,    // its win, with `credit`
-    computerLoss,   // its loss
-    videoBonus,     // a rewarded video, with `credit`
-    unexplained,    // nothing the ledger allows gives these figures
+    none,          // no economy field at all
+    alreadyTrue,   // the figures already are what the client says
+    computerFee,   // the fee of a computer match
+    computerWin,   // its win, with `credit`
+    computerLoss,  // its loss
+    videoBonus,    // a rewarded video, with `credit`
+    unexplained,   // nothing the ledger allows gives these figures
 };
 struct ClaimDecision {
     ClaimVerdict verdict = ClaimVerdict::none;

@@ -16,14 +16,14 @@ constexpr const char* kArea = "game";
 
 bool namesARoom(const std::string& code) {
     static const std::unordered_set<std::string> kRoomCodes = {
-        "RU",  "CRP", "SENDMSG", "SENDOPER", "SM", "STARTGAME", "STOPGAME",
-        "GLM", "CRI", "GRP",     "SR",       "USR"};
+        "RU",       "CRP", "SENDMSG", "SENDOPER", "SM", "STARTGAME",
+        "STOPGAME", "GLM", "CRI",     "GRP",      "SR", "USR"};
     return kRoomCodes.count(code) > 0;
 }
 
 bool isLobbyCode(const std::string& code) {
-    static const std::unordered_set<std::string> kLobbyCodes = {
-        "SIGNUP", "GUI", "UUI", "SIGNOUT", "JR", "CR", "JRB", "GRUI"};
+    static const std::unordered_set<std::string> kLobbyCodes = {"SIGNUP", "GUI", "UUI", "SIGNOUT",
+                                                                "JR",     "CR",  "JRB", "GRUI"};
     return kLobbyCodes.count(code) > 0;
 }
 

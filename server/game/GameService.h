@@ -31,11 +31,10 @@ class GameService : public EventSink {
   public:
     // `store`, `outbox` and `io` must outlive the service, and `io` must have stopped running
     // handlers before the service is destroyed.
-    GameService(GameSettings settings, Store& store, Outbox& outbox,
-                boost::asio::io_context& io);
+    GameService(GameSettings settings, Store& store, Outbox& outbox, boost::asio::io_context& io);
     // For tests: a manual clock and scripted dice (both must outlive the service).
-    GameService(GameSettings settings, Store& store, Outbox& outbox,
-                boost::asio::io_context& io, GameClock& clock, DiceSource& dice);
+    GameService(GameSettings settings, Store& store, Outbox& outbox, boost::asio::io_context& io,
+                GameClock& clock, DiceSource& dice);
     ~GameService() override;
 
     GameService(const GameService&) = delete;

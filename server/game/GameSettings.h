@@ -23,13 +23,14 @@ struct GameSettings {
     std::string accessKey = "qzlocal1";
     // "vno" below this dotted version gets the update notice.
     std::string minimumVersion = "1.0";
-    std::string updateNotice = "A new version of Quadrazo is available. Please update to play online.";
+    std::string updateNotice =
+        "A new version of Quadrazo is available. Please update to play online.";
     std::string defaultBanReason = "Your account has been blocked.";
 
     // The economy.
     std::int64_t startingCoins = 1000;
     std::vector<RoomTier> rooms = {
-        {100, 190, "Beginner"}, {500, 950, "Amateur"},   {1000, 1900, "Pro"},
+        {100, 190, "Beginner"}, {500, 950, "Amateur"},    {1000, 1900, "Pro"},
         {5000, 9500, "Expert"}, {10000, 19000, "Master"}, {50000, 95000, "Legend"},
     };
     std::array<std::int64_t, 5> dailyBonus = {100, 200, 300, 400, 500};

@@ -102,8 +102,7 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
     if (!deviceId || deviceId->empty() || deviceId->size() > 128) {
         return refuse("device id does not decode", "Something went wrong..!");
     }
-    const std::string name =
-        cleanUserName(textField(data, "uname")).value_or(std::string("Guest"));
+    const std::string name = cleanUserName(textField(data, "uname")).value_or(std::string("Guest"));
     const std::string pushId = cleanPushId(textField(data, "pushid")).value_or(std::string());
     core_.store.findOrCreateGuest(
         *deviceId, name, settings.startingCoins,
@@ -241,16 +240,16 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
     credit.signInDay = today;
     credit.streak = bonus.streak;
     // The sign-up is answered once the day's bonus is committed.
-    core_.store.creditBonus(credit, [self = shared_from_this(), answer, id = account.id](
-                                        StoreStatus status) {
-        self->onStrand([self, answer, status, id] {
-            if (status != StoreStatus::ok) {
-                logError(kArea, "daily bonus of " + id + " not stored");
-                self->refreshAccount(id);
-            }
-            answer();
+    core_.store.creditBonus(
+        credit, [self = shared_from_this(), answer, id = account.id](StoreStatus status) {
+            self->onStrand([self, answer, status, id] {
+                if (status != StoreStatus::ok) {
+                    logError(kArea, "daily bonus of " + id + " not stored");
+                    self->refreshAccount(id);
+                }
+                answer();
+            });
         });
-    });
 }
 
 void Lobby::userInfo(ConnectionId connection, const std::string& self, const Request& request) {
@@ -261,8 +260,9 @@ void Lobby::userInfo(ConnectionId connection, const std::string& self, const Req
     }
     auto cached = users_.find(uid);
     if (cached != users_.end()) {
-        core_.send(connection, "GUI",
-                   figuresOf(cached->second.account, uid == self, core_.settings.defaultCountryCode));
+        core_.send(
+            connection, "GUI",
+            figuresOf(cached->second.account, uid == self, core_.settings.defaultCountryCode));
         return;
     }
     core_.store.findById(uid, [lobby = shared_from_this(), connection, mine = uid == self](
@@ -571,7 +571,6 @@ void Lobby::quickMatch(ConnectionId connection, const std::string& self, const R
     join.attempt = attempt;
     ++reserved_[room->id()];
     ++user.pendingJoins;
-    (void)tried;
     room->join(std::move(join));
 }
 
@@ -804,12 +803,12 @@ void Lobby::payOut(MatchPayout payout) {
             applyLine(line);
             accounts.push_back(line.accountId);
         }
-        core_.store.payOut(std::move(payout), [self = shared_from_this(),
-                                               accounts](StoreStatus status) mutable {
-            self->onStrand([self, status, accounts = std::move(accounts)]() mutable {
-                self->ledgerDone("payout", status, std::move(accounts));
+        core_.store.payOut(
+            std::move(payout), [self = shared_from_this(), accounts](StoreStatus status) mutable {
+                self->onStrand([self, status, accounts = std::move(accounts)]() mutable {
+                    self->ledgerDone("payout", status, std::move(accounts));
+                });
             });
-        });
     });
 }
 
@@ -817,25 +816,25 @@ void Lobby::recordLeaver(LeaverLoss loss) {
     onStrand([this, loss = std::move(loss)]() mutable {
         applyLine(loss.line);
         std::vector<std::string> accounts{loss.line.accountId};
-        core_.store.recordLeaver(std::move(loss), [self = shared_from_this(),
-                                                   accounts](StoreStatus status) mutable {
-            self->onStrand([self, status, accounts = std::move(accounts)]() mutable {
-                self->ledgerDone("leaver's loss", status, std::move(accounts));
+        core_.store.recordLeaver(
+            std::move(loss), [self = shared_from_this(), accounts](StoreStatus status) mutable {
+                self->onStrand([self, status, accounts = std::move(accounts)]() mutable {
+                    self->ledgerDone("leaver's loss", status, std::move(accounts));
+                });
             });
-        });
     });
 }
 
 void Lobby::refreshAccount(const std::string& userId) {
-    core_.store.findById(userId, [self = shared_from_this(), userId](StoreStatus status,
-                                                                     Account account) {
-        self->onStrand([self, status, account = std::move(account), userId]() mutable {
-            auto user = self->users_.find(userId);
-            if (status == StoreStatus::ok && user != self->users_.end()) {
-                user->second.account = std::move(account);
-            }
+    core_.store.findById(
+        userId, [self = shared_from_this(), userId](StoreStatus status, Account account) {
+            self->onStrand([self, status, account = std::move(account), userId]() mutable {
+                auto user = self->users_.find(userId);
+                if (status == StoreStatus::ok && user != self->users_.end()) {
+                    user->second.account = std::move(account);
+                }
+            });
         });
-    });
 }
 
 void Lobby::stop() {

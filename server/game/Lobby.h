@@ -30,8 +30,7 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void memberJoined(std::string roomId, std::string userId);
     void memberLeft(std::string roomId, std::string userId);
     void joinFinished(JoinAsk ask, JoinOutcome outcome);
-    void allowComputerMatch(std::string userId, std::string roomId, std::int64_t fee,
-                            int players);
+    void allowComputerMatch(std::string userId, std::string roomId, std::int64_t fee, int players);
     using StartDone = std::function<void(bool ok, std::string why)>;
     void startMatch(MatchStart start, StartDone done);
     void payOut(MatchPayout payout);
@@ -82,7 +81,7 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     ServiceCore& core_;
     std::unordered_map<std::string, User> users_;
     std::unordered_map<ConnectionId, std::string> userOfConnection_;
-    std::map<std::string, RoomSummary> summaries_;  // by room id
+    std::map<std::string, RoomSummary> summaries_;   // by room id
     std::unordered_map<std::string, int> reserved_;  // seats promised to joins in flight
     std::unordered_map<std::string, std::string> roomOfCode_;
 };

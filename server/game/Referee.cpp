@@ -8,7 +8,9 @@
 namespace server {
 namespace {
 
-std::string serialize(const picojson::object& object) { return picojson::value(object).serialize(); }
+std::string serialize(const picojson::object& object) {
+    return picojson::value(object).serialize();
+}
 
 // Window coordinates as the devices write them ("%f"); anything else becomes 0.
 std::string cleanCoordinate(const std::string& text) {
@@ -61,13 +63,13 @@ Referee::Verdict Referee::apply(int seat, std::string_view moveMessage,
         return evaluate(seat, static_cast<int>(*number), passFlag);
     }
     if (hasField(m, "rnd") && hasField(m, "x") && hasField(m, "y")) {
-        return roll(seat, textField(m, "uno"), textField(m, "x"), textField(m, "y"), dice);
+        return roll(seat, textField(m, "x"), textField(m, "y"), dice);
     }
     return refuse("unknown move message");
 }
 
-Referee::Verdict Referee::roll(int seat, const std::string&, const std::string& x,
-                               const std::string& y, DiceSource& dice) {
+Referee::Verdict Referee::roll(int seat, const std::string& x, const std::string& y,
+                               DiceSource& dice) {
     if (phase_ != Phase::roll) return refuse("a roll while the last one is not played");
     int number = dice.roll();
     if (number < 1 || number > rules::kDieFaces) number = 1 + (std::abs(number) % 6);
@@ -96,8 +98,7 @@ Referee::Verdict Referee::evaluate(int seat, int number, std::optional<bool> pas
     if (evaluation.movable.count == 1) {
         rules::applyMove(next.positions, seat, evaluation.movable.dots[0], number);
     }
-    const int nextSeat =
-        evaluation.passTurn ? rules::nextSeatInPlay(next.inPlay, seat) : seat;
+    const int nextSeat = evaluation.passTurn ? rules::nextSeatInPlay(next.inPlay, seat) : seat;
     rules::applyTurnAnnouncement(next, seat, nextSeat);
 
     picojson::object echo;

@@ -59,8 +59,8 @@ class Referee {
     enum class Phase { roll, evaluate, pick };
 
     Verdict refuse(std::string why) const;
-    Verdict roll(int seat, const std::string& uno, const std::string& x, const std::string& y,
-                 DiceSource& dice);
+    // The device's own number and "uno" are replaced: the server draws, the mover is known.
+    Verdict roll(int seat, const std::string& x, const std::string& y, DiceSource& dice);
     Verdict evaluate(int seat, int number, std::optional<bool> passFlag);
     Verdict pick(int seat, int dot, std::optional<bool> passFlag);
     Verdict finish(Verdict verdict, rules::MatchState next);

@@ -33,9 +33,9 @@ struct JoinAsk {
     std::string name;
     PeerAddress peer;
     bool wantSeat = true;
-    std::string replyCode;         // the snapshot's event code
-    bool waitingOnly = false;      // "JR": only a room whose game has not started
-    std::string roomCode;          // "CR": added to the snapshot as "room_code"
+    std::string replyCode;                   // the snapshot's event code
+    bool waitingOnly = false;                // "JR": only a room whose game has not started
+    std::string roomCode;                    // "CR": added to the snapshot as "room_code"
     std::shared_ptr<const Request> request;  // "JR": asked again elsewhere when this room is full
     int attempt = 0;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -42,7 +41,12 @@ struct Session {
 struct ServiceCore {
     ServiceCore(GameSettings s, Store& st, Outbox& o, boost::asio::io_context& i, GameClock& c,
                 DiceSource& d)
-        : settings(std::move(s)), store(st), outbox(o), io(i), clock(c), dice(d),
+        : settings(std::move(s)),
+          store(st),
+          outbox(o),
+          io(i),
+          clock(c),
+          dice(d),
           lobbyStrand(boost::asio::make_strand(i)) {}
 
     const GameSettings settings;
@@ -75,7 +79,9 @@ struct ServiceCore {
     // Sessions.
     void openSession(ConnectionId id, const PeerAddress& peer) {
         std::unique_lock lock(sessionsMutex);
-        sessions.emplace(id, Session{peer, {}, {},
+        sessions.emplace(id, Session{peer,
+                                     {},
+                                     {},
                                      TokenBucket(settings.requestBurst, settings.requestsPerSecond),
                                      false});
     }
@@ -117,8 +123,8 @@ struct ServiceCore {
         return admission;
     }
 
-    void send(ConnectionId to, std::string_view code, const picojson::value& data,
-              bool err = false, std::string_view msg = {}) {
+    void send(ConnectionId to, std::string_view code, const picojson::value& data, bool err = false,
+              std::string_view msg = {}) {
         ++eventsOut;
         outbox.send(to, sealEvent(settings.cipherKey, code, data, err, msg));
     }

@@ -19,8 +19,7 @@ class SteadyTimer : public GameClock::Timer {
 }  // namespace
 
 GameClock::Millis SteadyClock::now() const {
-    return std::chrono::duration_cast<Millis>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 std::int64_t SteadyClock::unixSeconds() const {
@@ -29,8 +28,7 @@ std::int64_t SteadyClock::unixSeconds() const {
         .count();
 }
 
-std::unique_ptr<GameClock::Timer> SteadyClock::after(Millis delay,
-                                                     std::function<void()> callback) {
+std::unique_ptr<GameClock::Timer> SteadyClock::after(Millis delay, std::function<void()> callback) {
     auto timer = std::make_shared<boost::asio::steady_timer>(io_, delay);
     timer->async_wait([timer, callback = std::move(callback)](const boost::system::error_code& e) {
         if (!e) callback();

@@ -8,7 +8,8 @@ namespace server {
 // A rate limit: `burst` at once, refilled at `perSecond`.
 class TokenBucket {
   public:
-    TokenBucket(int burst, double perSecond) : burst_(burst), perSecond_(perSecond), tokens_(burst) {}
+    TokenBucket(int burst, double perSecond)
+        : burst_(burst), perSecond_(perSecond), tokens_(burst) {}
 
     // Takes one token at time `now`; false when none is left.
     bool take(std::chrono::milliseconds now) {

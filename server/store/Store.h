@@ -140,8 +140,7 @@ class Store {
                                    std::int64_t startingCoins, AccountDone done) = 0;
     virtual void findOrCreateFacebook(std::string facebookId, std::string name,
                                       std::int64_t startingCoins, AccountDone done) = 0;
-    virtual void updateProfile(std::string id, std::string name, std::string pushId,
-                               Done done) = 0;
+    virtual void updateProfile(std::string id, std::string name, std::string pushId, Done done) = 0;
     virtual void setCountryCode(std::string id, std::string countryCode, Done done) = 0;
     virtual void setBan(std::string id, bool banned, std::string reason, Done done) = 0;
 

@@ -1,6 +1,6 @@
-#include "server/game/AccountRules.h"
-
 #include <gtest/gtest.h>
+
+#include "server/game/AccountRules.h"
 
 namespace server {
 namespace {
@@ -12,9 +12,9 @@ TEST(Versions, DottedNumbersCompareInTurn) {
         bool below;
     };
     const Case cases[] = {
-        {"1.0", "1.0", false},   {"1.0.1", "1.0", false}, {"0.9", "1.0", true},
-        {"1.2.10", "1.2.9", false}, {"1.2", "1.2.1", true}, {"2", "1.9.9", false},
-        {"1.0-beta", "1.0", false}, {"", "1.0", true},    {"abc", "0", true},
+        {"1.0", "1.0", false},      {"1.0.1", "1.0", false}, {"0.9", "1.0", true},
+        {"1.2.10", "1.2.9", false}, {"1.2", "1.2.1", true},  {"2", "1.9.9", false},
+        {"1.0-beta", "1.0", false}, {"", "1.0", true},       {"abc", "0", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(versionBelow(c.version, c.minimum), c.below) << c.version << " vs " << c.minimum;
@@ -30,7 +30,8 @@ TEST(CalendarDays, FollowTheServerTimeZone) {
 }
 
 TEST(Levels, FollowTheMatchRule) {
-    const std::pair<std::int64_t, int> cases[] = {{0, 1}, {14, 1}, {15, 2}, {44, 2}, {45, 3}, {90, 4}};
+    const std::pair<std::int64_t, int> cases[] = {{0, 1},  {14, 1}, {15, 2},
+                                                  {44, 2}, {45, 3}, {90, 4}};
     for (const auto& [xp, level] : cases) EXPECT_EQ(levelForExperience(xp), level) << xp;
 }
 

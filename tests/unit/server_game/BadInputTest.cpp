@@ -49,8 +49,8 @@ TEST(BadInput, RequestsBeforeSignUpAreDroppedUnanswered) {
     const std::string roomId = h.must(seated, "JR").text("_id");
     const ConnectionId c = h.connect();
     h.clear();
-    for (const char* code : {"GUI", "UUI", "JR", "CR", "JRB", "RU", "CRP", "SENDMSG",
-                                    "SM", "STARTGAME", "SIGNOUT", "GLM", "CRI"}) {
+    for (const char* code : {"GUI", "UUI", "JR", "CR", "JRB", "RU", "CRP", "SENDMSG", "SM",
+                             "STARTGAME", "SIGNOUT", "GLM", "CRI"}) {
         h.sendText(c, code, roomData(roomId, R"("uid":"x","fields":{"coins":1})"));
     }
     EXPECT_TRUE(h.outbox.events.empty());
@@ -72,7 +72,8 @@ TEST(BadInput, OddlyTypedFieldsAreRefusedNotTrusted) {
         EXPECT_TRUE(h.must(c, "JR").err) << data;
     }
     h.sendText(c, "UUI", R"({"fields":{"coins":"lots","uname":7}})");
-    EXPECT_EQ(h.store.accounts.at(id).figures.coins, h.settings.startingCoins + h.settings.dailyBonus[0]);
+    EXPECT_EQ(h.store.accounts.at(id).figures.coins,
+              h.settings.startingCoins + h.settings.dailyBonus[0]);
     h.sendText(c, "GUI", R"({"uid":["a"]})");
     EXPECT_TRUE(h.must(c, "GUI").err);
 }

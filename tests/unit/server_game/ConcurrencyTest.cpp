@@ -71,8 +71,9 @@ TEST(Concurrency, PlayersOnManyThreadsLeaveNoRoomsBehind) {
     for (int i = 0; i < 4; ++i) ioThreads.emplace_back([&] { io.run(); });
 
     auto send = [&](ConnectionId c, const std::string& code, const std::string& data) {
-        service.onEvent(c, "req", protocol::sealEnvelope(protocol::makeEnvelope(code, data),
-                                                         settings.cipherKey));
+        service.onEvent(
+            c, "req",
+            protocol::sealEnvelope(protocol::makeEnvelope(code, data), settings.cipherKey));
     };
     Harness forData(settings);
     std::atomic<int> failures{0};
@@ -82,14 +83,14 @@ TEST(Concurrency, PlayersOnManyThreadsLeaveNoRoomsBehind) {
             for (int round = 0; round < 5; ++round) {
                 const ConnectionId c = 1000 + p * 100 + round;
                 service.onConnected(c, PeerAddress{"127.0.0.1", 1});
-                send(c, "SIGNUP",
-                     forData.signUpData("device-" + std::to_string(p)).serialize());
+                send(c, "SIGNUP", forData.signUpData("device-" + std::to_string(p)).serialize());
                 if (!outbox.waitFor(c, "SIGNUP")) return void(++failures);
                 send(c, "JR", quickMatchData(2 + p % 3));
                 const std::optional<picojson::value> room = outbox.waitFor(c, "JR");
                 if (!room) return void(++failures);
                 const std::string roomId = room->get("_id").to_str();
-                send(c, "SENDMSG", roomData(roomId, R"("msg":"hi","receiverId":"","type":"NORMAL")"));
+                send(c, "SENDMSG",
+                     roomData(roomId, R"("msg":"hi","receiverId":"","type":"NORMAL")"));
                 if (round % 2 == 0) send(c, "RU", roomData(roomId));
                 service.onDisconnected(c);
             }

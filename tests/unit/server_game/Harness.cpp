@@ -98,8 +98,8 @@ void ManualClock::advance(Millis delay, const std::function<void()>& settle) {
 }
 
 int ManualClock::pendingTimers() const {
-    return static_cast<int>(
-        std::count_if(pending_.begin(), pending_.end(), [](const Pending& p) { return !*p.cancelled; }));
+    return static_cast<int>(std::count_if(pending_.begin(), pending_.end(),
+                                          [](const Pending& p) { return !*p.cancelled; }));
 }
 
 int ScriptedDice::roll() {
@@ -124,8 +124,7 @@ GameSettings testSettings() {
     return s;
 }
 
-Harness::Harness(GameSettings s)
-    : settings(std::move(s)), outbox(settings.cipherKey) {
+Harness::Harness(GameSettings s) : settings(std::move(s)), outbox(settings.cipherKey) {
     service = std::make_unique<GameService>(settings, store, outbox, io, clock, dice);
 }
 
@@ -148,8 +147,8 @@ void Harness::disconnect(ConnectionId connection) {
 
 void Harness::sendText(ConnectionId connection, const std::string& code,
                        const std::string& dataJson) {
-    sendRaw(connection, protocol::sealEnvelope(protocol::makeEnvelope(code, dataJson),
-                                               settings.cipherKey));
+    sendRaw(connection,
+            protocol::sealEnvelope(protocol::makeEnvelope(code, dataJson), settings.cipherKey));
 }
 
 void Harness::send(ConnectionId connection, const std::string& code, const picojson::value& data) {

@@ -32,7 +32,8 @@ inline std::string moveData(const Table& t, int seat, const std::string& ms, boo
 }
 
 inline std::string rollMove(int seat) {
-    return R"({"rnd":"1","uno":")" + std::to_string(seat) + R"(","x":"360.000000","y":"200.000000"})";
+    return R"({"rnd":"1","uno":")" + std::to_string(seat) +
+           R"(","x":"360.000000","y":"200.000000"})";
 }
 
 // Seats `count` players, starts the match and lets the first turn be announced.
@@ -71,18 +72,21 @@ inline bool playOneRoll(Harness& h, Table& t) {
     if (evaluation.movable.count == 1) {
         rules::applyMove(t.board.positions, seat, evaluation.movable.dots[0], number);
     }
-    rules::applyTurnAnnouncement(t.board, seat, static_cast<int>(h.must(c, "PT").number("nturn")) - 1);
+    rules::applyTurnAnnouncement(t.board, seat,
+                                 static_cast<int>(h.must(c, "PT").number("nturn")) - 1);
     if (evaluation.movable.count < 2) return true;
 
     const rules::RandomBetween random = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(t.choices);
     };
-    const int dot = rules::chooseComputerDot(t.board.positions[seat], evaluation.movable, number, random);
+    const int dot =
+        rules::chooseComputerDot(t.board.positions[seat], evaluation.movable, number, random);
     const bool pass = rules::pickPassFlag(t.board, dot, number);
     h.sendText(c, "SM", moveData(t, seat, R"({"TP":")" + std::to_string(dot) + R"("})", pass));
     if (h.to(c, "PT").size() != before + 3) return false;
     rules::applyMove(t.board.positions, seat, dot, number);
-    rules::applyTurnAnnouncement(t.board, seat, static_cast<int>(h.must(c, "PT").number("nturn")) - 1);
+    rules::applyTurnAnnouncement(t.board, seat,
+                                 static_cast<int>(h.must(c, "PT").number("nturn")) - 1);
     return true;
 }
 

@@ -113,11 +113,16 @@ TEST(MoveRefusals, NoEchoAndNoChangeForMovesThatBreakTheRules) {
     };
     const std::vector<Case> cases = {
         {"the seat not to move", t.connections[1], moveData(t, 1, rollMove(1), false)},
-        {"another seat number", t.connections[0], withField(moveData(t, 0, rollMove(0), false), "sno", "2")},
-        {"another user id", t.connections[0], withField(moveData(t, 0, rollMove(0), false), "uid", t.ids[1])},
-        {"a room it is not in", t.connections[0], withRoom(moveData(t, 0, rollMove(0), false), otherRoom)},
-        {"a room that does not exist", t.connections[0], withRoom(moveData(t, 0, rollMove(0), false), "ffffffffffffffffffffffff")},
-        {"an evaluation before the roll", t.connections[0], moveData(t, 0, R"({"rnd":"6","rx":"2.012"})", false)},
+        {"another seat number", t.connections[0],
+         withField(moveData(t, 0, rollMove(0), false), "sno", "2")},
+        {"another user id", t.connections[0],
+         withField(moveData(t, 0, rollMove(0), false), "uid", t.ids[1])},
+        {"a room it is not in", t.connections[0],
+         withRoom(moveData(t, 0, rollMove(0), false), otherRoom)},
+        {"a room that does not exist", t.connections[0],
+         withRoom(moveData(t, 0, rollMove(0), false), "ffffffffffffffffffffffff")},
+        {"an evaluation before the roll", t.connections[0],
+         moveData(t, 0, R"({"rnd":"6","rx":"2.012"})", false)},
         {"a pick before the roll", t.connections[0], moveData(t, 0, R"({"TP":"0"})", false)},
         {"a message that is no move", t.connections[0], moveData(t, 0, "hello", false)},
     };
@@ -149,7 +154,8 @@ TEST(WholeMatch, PlayedToTheEndThePotGoesToTheRefereedWinner) {
     for (int players = 2; players <= 4; ++players) {
         Harness h;
         Table t = startedTable(h, players);
-        const std::int64_t coinsBefore = h.store.accounts.at(t.ids[0]).figures.coins;  // after the fee
+        const std::int64_t coinsBefore =
+            h.store.accounts.at(t.ids[0]).figures.coins;  // after the fee
         const std::int64_t total = h.store.coinsInPlay();
         const int winner = playToTheEnd(h, t);
         ASSERT_GE(winner, 0) << players << " players";
@@ -176,8 +182,8 @@ TEST(WholeMatch, PlayedToTheEndThePotGoesToTheRefereedWinner) {
         // The devices' own report of the result is the same change, not a second one.
         const AccountFigures& f = h.store.accounts.at(t.ids[winner]).figures;
         h.sendText(t.connections[winner], "UUI",
-                   R"({"fields":{"coins":)" + std::to_string(f.coins) + R"(,"total_win":1,"xp_points":)" +
-                       std::to_string(f.xp) + "}}");
+                   R"({"fields":{"coins":)" + std::to_string(f.coins) +
+                       R"(,"total_win":1,"xp_points":)" + std::to_string(f.xp) + "}}");
         EXPECT_EQ(h.store.accounts.at(t.ids[winner]).figures.coins, f.coins);
         EXPECT_EQ(std::count(h.store.writes.begin(), h.store.writes.end(), "payOut"), 1);
     }
@@ -209,7 +215,8 @@ TEST(Rematch, StartsOnlyWhenEveryPlayerAskedAndPaysAgain) {
     Table t = startedTable(h, 2);
     ASSERT_GE(playToTheEnd(h, t), 0);
     const std::int64_t coins = h.store.accounts.at(t.ids[0]).figures.coins;
-    const std::string reply = roomData(t.roomId, R"("msg":"true","oper":"Reply","receiverId":"","type":"NORMAL")");
+    const std::string reply =
+        roomData(t.roomId, R"("msg":"true","oper":"Reply","receiverId":"","type":"NORMAL")");
     const std::string start = roomData(t.roomId, R"("isUser":"false","sf":"1")");
     h.sendText(t.connections[0], "STARTGAME", start);
     EXPECT_TRUE(h.must(t.connections[0], "STARTGAME").err);
@@ -247,18 +254,20 @@ TEST(ComputerMatch, OneFeeAndAtMostOneWinOfAtMostThePotPerStart) {
                                  R"(,"player_match_2":2,"total_match":2})";
     EXPECT_EQ(claim(feeAgain).coins, start.coins - 100) << "the first is not settled";
     const auto win = [&](std::int64_t coins) {
-        return R"({"coins":)" + std::to_string(coins) + R"(,"level":1,"total_win":1,"xp_points":10})";
+        return R"({"coins":)" + std::to_string(coins) +
+               R"(,"level":1,"total_win":1,"xp_points":10})";
     };
     EXPECT_EQ(claim(win(start.coins + 101)).coins, start.coins - 100) << "more than the pot";
     EXPECT_EQ(claim(win(start.coins + 100)).coins, start.coins + 100);
     EXPECT_EQ(h.store.accounts.at(id).figures.totalWin, 1);
     EXPECT_EQ(h.store.accounts.at(id).figures.xp, 10);
-    const std::string winAgain = R"({"coins":)" + std::to_string(start.coins + 300) +
-                                 R"(,"total_win":2,"xp_points":20})";
+    const std::string winAgain =
+        R"({"coins":)" + std::to_string(start.coins + 300) + R"(,"total_win":2,"xp_points":20})";
     EXPECT_EQ(claim(winAgain).coins, start.coins + 100) << "one win per fee";
     // The rematch pays again.
     EXPECT_EQ(claim(R"({"coins":)" + std::to_string(start.coins) +
-                    R"(,"player_match_2":2,"total_match":2})").coins,
+                    R"(,"player_match_2":2,"total_match":2})")
+                  .coins,
               start.coins);
 }
 

@@ -26,7 +26,8 @@ std::int64_t MemoryStore::coinsInPlay() const {
     std::int64_t total = 0;
     for (const auto& [id, account] : accounts) total += account.figures.coins;
     for (const auto& [id, pot] : pots) {
-        if (pot.open && !pot.computer) total += pot.fee * static_cast<std::int64_t>(pot.players.size());
+        if (pot.open && !pot.computer)
+            total += pot.fee * static_cast<std::int64_t>(pot.players.size());
     }
     return total;
 }
@@ -56,8 +57,7 @@ void MemoryStore::findOrCreateGuest(std::string deviceId, std::string name,
     done(StoreStatus::ok, account);
 }
 
-void MemoryStore::findOrCreateFacebook(std::string, std::string, std::int64_t,
-                                       AccountDone done) {
+void MemoryStore::findOrCreateFacebook(std::string, std::string, std::int64_t, AccountDone done) {
     done(StoreStatus::failed, {});
 }
 

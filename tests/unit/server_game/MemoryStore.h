@@ -32,8 +32,8 @@ class MemoryStore : public Store {
     void findById(std::string id, AccountDone done) override;
     void findOrCreateGuest(std::string deviceId, std::string name, std::int64_t startingCoins,
                            AccountDone done) override;
-    void findOrCreateFacebook(std::string facebookId, std::string name,
-                              std::int64_t startingCoins, AccountDone done) override;
+    void findOrCreateFacebook(std::string facebookId, std::string name, std::int64_t startingCoins,
+                              AccountDone done) override;
     void updateProfile(std::string id, std::string name, std::string pushId, Done done) override;
     void setCountryCode(std::string id, std::string countryCode, Done done) override;
     void setBan(std::string id, bool banned, std::string reason, Done done) override;

@@ -1,5 +1,3 @@
-#include "server/game/Referee.h"
-
 #include <gtest/gtest.h>
 #include <picojson.h>
 
@@ -8,6 +6,7 @@
 #include "Harness.h"
 #include "rules/ComputerPlayer.h"
 #include "rules/Turns.h"
+#include "server/game/Referee.h"
 
 namespace server {
 namespace {

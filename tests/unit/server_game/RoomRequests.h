@@ -12,7 +12,8 @@ inline std::string quickMatchData(int maxUser, const std::string& fee = "100",
            std::to_string(maxUser) + R"(","t":")" + fee + R"(","turnTimer":")" + turn + R"("}})";
 }
 
-inline std::string createRoomData(const std::string& prefix = "02", const std::string& fee = "100") {
+inline std::string createRoomData(const std::string& prefix = "02",
+                                  const std::string& fee = "100") {
     return R"({"autopack":"false","autostart":"false","gst":"0","isJoinRoom":"true","isSubscribe":"true","pre_room_code":")" +
            prefix + R"(","property":{"m":"3","maxUser":"4","t":")" + fee +
            R"(","turnTimer":"30000","user_id":"someone-else"},"usercount":"0"})";
@@ -28,7 +29,8 @@ inline std::vector<ConnectionId> fullTable(Harness& h, int count, std::vector<st
     std::vector<ConnectionId> connections;
     for (int i = 0; i < count; ++i) {
         std::string id;
-        const ConnectionId c = h.signUp("device-" + std::to_string(i), &id, "P" + std::to_string(i));
+        const ConnectionId c =
+            h.signUp("device-" + std::to_string(i), &id, "P" + std::to_string(i));
         h.sendText(c, "JR", quickMatchData(count));
         if (roomId) *roomId = h.must(c, "JR").text("_id");
         connections.push_back(c);

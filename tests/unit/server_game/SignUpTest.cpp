@@ -21,7 +21,8 @@ TEST(SignUpRefusals, EachBadSignUpIsAnErrorWithoutAnAccount) {
          settings.updateNotice},
         {"no version", [](auto& d, auto&) { d.erase("vno"); }, settings.updateNotice},
         {"Facebook", [](auto& d, auto&) { d["ut"] = picojson::value("FACEBOOK"); }, ""},
-        {"device id not enciphered", [](auto& d, auto&) { d["dids"] = picojson::value("abc"); }, ""},
+        {"device id not enciphered", [](auto& d, auto&) { d["dids"] = picojson::value("abc"); },
+         ""},
     };
     for (const Case& c : cases) {
         Harness h(settings);
@@ -127,7 +128,10 @@ TEST(DailyBonus, ConsecutiveDaysClimbToFiveAndAGapStartsAgain) {
 TEST(LoginAlert, TheOlderConnectionIsToldLeavesItsRoomAndIsClosedAfterTheGrace) {
     Harness h;
     const ConnectionId first = h.signUp("device-1");
-    h.send(first, "JR", json(R"({"isJoinPlay":"true","isSubscribe":"true","property":{"maxUser":"2","turnTimer":"30000","m":"0","t":"100"}})"));
+    h.send(
+        first, "JR",
+        json(
+            R"({"isJoinPlay":"true","isSubscribe":"true","property":{"maxUser":"2","turnTimer":"30000","m":"0","t":"100"}})"));
     const std::string roomId = h.must(first, "JR").text("_id");
     h.clear();
     const ConnectionId second = h.signUp("device-1");
@@ -153,9 +157,9 @@ TEST(UserInfo, OwnRecordCarriesThePushIdOthersDoNotUnknownIsAnError) {
     const std::optional<Received> own = h.last(ca, "GUI");
     ASSERT_TRUE(own.has_value());
     EXPECT_FALSE(own->err);
-    for (const char* key : {"_id", "uname", "coins", "level", "xp_points", "total_match",
-                            "total_win", "total_lose", "player_match_2", "player_match_3",
-                            "player_match_4", "country_code"}) {
+    for (const char* key :
+         {"_id", "uname", "coins", "level", "xp_points", "total_match", "total_win", "total_lose",
+          "player_match_2", "player_match_3", "player_match_4", "country_code"}) {
         EXPECT_TRUE(own->has(key)) << key;
     }
     EXPECT_EQ(own->text("pushid"), "push-a");
@@ -175,9 +179,9 @@ TEST(UpdateUserInfo, NamesAreCheckedAndApplied) {
         std::string stored;
     };
     const std::vector<Case> cases = {
-        {"Ravi", true, "Ravi"},       {"  Ravi K  ", true, "Ravi K"},
-        {"", false, ""},              {"abcdefghijkl", false, ""},
-        {"tab\there", false, ""},     {"\xc3\xa9t\xc3\xa9", true, "\xc3\xa9t\xc3\xa9"},
+        {"Ravi", true, "Ravi"},   {"  Ravi K  ", true, "Ravi K"},
+        {"", false, ""},          {"abcdefghijkl", false, ""},
+        {"tab\there", false, ""}, {"\xc3\xa9t\xc3\xa9", true, "\xc3\xa9t\xc3\xa9"},
     };
     for (const Case& c : cases) {
         Harness h;
