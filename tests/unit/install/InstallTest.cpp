@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Command.h"
@@ -65,6 +66,26 @@ TEST_F(InstalledGame, HoldsTheProgramsContentIconsAndMenuEntry) {
     // The build's bookkeeping stays behind.
     EXPECT_FALSE(fs::exists(prefix_ / "share/quadrazo/.artgen.stamp"));
     EXPECT_FALSE(fs::exists(prefix_ / "share/icons/hicolor/.artgen.stamp"));
+}
+
+// Width and height from a PNG's header, or 0 x 0 when it is not one.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+    auto word = [&](std::size_t at) {
+        int value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) value = value * 256 + static_cast<unsigned char>(bytes[i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(InstalledGame, IconsComeInEverySizeTheirFoldersName) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        const std::string icon =
+            test::readFile(prefix_ / "share/icons/hicolor" / folder / "apps/quadrazo.png");
+        EXPECT_EQ(pngSize(icon), std::make_pair(size, size)) << folder;
+    }
 }
 
 TEST_F(InstalledGame, DesktopEntryValidates) {
