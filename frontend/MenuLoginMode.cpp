@@ -147,6 +147,7 @@ void MenuLoginMode::createAllListener() {
     touches->onEnded = [this](engine::Touch& touch) { onTouchEnded(touch); };
     // A cancelled touch counts as lifted.
     touches->onCancelled = [this](engine::Touch& touch) { onTouchEnded(touch); };
+    touches->onScroll = [this](engine::Vec2 at, float lines) { return onAboutWheel(at, lines); };
     setTouchListener(std::move(touches));
 
     onlinelogin::installListeners(*this);

@@ -140,6 +140,9 @@ class MenuLoginMode : public SceneLayer {
     void closeAboutPage();
     void fitAboutPage();
     void moveAboutColumnBy(float dy);
+    bool insideAboutPanel(engine::Vec2 at) const;
+    void runAboutTextOn();
+    bool onAboutWheel(engine::Vec2 at, float lines);
     void setModeButtonsEnabled(bool enabled);
     void showSoundSwitch(bool on);
     void placeIconsOfPage(int from, int to);

@@ -20,6 +20,8 @@ constexpr float kTopMargin = 20;
 constexpr float kScrollSpeed = 2590.0f / 24;
 constexpr float kReleaseSpeed = 1720.0f / 18;
 constexpr float kPauseAtRestart = 0.1f;
+// Design units one line of the mouse wheel moves the text.
+constexpr float kWheelStep = 60;
 }  // namespace
 
 float MenuLoginMode::aboutColumnY() const {
@@ -96,14 +98,28 @@ void MenuLoginMode::moveAboutColumnBy(float dy) {
     if (y > aboutScroll.dragLow && y < aboutScroll.dragHigh) aboutColumn->setPositionY(y);
 }
 
-bool MenuLoginMode::onTouchBegan(engine::Touch& touch) {
+bool MenuLoginMode::insideAboutPanel(engine::Vec2 at) const {
     if (!isAboutOpen || aboutPanel == nullptr) return false;
     // The panel picture; the text window stands in while the picture has no size.
     engine::Rect panel = aboutPanel->worldBoundingBox();
     if (panel.width <= 0 || panel.height <= 0) panel = aboutWindow->worldBoundingBox();
-    if (!panel.contains(touch.getLocation())) return false;
+    return panel.contains(at);
+}
+
+bool MenuLoginMode::onTouchBegan(engine::Touch& touch) {
+    if (!insideAboutPanel(touch.getLocation())) return false;
     aboutColumn->stopAllActions();
     isDragging = true;
+    return true;
+}
+
+bool MenuLoginMode::onAboutWheel(engine::Vec2 at, float lines) {
+    if (isDragging || !insideAboutPanel(at)) return false;
+    // A turn of the wheel is a short drag: away from the player shows what is above, as a
+    // finger pulling the text down does; then the text runs on as after a release.
+    aboutColumn->stopAllActions();
+    moveAboutColumnBy(-lines * kWheelStep);
+    runAboutTextOn();
     return true;
 }
 
@@ -115,7 +131,10 @@ void MenuLoginMode::onTouchMoved(engine::Touch& touch) {
 void MenuLoginMode::onTouchEnded(engine::Touch&) {
     if (!isDragging) return;
     isDragging = false;
-    if (!isAboutOpen) return;
+    if (isAboutOpen) runAboutTextOn();
+}
+
+void MenuLoginMode::runAboutTextOn() {
     // The text runs on to its end at the release speed, then the rounds start over.
     const float y = aboutColumn->getPositionY();
     const float seconds = std::max(0.0f, (aboutScroll.end - y) / kReleaseSpeed);

@@ -159,6 +159,33 @@ TEST_F(frontendAboutPage, DraggingMovesTheTextWithinItsBoundsAndReleaseScrollsOn
     EXPECT_NEAR(menu->aboutColumnY(), range.start, 5);
 }
 
+TEST_F(frontendAboutPage, TheWheelMovesTheTextAsADragDoes) {
+    const engine::Vec2 inside = node("ratebg.png")->worldBoundingBox().center();
+    bed.advance(3);
+    // A drag that pulls the text 120 units down, then lets go.
+    const float before = menu->aboutColumnY();
+    input().touchBegan(inside);
+    input().touchMoved(inside + engine::Vec2{0, -120});
+    input().touchEnded(inside + engine::Vec2{0, -120});
+    const float dragged = menu->aboutColumnY();
+    bed.advance(1);
+    const float dragRunOn = menu->aboutColumnY() - dragged;
+    EXPECT_FLOAT_EQ(dragged, before - 120);
+
+    // Two lines of the wheel away from the player: the same 120 units, the same run on.
+    const float wheelStart = menu->aboutColumnY();
+    EXPECT_TRUE(input().scrolled(inside, 2));
+    EXPECT_FALSE(menu->dragging());
+    EXPECT_FLOAT_EQ(menu->aboutColumnY(), wheelStart - 120);
+    bed.advance(1);
+    EXPECT_NEAR(menu->aboutColumnY() - (wheelStart - 120), dragRunOn, 0.01);
+    // Toward the player it shows what follows; outside the panel the wheel is not taken.
+    const float here = menu->aboutColumnY();
+    EXPECT_TRUE(input().scrolled(inside, -1));
+    EXPECT_FLOAT_EQ(menu->aboutColumnY(), here + 60);
+    EXPECT_FALSE(input().scrolled({5, 5}, 1));
+}
+
 TEST_F(frontendAboutPage, TouchesOutsideThePanelDoNotDrag) {
     input().touchBegan({5, 5});
     EXPECT_FALSE(menu->dragging());
