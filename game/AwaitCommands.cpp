@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "engine/automation/RealClockRun.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -210,6 +212,26 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         return fail("expected label '" + std::string(name) + "' to read '" + std::string(text) +
                     "' within " + seconds(*limit) + " s, found " +
                     (found ? "'" + *found + "'" : std::string("no such visible label")));
+    });
+
+    // What the match shows, for comparing the devices of one match afterwards.
+    runner.addCommand("record-match", [](std::string_view args) -> Result {
+        const std::string file(trimmed(args));
+        GamePlay* match = GamePlay::gamePlayObject;
+        if (file.empty()) return fail("record-match: expected a file name");
+        if (match == nullptr) return fail("record-match: no match is shown");
+        std::ofstream out(file);
+        for (int seat = 0; seat < 4; ++seat) {
+            out << "seat " << seat << (match->match.inPlay[seat] ? " in" : " out");
+            for (int pos : match->match.positions[seat]) out << ' ' << pos;
+            out << '\n';
+        }
+        out << "winner " << match->winnerSeat << '\n';
+        out << "title " << match->resultTitle->getString() << '\n';
+        out << "local " << match->localSeat << '\n';
+        out << "bot " << (match->botMatch ? 1 : 0) << '\n';
+        if (!out) return fail("record-match: cannot write " + file);
+        return std::nullopt;
     });
 
     runner.addCommand("autoplay", [a, director](std::string_view args) -> Result {

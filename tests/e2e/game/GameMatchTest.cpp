@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameProcess.h"
+#include "ServerProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using game::e2e::GameProcess;
+using game::e2e::readWhole;
+
+// Quick starts; the game asks for 30 s turns itself.
+const std::string kPlay =
+    R"("economy": {"starting_coins": 1000, "rooms": [
+      {"name": "T10", "fee": 10, "prize": 20}, {"name": "T20", "fee": 20, "prize": 40},
+      {"name": "T30", "fee": 30, "prize": 60}]},
+  "play": {"time_to_start_seconds": 0})";
+
+// Signs up as a guest from the start menu through the given button and waits in the lobby
+// until its loading screen has gone.
+std::string signUp(const std::string& button) {
+    return "await-scene 1 60\n"
+           "advance 1\n"
+           "tap-node " + button + "\n"
+           "await-scene 2 60\n"
+           "await-hidden lobbyLoading 60\n";
+}
+
+const std::string kQuickMatch = signUp("PlayAsGuest") +
+                                "tap-node lobbyPlay\n"
+                                "tap-node room0\n"
+                                "await-scene 5 60\n";
+
+// The lines of a match record that every device of the match must share.
+std::string sharedPart(const std::string& record) {
+    std::istringstream lines(record);
+    std::string line, out;
+    while (std::getline(lines, line))
+        if (line.rfind("local ", 0) != 0) out += line + "\n";
+    return out;
+}
+
+class e2e_game : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
+    void TearDown() override {
+        games.clear();
+        if (server.running()) EXPECT_EQ(server.stop(), 0) << server.log();
+        if (HasFailure()) std::cerr << "--- server log ---\n" << server.log();
+    }
+
+    GameProcess& game(const std::string& name) {
+        games.push_back(std::make_unique<GameProcess>(server.folder(), name, server.port(),
+                                                      server::e2e::kCipherKey,
+                                                      server::e2e::kAccessKey));
+        return *games.back();
+    }
+
+    static void expectEnded(GameProcess& game, std::chrono::seconds limit) {
+        EXPECT_EQ(game.wait(limit), 0) << game.output();
+    }
+
+    server::e2e::ServerProcess server{kPlay};
+    std::vector<std::unique_ptr<GameProcess>> games;
+};
+
+TEST_F(e2e_game, TwoPlayersMeetAtAPublicTableAndPlayItToOneResultOnBothDevices) {
+    GameProcess& first = game("first");
+    GameProcess& second = game("second");
+    for (GameProcess* player : {&first, &second})
+        ASSERT_TRUE(player->start(kQuickMatch + "autoplay 1500\n"
+                                                "record-match " + player->path("result.txt") +
+                                  "\n"));
+    expectEnded(first, 1700s);
+    expectEnded(second, 1700s);
+    const std::string one = readWhole(first.path("result.txt"));
+    const std::string two = readWhole(second.path("result.txt"));
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(sharedPart(one), sharedPart(two));
+    EXPECT_NE(one.find("seat 0 in"), std::string::npos) << one;
+    EXPECT_NE(one.find("seat 1 in"), std::string::npos) << one;
+    EXPECT_NE(one.find("bot 0"), std::string::npos) << one;
+    // The winner has all four dots home.
+    const bool firstWon = one.find("seat 0 in 58 58 58 58") != std::string::npos;
+    const bool secondWon = one.find("seat 1 in 58 58 58 58") != std::string::npos;
+    EXPECT_NE(firstWon, secondWon) << one;
+    EXPECT_NE(one.find(firstWon ? "winner 0" : "winner 1"), std::string::npos) << one;
+    EXPECT_NE(one.find("Win The Match..!"), std::string::npos) << one;
+}
+
+TEST_F(e2e_game, ALonelyPublicTableIsFilledWithComputerPlayersAfterTenSeconds) {
+    GameProcess& alone = game("alone");
+    ASSERT_TRUE(alone.start(kQuickMatch +
+                            // The waiting screen goes when the computer match starts.
+                            "await-hidden waitingName0 60\n"
+                            "record-match " + alone.path("result.txt") + "\n"));
+    expectEnded(alone, 200s);
+    const std::string record = readWhole(alone.path("result.txt"));
+    EXPECT_NE(record.find("bot 1"), std::string::npos) << record;
+    EXPECT_NE(record.find("seat 1 in"), std::string::npos) << record;
+}
+
+TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
+    GameProcess& creator = game("creator");
+    ASSERT_TRUE(creator.start(signUp("PlayAsFB") +
+                              "tap-node create\n"
+                              "tap-node room0\n"
+                              "await-scene 5 60\n"
+                              "await-visible roomCode 60\n"
+                              "await-visible waitingPlay 120\n"
+                              "tap-node waitingPlay\n"
+                              "await-hidden waitingName0 60\n"
+                              "record-match " + creator.path("result.txt") + "\n"));
+    // The code reaches the friend outside the game, as a shared text would.
+    std::string code;
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (code.empty() && std::chrono::steady_clock::now() < until) {
+        code = creator.setting("codeShare");
+        if (code.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_GE(code.size(), 6u) << creator.output();
+    EXPECT_EQ(code.substr(0, 2), "00");
+
+    GameProcess& friendOf = game("friend");
+    ASSERT_TRUE(friendOf.start(signUp("PlayAsFB") +
+                               "tap-node enter\n"
+                               "tap-node roomCode\n"
+                               "type " + code + "\n"
+                               "tap-node codePlay\n"
+                               "await-scene 5 60\n"
+                               "await-hidden waitingName0 120\n"
+                               "record-match " + friendOf.path("result.txt") + "\n"));
+    expectEnded(creator, 400s);
+    expectEnded(friendOf, 400s);
+    const std::string one = readWhole(creator.path("result.txt"));
+    const std::string two = readWhole(friendOf.path("result.txt"));
+    EXPECT_NE(one.find("local 0"), std::string::npos) << one;
+    EXPECT_NE(two.find("local 1"), std::string::npos) << two;
+    for (const std::string* record : {&one, &two}) {
+        EXPECT_NE(record->find("seat 0 in"), std::string::npos) << *record;
+        EXPECT_NE(record->find("seat 1 in"), std::string::npos) << *record;
+        EXPECT_NE(record->find("bot 0"), std::string::npos) << *record;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace game::e2e {
+
+// One headless game process playing a script against a real server: its own data folder, a
+// client configuration for the server's port and keys, and a device id of its own (two
+// processes of one machine would otherwise be one account).
+class GameProcess {
+  public:
+    GameProcess(const std::filesystem::path& folder, const std::string& name,
+                unsigned short serverPort, const std::string& cipherKey,
+                const std::string& accessKey);
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Writes the script and starts the game on it.
+    bool start(const std::string& script);
+    // The exit code once the script has ended, or -1 when it did not end within `limit` (the
+    // process is then killed).
+    int wait(std::chrono::seconds limit);
+    bool running() const { return pid_ > 0; }
+    // A file inside this game's folder.
+    std::string path(const std::string& file) const { return (folder_ / file).string(); }
+    std::string output() const;
+    // A setting the game stored, read from its settings store ("" when not there).
+    std::string setting(const std::string& key) const;
+
+  private:
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+};
+
+std::string readWhole(const std::filesystem::path& file);
+
+}  // namespace game::e2e
