@@ -48,6 +48,7 @@ void MenuMain::buildOnlineLobby() {
     closeButton = addButton(
         *this, "close_button.png", {c.x + (quickMatch ? 260.0f : 280.0f), c.y + 350}, 0,
         [this](engine::Button* b) { backBtnCallBack(b); }, "lobbyClose");
+    closeButton->setLocalZOrder(3);  // over the central panel, under the overlays
     createDeleteRoomIns();
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "OnlineSceneBed.h"
 #include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/ui/Button.h"
 #include "lobby/MenuMain.h"
 #include "online/SEngineIO.h"
@@ -238,6 +241,38 @@ TEST_F(online_Lobby, CreatedCodeRoomOpensTheCreatorsWaitingScreenWithTheCode) {
     EXPECT_EQ(bed.automation.labelText("roomCode"), "02K7QX");
     ASSERT_TRUE(bed.tap("waitingShare"));
     ASSERT_FALSE(bed.host.calls.empty());
+}
+
+TEST_F(online_Lobby, FramesOfTheLobbyTheRoomChoiceTheCodePanelAndTheCodeScreen) {
+    auto renderer = engine::SdlRenderer::createOffscreen(720, 1280);
+    ASSERT_NE(renderer, nullptr);
+    bed.director.setRenderer(std::move(renderer));
+    const std::string folder = std::string(QUADRAZO_BINARY_DIR) + "/frames/online";
+    std::filesystem::create_directories(folder);
+    const auto save = [&](const std::string& file) {
+        bed.director.renderFrame();
+        EXPECT_TRUE(bed.director.saveFrame(folder + "/" + file)) << file;
+    };
+    enterLobby("PlayAsFB", 20000);
+    save("lobby_friends.png");
+    ASSERT_TRUE(bed.tap("enter"));
+    ASSERT_TRUE(bed.tap("roomCode"));
+    ASSERT_TRUE(bed.automation.type("03ab"));
+    ASSERT_TRUE(bed.tap("codePlay"));
+    save("code_panel_invalid.png");
+    bed.automation.pressBack();
+    ASSERT_FALSE(MenuMain::menuMainObject->codePanelOpen());
+    ASSERT_TRUE(bed.tap("create"));
+    save("room_choice.png");
+    ASSERT_TRUE(bed.tap("room1"));
+    ASSERT_TRUE(bed.awaitRequests("CR"));
+    bed.answer(roomSnapshot("CR", {std::string(OnlineSceneBed::kOwnId) + ":Guest0001", "", "", ""},
+                            0, R"(,"room_code":"01QX7K2M")", 30000, OnlineSceneBed::kOwnId));
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 5; }));
+    bed.advance(0.5);
+    save("private_room_code.png");
+    bed.director.reset();
+    bed.director.setRenderer(nullptr);
 }
 
 struct LeavingCase {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "OnlineSceneBed.h"
 #include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -53,17 +57,22 @@ class online_Match : public ::testing::Test {
         ASSERT_NE(match, nullptr);
     }
 
-    void photoOf(const std::string& id) { io->onPhotoDownload(0, id, bed.photo()); }
+    void photoOf(const std::string& id, const std::string& picture = "") {
+        io->onPhotoDownload(0, id,
+                            picture.empty() ? bed.photo() : bed.director.textures().get(picture));
+    }
 
     // Both players seated and shown, the fee taken and the first turn announced for seat 1.
     void startTwoPlayerGame() {
         enter({me(), ""});
-        photoOf(OnlineSceneBed::kOwnId);
+        photoOf(OnlineSceneBed::kOwnId, "botProfile6.png");
         bed.answer(R"({"en":"NU","data":{"sno":2,"isScrb":true,"isJoin":true,"un":"Rivalry_Ten",)"
                    R"("id":")" + std::string(kRival) + R"("}})");
         ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList()[1].userID == kRival; }));
-        photoOf(kRival);
-        bed.advance(3);  // the pot, then seat 1's start
+        photoOf(kRival, "botProfile2.png");
+        bed.advance(0.8);
+        if (drawing) saveFrame("waiting_screen_two_photos.png");
+        bed.advance(2.2);  // the pot, then seat 1's start
         ASSERT_TRUE(bed.awaitRequests("STARTGAME"));
         bed.answer(R"({"en":"GS","data":{"timeToStart":1}})");
         ASSERT_TRUE(bed.awaitRequests("UUI"));
@@ -89,9 +98,30 @@ class online_Match : public ::testing::Test {
         bed.automation.tap({box.x + box.width / 2, box.y + box.height / 2});
     }
 
+    // Frames of the online match, drawn offscreen into the build folder (frames/online).
+    void startDrawing() {
+        auto renderer = engine::SdlRenderer::createOffscreen(720, 1280);
+        ASSERT_NE(renderer, nullptr);
+        bed.director.setRenderer(std::move(renderer));
+        drawing = true;
+    }
+    void saveFrame(const std::string& file) {
+        bed.director.renderFrame();
+        const std::string folder = std::string(QUADRAZO_BINARY_DIR) + "/frames/online";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(bed.director.saveFrame(folder + "/" + file)) << file;
+    }
+    void TearDown() override {
+        if (drawing) {
+            bed.director.reset();
+            bed.director.setRenderer(nullptr);
+        }
+    }
+
     OnlineSceneBed bed;
     SEngineIO* io = SEngineIO::getInstance();
     GamePlay* match = nullptr;
+    bool drawing = false;
 };
 
 TEST_F(online_Match, ALonelyPublicRoomIsFilledWithComputerPlayersAfterTenSeconds) {
@@ -259,6 +289,37 @@ TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     ASSERT_TRUE(bed.lastRequest("SENDMSG", sent));
     EXPECT_STREQ(sent["data"]["msg"].GetString(), "GG ALL");
     EXPECT_STREQ(sent["data"]["type"].GetString(), "NORMAL");
+}
+
+TEST_F(online_Match, FramesOfTheWaitingScreenARunningMatchAndTheChat) {
+    startDrawing();
+    startTwoPlayerGame();
+    // Seat 1 brings a dot out with a six and walks it; seat 2 has rolled.
+    bed.answer(moveEcho(1, 1, R"({"rnd":"6","rx":"2.012"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->awaitingChoice; }));
+    bed.answer(moveEcho(1, 1, R"({"TP":"0"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->match.positions[0][0] == 0; }));
+    bed.answer(moveEcho(1, 1, R"({"rnd":"4","rx":"2.012"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->match.positions[0][0] == 4; }));
+    bed.advance(1.5);
+    bed.answer(moveEcho(1, 2, "", 9000));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->match.turn == 1; }));
+    bed.advance(1);
+    saveFrame("running_match.png");
+
+    bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"TRY FOR SIX",)") +
+               R"("senderId":")" + kRival + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil(
+        [&] { return match->chatBubbleLabels[1]->getString() == "TRY FOR SIX"; }));
+    bed.advance(0.3);
+    saveFrame("chat_bubble.png");
+    ASSERT_TRUE(bed.tap("hudMessage"));
+    ASSERT_TRUE(bed.tap("addPublicChat"));
+    ASSERT_TRUE(bed.automation.type("good luck"));
+    match->editingReturn(match->addPublicChatField);
+    bed.advance(0.2);
+    saveFrame("chat_panel.png");
+    EXPECT_EQ(match->quickMessages.back(), "GOOD LUCK");
 }
 
 struct LostServerCase {
