@@ -194,8 +194,12 @@ void MenuLoginMode::moreGamesIconCallBack(engine::Button* sender) {
         gc->getExtras()->displayToastMessage(kNoGamePageToast);
         return;
     }
-    if (!engine::Director::instance().device().openUrl(gc->moreGamesAppUrls[tag]))
-        gc->getExtras()->displayToastMessage(engine::Device::kNoBrowserMessage);
+    const auto noBrowser = [] {
+        GameController::getInstance()->getExtras()->displayToastMessage(
+            engine::Device::kNoBrowserMessage);
+    };
+    if (!engine::Director::instance().device().openUrl(gc->moreGamesAppUrls[tag], noBrowser))
+        noBrowser();
 }
 
 void MenuLoginMode::placeIconsOfPage(int from, int to) {

@@ -86,6 +86,7 @@ void Director::pollServices() {
     // Made on first use only: a run that never asks for HTTP opens no curl handle.
     if (http_) http_->poll();
     if (socketIO_) socketIO_->poll();
+    if (device_) device_->poll();
 }
 
 void Director::cancelRequestsOf(const void* owner) {

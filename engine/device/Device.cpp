@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 extern char** environ;
 
@@ -42,7 +43,11 @@ bool hasWebScheme(const std::string& url) {
 
 }  // namespace
 
-Device::~Device() { reapFinishedLaunchers(); }
+Device::~Device() {
+    // Nobody is left to tell; only collect what has finished.
+    for (Launcher& launcher : launchers_) launcher.onFailure = nullptr;
+    poll();
+}
 
 std::string Device::languageCode() const {
     for (const char* name : kLanguageVariables) {
@@ -52,8 +57,8 @@ std::string Device::languageCode() const {
     return "en";
 }
 
-bool Device::openUrl(const std::string& url) {
-    reapFinishedLaunchers();
+bool Device::openUrl(const std::string& url, std::function<void()> onFailure) {
+    poll();
     if (!hasWebScheme(url)) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
                     "Device::openUrl refuses %s: only http and https are opened", url.c_str());
@@ -72,17 +77,29 @@ bool Device::openUrl(const std::string& url) {
                     std::strerror(error));
         return false;
     }
-    launchers_.push_back(pid);
+    launchers_.push_back({pid, std::move(onFailure)});
     return true;
 }
 
-// xdg-open hands over to the browser and exits; collect it so no zombie is left.
-void Device::reapFinishedLaunchers() {
-    std::erase_if(launchers_, [](pid_t pid) {
+// xdg-open hands over to the browser and exits; collect it so no zombie is left. A non-zero exit
+// means it found nothing to open the page with.
+void Device::poll() {
+    std::vector<std::function<void()>> failures;
+    std::vector<Launcher> running;
+    for (Launcher& launcher : launchers_) {
         int status = 0;
-        pid_t result = waitpid(pid, &status, WNOHANG);
-        return result == pid || (result < 0 && errno == ECHILD);
-    });
+        pid_t result = waitpid(launcher.pid, &status, WNOHANG);
+        if (result == 0 || (result < 0 && errno != ECHILD)) {
+            running.push_back(std::move(launcher));
+            continue;
+        }
+        const bool failed =
+            result == launcher.pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
+        if (failed && launcher.onFailure) failures.push_back(std::move(launcher.onFailure));
+    }
+    launchers_ = std::move(running);
+    // After the list is settled, so that a report may open another page.
+    for (auto& report : failures) report();
 }
 
 }  // namespace engine

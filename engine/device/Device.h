@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,18 +22,24 @@ class Device {
 
     // Only http and https URLs are taken. Window runs hand them to xdg-open; other runs only
     // record them. True when a browser launcher was started for the URL, so that callers can
-    // tell the player when nothing will open.
-    bool openUrl(const std::string& url);
+    // tell the player when nothing will open. If the launcher then reports that it found no
+    // browser (a failing exit), `onFailure` runs from a later poll().
+    bool openUrl(const std::string& url, std::function<void()> onFailure = {});
     static constexpr const char* kNoBrowserMessage = "No web browser found";
+    // Collects finished launchers and reports the failed ones; the director calls it every step.
+    void poll();
     void setLaunchBrowser(bool launch) { launchBrowser_ = launch; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
   private:
-    void reapFinishedLaunchers();
+    struct Launcher {
+        pid_t pid;
+        std::function<void()> onFailure;
+    };
 
     bool launchBrowser_ = false;
     std::vector<std::string> openedUrls_;
-    std::vector<pid_t> launchers_;
+    std::vector<Launcher> launchers_;
 };
 
 }  // namespace engine

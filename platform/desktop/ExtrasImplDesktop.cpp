@@ -56,9 +56,13 @@ void ExtrasImplDesktop::toast(const std::string& text) {
 }
 
 void ExtrasImplDesktop::openPage(const std::string& url) {
-    // A button that opens nothing says why rather than doing nothing.
-    if (url.empty() || !engine::Director::instance().device().openUrl(url))
-        toast(engine::Device::kNoBrowserMessage);
+    // A button that opens nothing says why rather than doing nothing, also when the launcher
+    // finds no browser a moment later (this object may be gone by then).
+    std::weak_ptr<int> alive = lifeline_;
+    auto noBrowser = [this, alive] {
+        if (!alive.expired()) toast(engine::Device::kNoBrowserMessage);
+    };
+    if (url.empty() || !engine::Director::instance().device().openUrl(url, noBrowser)) noBrowser();
 }
 
 std::optional<std::string> ExtrasImplDesktop::getUniqueID() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,4 +80,6 @@ class ExtrasImplDesktop : public ExtrasImpl {
     std::vector<platform::BridgeCall> calls_;
     std::vector<std::string> toasts_;
     std::vector<std::string> sharedTexts_;
+    // Reports that arrive after this object went (a browser launcher's late failure) check it.
+    std::shared_ptr<int> lifeline_ = std::make_shared<int>(0);
 };

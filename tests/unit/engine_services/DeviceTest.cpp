@@ -97,4 +97,41 @@ TEST(services_Device, BrowserGetsTheUrlAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(std::filesystem::exists(folder.pathOf("pwned")));
 }
 
+// A stand-in xdg-open that exits with `status`, as the real one does when it finds no browser.
+TEST(services_Device, ALauncherThatFindsNoBrowserIsReportedOnceAndOneThatOpensIsNot) {
+    for (int status : {3, 0}) {
+        TempFolder folder;
+        std::string script =
+            folder.write("bin/xdg-open", "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+        chmod(script.c_str(), 0755);
+        ScopedEnvironment environment;
+        environment.set("PATH", folder.pathOf("bin") + ":/usr/bin:/bin");
+
+        Device device;
+        device.setLaunchBrowser(true);
+        int reports = 0;
+        ASSERT_TRUE(device.openUrl("https://example.com/", [&reports] { ++reports; }));
+        // Polled as the director does each step, until the launcher is collected.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (reports == 0 && std::chrono::steady_clock::now() < deadline) {
+            device.poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (int i = 0; i < 20; ++i) device.poll();
+        EXPECT_EQ(reports, status == 0 ? 0 : 1) << "exit " << status;
+    }
+}
+
+TEST(services_Device, NoLauncherMeansNothingOpensAndSaysSoAtOnce) {
+    TempFolder folder;
+    ScopedEnvironment environment;
+    environment.set("PATH", folder.pathOf("empty"));
+    Device device;
+    device.setLaunchBrowser(true);
+    EXPECT_FALSE(device.openUrl("https://example.com/"));
+    Device headless;  // runs without a window start no browser at all
+    EXPECT_FALSE(headless.openUrl("https://example.com/"));
+    EXPECT_FALSE(headless.openUrl("file:///etc/passwd"));
+}
+
 }  // namespace
