@@ -1,7 +1,9 @@
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "app/GameController.h"
+#include "engine/storage/SettingsStore.h"
 
 void GameController::setWallClockForTesting(std::function<std::time_t()> clock) {
     wallClock_ = std::move(clock);
@@ -23,9 +25,12 @@ void GameController::initLastDay() {
 
 void GameController::setTodayAsLastDay() {
     const std::tm now = localNow();
-    setIntegerForKey("lastYear", now.tm_year);
-    setIntegerForKey("lastMonth", now.tm_mon);
-    setIntegerForKey("lastMDay", now.tm_mday);
+    // One commit: a year from today beside last year's month and day would read as a date to
+    // come, and keep the daily bonus away until then.
+    const std::string year = std::to_string(now.tm_year);
+    const std::string month = std::to_string(now.tm_mon);
+    const std::string day = std::to_string(now.tm_mday);
+    store().setStrings({{"lastYear", year}, {"lastMonth", month}, {"lastMDay", day}});
     lastYear = now.tm_year;
     lastMonth = now.tm_mon;
     lastMDay = now.tm_mday;
