@@ -240,6 +240,7 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
     credit.signInDay = today;
     credit.streak = bonus.streak;
     // The sign-up is answered once the day's bonus is committed.
+    beginWrites({account.id});
     core_.store.creditBonus(
         credit, [self = shared_from_this(), answer, id = account.id](StoreStatus status) {
             self->onStrand([self, answer, status, id] {
@@ -247,6 +248,7 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
                     logError(kArea, "daily bonus of " + id + " not stored");
                     self->refreshAccount(id);
                 }
+                self->endWrites({id});
                 answer();
             });
         });
@@ -260,9 +262,18 @@ void Lobby::userInfo(ConnectionId connection, const std::string& self, const Req
     }
     auto cached = users_.find(uid);
     if (cached != users_.end()) {
-        core_.send(
-            connection, "GUI",
-            figuresOf(cached->second.account, uid == self, core_.settings.defaultCountryCode));
+        auto answer = [lobby = shared_from_this(), connection, uid, mine = uid == self] {
+            auto user = lobby->users_.find(uid);
+            if (user == lobby->users_.end()) return;
+            lobby->core_.send(
+                connection, "GUI",
+                figuresOf(user->second.account, mine, lobby->core_.settings.defaultCountryCode));
+        };
+        if (cached->second.writesInFlight > 0) {
+            cached->second.afterWrites.push_back(std::move(answer));
+        } else {
+            answer();
+        }
         return;
     }
     core_.store.findById(uid, [lobby = shared_from_this(), connection, mine = uid == self](
@@ -299,6 +310,7 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
                 *failed = true;
                 lobby->refreshAccount(self);
             }
+            lobby->endWrites({self});
             finish();
         });
     };
@@ -322,6 +334,7 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
     }
     if (profileChanged) {
         ++*pending;
+        beginWrites({self});
         core_.store.updateProfile(self, account.name, account.pushId, written);
     }
 
@@ -369,6 +382,8 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
             figures.coins -= fee.fee;
             countMatch(figures, fee.playerCount);
             ++*pending;
+            beginWrites({self});
+            beginWrites({self});
             core_.store.debitComputerMatch(fee, written);
             logInfo(kArea, "computer match paid by " + self + " (pot " + fee.potId + ")");
             break;
@@ -384,6 +399,8 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
             user.computer->openPot.reset();
             applyLine(result.line);
             ++*pending;
+            beginWrites({self});
+            beginWrites({self});
             core_.store.settleComputerMatch(result, written);
             break;
         }
@@ -396,6 +413,8 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
             figures.coins += decision.credit;
             account.lastVideoBonusAt = now;
             ++*pending;
+            beginWrites({self});
+            beginWrites({self});
             core_.store.creditBonus(credit, written);
             break;
         }
@@ -712,10 +731,7 @@ void Lobby::memberLeft(std::string roomId, std::string userId) {
         if (user->second.computer && user->second.computer->roomId == roomId) {
             user->second.computer.reset();
         }
-        if (user->second.connection == 0 && user->second.rooms.empty() &&
-            user->second.pendingJoins == 0) {
-            users_.erase(user);
-        }
+        forgetIfIdle(userId);
     });
 }
 
@@ -744,7 +760,7 @@ void Lobby::connectionGone(ConnectionId connection) {
         if (user == users_.end() || user->second.connection != connection) return;
         user->second.connection = 0;
         leaveAllRooms(user->second);
-        if (user->second.rooms.empty() && user->second.pendingJoins == 0) users_.erase(user);
+        forgetIfIdle(user->first);
     });
 }
 
@@ -765,9 +781,39 @@ void Lobby::applyLine(const ResultLine& line) {
 }
 
 void Lobby::ledgerDone(const char* what, StoreStatus status, std::vector<std::string> accounts) {
-    if (status == StoreStatus::ok) return;
-    logError(kArea, std::string(what) + " not stored; figures read back from the store");
-    for (const std::string& id : accounts) refreshAccount(id);
+    if (status != StoreStatus::ok) {
+        logError(kArea, std::string(what) + " not stored; figures read back from the store");
+        for (const std::string& id : accounts) refreshAccount(id);
+    }
+    endWrites(accounts);
+}
+
+void Lobby::beginWrites(const std::vector<std::string>& accounts) {
+    for (const std::string& id : accounts) {
+        auto user = users_.find(id);
+        if (user != users_.end()) ++user->second.writesInFlight;
+    }
+}
+
+void Lobby::endWrites(const std::vector<std::string>& accounts) {
+    for (const std::string& id : accounts) {
+        auto user = users_.find(id);
+        if (user == users_.end() || user->second.writesInFlight == 0) continue;
+        if (--user->second.writesInFlight > 0) continue;
+        std::vector<std::function<void()>> waiting = std::move(user->second.afterWrites);
+        user->second.afterWrites.clear();
+        for (auto& answer : waiting) answer();
+        forgetIfIdle(id);
+    }
+}
+
+void Lobby::forgetIfIdle(const std::string& userId) {
+    auto user = users_.find(userId);
+    if (user == users_.end()) return;
+    const User& u = user->second;
+    if (u.connection == 0 && u.rooms.empty() && u.pendingJoins == 0 && u.writesInFlight == 0) {
+        users_.erase(user);
+    }
 }
 
 void Lobby::startMatch(MatchStart start, StartDone done) {
@@ -786,6 +832,7 @@ void Lobby::startMatch(MatchStart start, StartDone done) {
             countMatch(user->second.account.figures, start.playerCount);
         }
         std::vector<std::string> players = start.playerIds;
+        beginWrites(players);
         core_.store.startMatch(std::move(start), [self = shared_from_this(), done = std::move(done),
                                                   players](StoreStatus status) mutable {
             self->onStrand([self, status, players = std::move(players)]() mutable {
@@ -803,6 +850,7 @@ void Lobby::payOut(MatchPayout payout) {
             applyLine(line);
             accounts.push_back(line.accountId);
         }
+        beginWrites(accounts);
         core_.store.payOut(
             std::move(payout), [self = shared_from_this(), accounts](StoreStatus status) mutable {
                 self->onStrand([self, status, accounts = std::move(accounts)]() mutable {
@@ -816,6 +864,7 @@ void Lobby::recordLeaver(LeaverLoss loss) {
     onStrand([this, loss = std::move(loss)]() mutable {
         applyLine(loss.line);
         std::vector<std::string> accounts{loss.line.accountId};
+        beginWrites(accounts);
         core_.store.recordLeaver(
             std::move(loss), [self = shared_from_this(), accounts](StoreStatus status) mutable {
                 self->onStrand([self, status, accounts = std::move(accounts)]() mutable {

@@ -52,6 +52,10 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
         std::set<std::string> rooms;
         int pendingJoins = 0;
         std::optional<Computer> computer;
+        // Ledger changes handed to the store and not yet committed; what the account looks like
+        // is only shown once they are (the answers wait in `afterWrites`).
+        int writesInFlight = 0;
+        std::vector<std::function<void()>> afterWrites;
     };
 
     template <class F>
@@ -77,6 +81,10 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     // The cached figures follow every ledger change as it is handed to the store.
     void applyLine(const ResultLine& line);
     void ledgerDone(const char* what, StoreStatus status, std::vector<std::string> accounts);
+    void beginWrites(const std::vector<std::string>& accounts);
+    void endWrites(const std::vector<std::string>& accounts);
+    // Forgets an account nobody uses any more.
+    void forgetIfIdle(const std::string& userId);
 
     ServiceCore& core_;
     std::unordered_map<std::string, User> users_;

@@ -84,6 +84,8 @@ GameSettings testSettings();
 class Harness {
   public:
     explicit Harness(GameSettings settings = testSettings());
+    // The service over another store (one that wraps `store`, say).
+    Harness(GameSettings settings, std::function<Store&(MemoryStore&)> storeFor);
     ~Harness();
 
     ConnectionId connect(std::string ip = "127.0.0.1");
