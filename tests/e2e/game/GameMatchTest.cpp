@@ -56,11 +56,22 @@ class e2e_game : public ::testing::Test {
         if (HasFailure()) std::cerr << "--- server log ---\n" << server.log();
     }
 
-    GameProcess& game(const std::string& name) {
+    GameProcess& game(const std::string& name, const std::string& device = "") {
         games.push_back(std::make_unique<GameProcess>(server.folder(), name, server.port(),
                                                       server::e2e::kCipherKey,
-                                                      server::e2e::kAccessKey));
+                                                      server::e2e::kAccessKey, device));
         return *games.back();
+    }
+
+    // Waits (bounded) until the game has stored a setting, e.g. "userID" once signed up.
+    static std::string awaitSetting(GameProcess& game, const std::string& key) {
+        const auto until = std::chrono::steady_clock::now() + 120s;
+        std::string value;
+        while (value.empty() && std::chrono::steady_clock::now() < until) {
+            value = game.setting(key);
+            if (value.empty()) std::this_thread::sleep_for(100ms);
+        }
+        return value;
     }
 
     static void expectEnded(GameProcess& game, std::chrono::seconds limit) {
@@ -119,12 +130,7 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
                               "await-hidden waitingName0 60\n"
                               "record-match " + creator.path("result.txt") + "\n"));
     // The code reaches the friend outside the game, as a shared text would.
-    std::string code;
-    const auto until = std::chrono::steady_clock::now() + 120s;
-    while (code.empty() && std::chrono::steady_clock::now() < until) {
-        code = creator.setting("codeShare");
-        if (code.empty()) std::this_thread::sleep_for(100ms);
-    }
+    const std::string code = awaitSetting(creator, "codeShare");
     ASSERT_GE(code.size(), 6u) << creator.output();
     EXPECT_EQ(code.substr(0, 2), "00");
 
@@ -148,6 +154,62 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
         EXPECT_NE(record->find("seat 1 in"), std::string::npos) << *record;
         EXPECT_NE(record->find("bot 0"), std::string::npos) << *record;
     }
+}
+
+// Both players at one public table with the match running.
+const std::string kRunningMatch = kQuickMatch + "await-hidden waitingName0 90\n";
+
+TEST_F(e2e_game, APlayerLeavingMidMatchMakesTheOtherTheWinnerAtOnce) {
+    GameProcess& leaver = game("leaver");
+    GameProcess& stayer = game("stayer");
+    // The leaver's script ends once the match runs: its connection goes with the process.
+    ASSERT_TRUE(leaver.start(kRunningMatch));
+    ASSERT_TRUE(stayer.start(kRunningMatch + "await-state 4 120\n"
+                                             "record-match " + stayer.path("result.txt") + "\n"));
+    expectEnded(leaver, 300s);
+    expectEnded(stayer, 300s);
+    const std::string record = readWhole(stayer.path("result.txt"));
+    std::istringstream lines(record);
+    std::string line, local, winner;
+    while (std::getline(lines, line)) {
+        if (line.rfind("local ", 0) == 0) local = line.substr(6);
+        if (line.rfind("winner ", 0) == 0) winner = line.substr(7);
+    }
+    EXPECT_FALSE(local.empty()) << record;
+    EXPECT_EQ(winner, local) << record;
+}
+
+TEST_F(e2e_game, TheServerStoppingMidMatchTakesThePlayersToTheStartMenu) {
+    GameProcess& first = game("first");
+    GameProcess& second = game("second");
+    for (GameProcess* player : {&first, &second})
+        ASSERT_TRUE(player->start(kRunningMatch + "record-match " + player->path("running.txt") +
+                                  "\n"
+                                  "await-scene 1 120\n"));
+    // Both record the running match, then wait for the start menu.
+    for (GameProcess* player : {&first, &second}) {
+        const auto until = std::chrono::steady_clock::now() + 300s;
+        while (readWhole(player->path("running.txt")).empty() &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(server.stop(), 0) << server.log();
+    expectEnded(first, 200s);
+    expectEnded(second, 200s);
+}
+
+TEST_F(e2e_game, ASignInElsewhereSendsTheFirstDeviceToTheStartMenuWithTheNotice) {
+    GameProcess& first = game("first", "shared");
+    ASSERT_TRUE(first.start(signUp("PlayAsGuest") +
+                            "await-scene 1 120\n"
+                            "advance 1\n"
+                            "expect-state 11\n"
+                            "expect-label loginAlertMessage your account is login into another device.\n"));
+    ASSERT_FALSE(awaitSetting(first, "userID").empty()) << first.output();
+    GameProcess& second = game("second", "shared");
+    ASSERT_TRUE(second.start(signUp("PlayAsGuest")));
+    expectEnded(second, 200s);
+    expectEnded(first, 200s);
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ std::string readWhole(const std::filesystem::path& file) {
 
 GameProcess::GameProcess(const std::filesystem::path& folder, const std::string& name,
                          unsigned short serverPort, const std::string& cipherKey,
-                         const std::string& accessKey)
+                         const std::string& accessKey, const std::string& deviceName)
     : folder_(folder / name) {
     std::filesystem::create_directories(folder_ / "data");
-    std::string device = "e2e-device-" + name;
+    std::string device = "e2e-device-" + (deviceName.empty() ? name : deviceName);
     device.resize(16, '0');
     std::ofstream config(folder_ / "client.conf");
     config << "server_host = 127.0.0.1\n"

@@ -13,9 +13,10 @@ namespace game::e2e {
 // processes of one machine would otherwise be one account).
 class GameProcess {
   public:
+    // `device`: the device whose account it signs in to; empty for one of its own.
     GameProcess(const std::filesystem::path& folder, const std::string& name,
                 unsigned short serverPort, const std::string& cipherKey,
-                const std::string& accessKey);
+                const std::string& accessKey, const std::string& device = "");
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
