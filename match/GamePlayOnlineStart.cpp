@@ -329,10 +329,13 @@ void GamePlay::startGameWithJoinUser() {
 void GamePlay::onGameStart(int err) {
     if (err != 0) return;
     unschedule("joinBoot");
-    if (sceneMode == 0)
+    if (sceneMode == 0) {
+        // The players of the match, for the rematch replies and the leavers to count against.
+        roomPlayers = seatedUserCount();
         cutMatchFees(0);
-    else
+    } else {
         startGameWithJoinUser();
+    }
 }
 
 void GamePlay::onUpdateUserInfoEvent(int err) {

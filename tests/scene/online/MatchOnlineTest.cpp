@@ -270,6 +270,31 @@ TEST_F(online_Match, AnOpponentLeavingMidMatchMakesTheLocalPlayerTheWinnerAtOnce
     EXPECT_FALSE(match->replyButton->isEnabled());
 }
 
+TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
+    startTwoPlayerGame();
+    match->match.positions[0] = {rules::kHome, rules::kHome, rules::kHome, 57};
+    bed.answer(moveEcho(1, 1, R"({"rnd":"1","rx":"2.012"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::kResult; }));
+    EXPECT_EQ(match->winnerSeat, 0);
+    EXPECT_EQ(match->resultTitle->getString(), "Guest0001 Win The Match..!");
+    ASSERT_TRUE(bed.awaitRequests("STOPGAME"));
+
+    ASSERT_TRUE(bed.tap("reply.png"));
+    ASSERT_TRUE(bed.awaitRequests("SENDOPER"));
+    rapidjson::Document reply;
+    ASSERT_TRUE(bed.lastRequest("SENDOPER", reply));
+    EXPECT_STREQ(reply["data"]["oper"].GetString(), "Reply");
+    EXPECT_STREQ(reply["data"]["msg"].GetString(), "true");
+    // The server relays every reply to the whole room, the sender's own included.
+    for (const char* sender : {kRival, OnlineSceneBed::kOwnId})
+        bed.answer(std::string(R"({"en":"SENDOPER","data":{"type":"NORMAL","oper":"Reply",)") +
+                   R"("msg":"true","senderId":")" + sender + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::kRematchPending; }));
+    ASSERT_TRUE(bed.awaitRequests("STARTGAME", 2));  // seat 1 starts the rematch
+    EXPECT_EQ(match->match.positions[0][0], rules::kYard);
+    EXPECT_FALSE(match->gameOver);
+}
+
 TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     startTwoPlayerGame();
     bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"WELL PLAYED",)") +
