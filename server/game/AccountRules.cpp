@@ -88,6 +88,21 @@ std::optional<std::string> cleanUserName(std::string_view name) {
     return std::string(name);
 }
 
+std::optional<std::string> signUpUserName(std::string_view name) {
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) {
+        name.remove_prefix(1);
+    }
+    // Cut after the 11th character, never inside one.
+    int characters = 0;
+    std::size_t end = 0;
+    for (; end < name.size(); ++end) {
+        if ((static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) continue;
+        if (characters == 11) break;
+        ++characters;
+    }
+    return cleanUserName(name.substr(0, end));
+}
+
 std::optional<std::string> cleanPushId(std::string_view pushId) {
     if (pushId.size() > 128 || hasControlCharacter(pushId)) return std::nullopt;
     return std::string(pushId);

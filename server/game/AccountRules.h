@@ -21,6 +21,9 @@ bool versionBelow(std::string_view version, std::string_view minimum);
 // it cannot be.
 std::optional<std::string> cleanUserName(std::string_view name);
 
+// The name a sign-up brings: as cleanUserName, but a longer one keeps its first 11 characters.
+std::optional<std::string> signUpUserName(std::string_view name);
+
 // A push id: printable, at most 128 bytes; nullopt otherwise.
 std::optional<std::string> cleanPushId(std::string_view pushId);
 

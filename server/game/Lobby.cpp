@@ -102,7 +102,7 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
     if (!deviceId || deviceId->empty() || deviceId->size() > 128) {
         return refuse("device id does not decode", "Something went wrong..!");
     }
-    const std::string name = cleanUserName(textField(data, "uname")).value_or(std::string("Guest"));
+    const std::string name = signUpUserName(textField(data, "uname")).value_or(std::string("Guest"));
     const std::string pushId = cleanPushId(textField(data, "pushid")).value_or(std::string());
     core_.store.findOrCreateGuest(
         *deviceId, name, settings.startingCoins,

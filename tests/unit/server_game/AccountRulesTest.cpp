@@ -21,6 +21,21 @@ TEST(Versions, DottedNumbersCompareInTurn) {
     }
 }
 
+TEST(SignUpNames, LongNamesAreCutBadOnesRefused) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"Guest1a2b", "Guest1a2b"},
+        {"  Abcdefghijklmnop", "Abcdefghijk"},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+         "\xc3\xa9",
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3"
+         "\xa9"},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"bell\x07", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(signUpUserName(name), expected) << name;
+}
+
 TEST(CalendarDays, FollowTheServerTimeZone) {
     const std::int64_t midnightUtc = 20000LL * 86400;
     EXPECT_EQ(calendarDay(midnightUtc - 1, 0), 19999);
