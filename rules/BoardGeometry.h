@@ -30,8 +30,16 @@ struct TrackSquare {
 // square 0..51
 const TrackSquare& trackSquare(int square);
 // 0, 8, 13, 21, 26, 34, 39, 47: the start squares and the squares eight steps after them.
+// One bit per square, read on every move: a shift is far cheaper than two remainders.
+inline constexpr unsigned long long kSafeSquareBits = [] {
+    unsigned long long bits = 0;
+    for (int square = 0; square < kTrackSquares; ++square) {
+        if (square % 13 == 0 || square % 13 == 8) bits |= 1ULL << square;
+    }
+    return bits;
+}();
 constexpr bool isSafeSquare(int square) {
-    return square >= 0 && square < kTrackSquares && (square % 13 == 0 || square % 13 == 8);
+    return static_cast<unsigned>(square) < kTrackSquares && ((kSafeSquareBits >> square) & 1);
 }
 
 // k 0..4 are the home-column squares, k 5 is home itself.

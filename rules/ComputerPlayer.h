@@ -16,4 +16,8 @@ namespace rules {
 int chooseComputerDot(const SeatDots& dots, const MovableDots& movable, int roll,
                       const RandomBetween& random);
 
+// Rules 1 to 4 alone, for callers that draw rule 5 with a generator of their own:
+// the chosen dot, or -1 when the draw decides (or nothing may move).
+int chooseComputerDotByRule(const SeatDots& dots, const MovableDots& movable, int roll);
+
 }  // namespace rules

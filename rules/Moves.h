@@ -76,6 +76,8 @@ struct MovableDots {
     bool movable(int dot) const { return dot >= 0 && dot < kDotsPerSeat && moves[dot].legal; }
 };
 MovableDots movableDots(const Positions& positions, int seat, int roll);
+// The same into a MovableDots the caller already holds (no copy of the result).
+void fillMovableDots(const Positions& positions, int seat, int roll, MovableDots& result);
 
 // True when every dot of the seat is home.
 bool allHome(const SeatDots& dots);
@@ -94,5 +96,21 @@ struct MoveOutcome {
     int to() const { return path.end(); }
 };
 MoveOutcome applyMove(Positions& positions, int seat, int dot, int roll);
+
+// The same move without its walk, for callers that need only where it ended.
+struct MoveResult {
+    bool legal = false;
+    int seat = -1;
+    int dot = -1;
+    int from = kYard;
+    int to = kYard;
+    Capture captured;
+    bool reachedHome = false;
+    bool won = false;
+};
+// Carries out a move whose check the caller already holds: checkMove or movableDots on this
+// very board, so it is not worked out again. A check that is not legal, or whose capture no
+// longer stands on the destination, changes nothing.
+MoveResult applyCheckedMove(Positions& positions, int seat, int dot, const MoveCheck& check);
 
 }  // namespace rules

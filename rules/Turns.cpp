@@ -13,7 +13,7 @@ RollEvaluation evaluateCommon(MatchState& state, int roll) {
     result.roller = state.turn;
     if (!isValidSeat(state.turn)) return result;
     if (roll != kDieFaces) state.sixCount = 0;
-    result.movable = movableDots(state.positions, state.turn, roll);
+    fillMovableDots(state.positions, state.turn, roll, result.movable);
     if (roll == kDieFaces) ++state.sixCount;
     if (result.movable.count < 2) {
         const PassCheck check =
@@ -93,16 +93,40 @@ RollEvaluation evaluateRollOnline(MatchState& state, int roll) {
     return result;
 }
 
-MoveOutcome playChosenMove(MatchState& state, int dot, int roll) {
-    if (!isValidSeat(state.lastRoller) || dot < 0 || dot >= kDotsPerSeat) return {};
-    const MoveOutcome outcome = applyMove(state.positions, state.lastRoller, dot, roll);
-    if (!outcome.legal || outcome.captured.any() || outcome.reachedHome) return outcome;
+namespace {
+
+// The turn after a chosen move: it stays after a capture or a dot home, and otherwise passes
+// unless the roll was a six short of three in a row.
+void turnAfterChosenMove(MatchState& state, bool keepsTurn, int roll) {
+    if (keepsTurn) return;
     state.lastRoller = state.turn;
     if (state.sixCount >= kSixesBeforePass || roll != kDieFaces) {
         state.turn = nextSeatInPlay(state.inPlay, state.turn);
         state.sixCount = 0;
     }
+}
+
+}  // namespace
+
+MoveOutcome playChosenMove(MatchState& state, int dot, int roll) {
+    if (!isValidSeat(state.lastRoller) || dot < 0 || dot >= kDotsPerSeat) return {};
+    const MoveOutcome outcome = applyMove(state.positions, state.lastRoller, dot, roll);
+    if (outcome.legal)
+        turnAfterChosenMove(state, outcome.captured.any() || outcome.reachedHome, roll);
     return outcome;
+}
+
+MoveResult playEvaluatedMove(MatchState& state, const RollEvaluation& evaluation, int dot,
+                             int roll) {
+    const int seat = state.lastRoller;
+    if (!isValidSeat(seat) || evaluation.roller != seat || !evaluation.movable.movable(dot))
+        return {};
+    const MoveCheck& check = evaluation.movable.moves[dot];
+    // The check must be this roll's from where the dot stands now.
+    if (moveDestination(seat, state.positions[seat][dot], roll) != check.destination) return {};
+    const MoveResult move = applyCheckedMove(state.positions, seat, dot, check);
+    if (move.legal) turnAfterChosenMove(state, move.captured.any() || move.reachedHome, roll);
+    return move;
 }
 
 bool pickPassFlag(MatchState& state, int dot, int roll) {

@@ -50,6 +50,10 @@ RollEvaluation evaluateRollOnline(MatchState& state, int roll);
 // turn decided: it stays after a capture or a dot home, and otherwise passes unless the roll
 // was a six short of three in a row.
 MoveOutcome playChosenMove(MatchState& state, int dot, int roll);
+// The same with the checks evaluateRoll already made for this roll (no second check, no
+// walk). Nothing changes when the evaluation is not the last roll's on this board.
+MoveResult playEvaluatedMove(MatchState& state, const RollEvaluation& evaluation, int dot,
+                             int roll);
 
 // The pass-turn flag of an online pick of dot by the seat to move, made before the move.
 // After three sixes in a row it also clears the count.

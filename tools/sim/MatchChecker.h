@@ -16,8 +16,12 @@ class MatchChecker {
 
     explicit MatchChecker(std::vector<std::string>& violations) : violations_(violations) {}
 
-    // After a move: every step of its walk, its capture, then the whole board.
-    void checkMove(const rules::MatchState& state, const rules::MoveOutcome& move, int roll);
+    // After a move, against the board before it: walked again one step at a time, it ends
+    // where the move says over squares its seat may use; the capture is the one the landing
+    // calls for; no other dot changed. With checkBoard on the first board this keeps every
+    // dot of every later board where its seat may stand.
+    void checkMove(const rules::Positions& before, const rules::MatchState& state,
+                   const rules::MoveResult& move, int roll);
     // Every dot stands where its seat may stand, seats not in play stay in the yard.
     void checkBoard(const rules::MatchState& state);
     // The seat to move is in play and its tries are in range.
@@ -26,6 +30,11 @@ class MatchChecker {
     void fail(const char* format, int a, int b = 0, int c = 0);
 
   private:
+    void checkWalk(const rules::MoveResult& move, int roll);
+    void checkCapture(const rules::Positions& before, const rules::MoveResult& move);
+    void checkOthersStayed(const rules::Positions& before, const rules::Positions& after,
+                           const rules::MoveResult& move);
+
     std::vector<std::string>& violations_;
 };
 

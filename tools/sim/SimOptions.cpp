@@ -66,6 +66,9 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args) 
         } else if (name == "--threads") {
             ok = parseNumber(value, options.threads) && options.threads >= 1 &&
                  options.threads <= kMaxThreads;
+        } else if (name == "--check") {
+            ok = value == "on" || value == "off";
+            options.checking = value == "off" ? Checking::off : Checking::on;
         } else if (name == "--seats") {
             seats = parseSeats(value);
             ok = seats.has_value();

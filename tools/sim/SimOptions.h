@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/MatchState.h"
+#include "tools/sim/SimMatch.h"
 
 namespace sim {
 
@@ -15,10 +16,12 @@ struct SimOptions {
     std::uint64_t seed = 0;
     int threads = 1;
     rules::SeatFlags seats{};  // seats in play
+    Checking checking = Checking::on;
 };
 
 inline constexpr const char* kUsage =
-    "usage: quadrazo-sim --players N --matches M --seed S [--threads T] [--seats A,B,...]";
+    "usage: quadrazo-sim --players N --matches M --seed S [--threads T] [--seats A,B,...] "
+    "[--check on|off]";
 
 // The seats a local setup plays with n players when nobody changes a colour: 0 .. n-1.
 rules::SeatFlags defaultSeats(int players);

@@ -56,8 +56,9 @@ SimTotals runSimulation(const SimOptions& options) {
             for (long index = first; index < last; ++index) {
                 addMatch(
                     totals, index,
-                    playMatch(options.seats, matchGeneratorState(
-                                                 options.seed, static_cast<std::uint64_t>(index))));
+                    playMatch(options.seats,
+                              matchGeneratorState(options.seed, static_cast<std::uint64_t>(index)),
+                              kDefaultRollCap, options.checking));
             }
         }
     };

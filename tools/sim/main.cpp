@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     if (totals.violationCount > static_cast<long>(totals.violations.size()))
         std::printf("violations=%ld (first %zu shown)\n", totals.violationCount,
                     totals.violations.size());
-    std::printf("rolls=%ld wins=%ld,%ld,%ld,%ld threads=%d seconds=%.3f\n", totals.rolls,
+    std::printf("rolls=%ld wins=%ld,%ld,%ld,%ld threads=%d check=%s seconds=%.3f\n", totals.rolls,
                 totals.wins[0], totals.wins[1], totals.wins[2], totals.wins[3], options->threads,
-                seconds);
+                options->checking == sim::Checking::on ? "on" : "off", seconds);
     const double perSecond = seconds > 0 ? static_cast<double>(totals.matches) / seconds : 0;
     std::printf("matches=%ld ended=%ld moves=%ld per_second=%.0f\n", totals.matches, totals.ended,
                 totals.moves, perSecond);

@@ -1,6 +1,6 @@
 # Runs quadrazo-sim and checks that it passed its own property checks and that every match
 # ended: cmake -DSIM=... -DPLAYERS=... -DMATCHES=... -DSEED=... [-DSEATS=0,2] -P RunSim.cmake
-set(args --players ${PLAYERS} --matches ${MATCHES} --seed ${SEED} --threads 2)
+set(args --players ${PLAYERS} --matches ${MATCHES} --seed ${SEED} --threads 2 --check on)
 if(DEFINED SEATS)
   list(APPEND args --seats ${SEATS})
 endif()

@@ -60,6 +60,10 @@ TEST(sim_Options, RejectsEverythingButAWholeRun) {
         {{"--players", "2", "--matches", "1", "--seed", "0", "--seats", "0,4"}, false},
         {{"--players", "3", "--matches", "1", "--seed", "0", "--seats", "0,2"}, false},
         {{"--players", "2", "--matches", "1", "--seed", "0", "--seats", "0,"}, false},
+        {{"--players", "4", "--matches", "1", "--seed", "0", "--check", "off"}, true},
+        {{"--players", "4", "--matches", "1", "--seed", "0", "--check", "on"}, true},
+        {{"--players", "4", "--matches", "1", "--seed", "0", "--check", "yes"}, false},
+        {{"--players", "4", "--matches", "1", "--seed", "0", "--check"}, false},
     };
     for (const ArgsCase& c : cases) {
         std::string joined;
@@ -111,20 +115,77 @@ TEST(sim_Checker, ReportsSeatsOutOfPlayAndBadTurns) {
     EXPECT_EQ(violations[1], "turn 3 is not a seat in play (last roller 0)");
 }
 
-TEST(sim_Checker, ReportsACaptureOnASafeSquareAndStopsAtAFewLines) {
-    rules::MatchState state = rules::newMatch({true, true, true, true});
-    rules::MoveOutcome move;
-    move.legal = true;
-    move.seat = 0;
-    move.dot = 0;
-    move.path.steps[0] = 21;
-    move.path.count = 1;
-    move.captured = {1, 0};
+// Seat 0's dot 0 moves by one from `from`, with seat 1's dot 0 on `opponent`, taken when it
+// stands where the move ends. Each failing case then breaks one thing about the move.
+struct MoveFixture {
+    rules::Positions before = rules::newMatch({true, true, true, true}).positions;
+    rules::MatchState after = rules::newMatch({true, true, true, true});
+    rules::MoveResult move;
+    int roll = 1;
+
+    MoveFixture(int from, int opponent) {
+        before[0][0] = from;
+        before[1][0] = opponent;
+        after.positions = before;
+        after.positions[0][0] = from + 1;
+        move.legal = true;
+        move.seat = 0;
+        move.dot = 0;
+        move.from = from;
+        move.to = from + 1;
+        if (opponent == from + 1) {
+            after.positions[1][0] = rules::kYard;
+            move.captured = {1, 0};
+        }
+    }
+};
+
+TEST(sim_Checker, PassesAPlainMoveAndACapture) {
+    for (int opponent : {24, 30}) {
+        const MoveFixture f(23, opponent);
+        std::vector<std::string> violations;
+        MatchChecker(violations).checkMove(f.before, f.after, f.move, f.roll);
+        EXPECT_TRUE(violations.empty()) << opponent << ": " << violations.front();
+    }
+}
+
+TEST(sim_Checker, ReportsMovesTheRulesForbid) {
+    struct Case {
+        const char* what;
+        MoveFixture fixture;
+        void (*breakIt)(MoveFixture&);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a capture on a safe square", MoveFixture(20, 21), [](MoveFixture&) {},
+         "seat 0 captured seat 1 on 21"},
+        {"a walk that ends elsewhere", MoveFixture(23, 30), [](MoveFixture& f) { f.roll = 2; },
+         "seat 0 dot 0 ended on 24, off its walk"},
+        {"a dot that changed without moving", MoveFixture(23, 30),
+         [](MoveFixture& f) { f.after.positions[2][3] = 40; },
+         "seat 2 dot 3 went from -1 without moving"},
+        {"a landing on an opponent without taking it", MoveFixture(23, 24),
+         [](MoveFixture& f) {
+             f.move.captured = {};
+             f.after.positions[1][0] = 24;
+         },
+         "seat 0 landed on 24 beside an opponent without capturing"},
+        {"a step past the turn into the home column", MoveFixture(50, 30), [](MoveFixture&) {},
+         "seat 0 dot 0 ended on 51, off its walk"},
+    };
+    for (const Case& c : cases) {
+        MoveFixture f = c.fixture;
+        c.breakIt(f);
+        std::vector<std::string> violations;
+        MatchChecker(violations).checkMove(f.before, f.after, f.move, f.roll);
+        ASSERT_FALSE(violations.empty()) << c.what;
+        EXPECT_EQ(violations[0], c.line) << c.what;
+    }
+}
+
+TEST(sim_Checker, StopsAtAFewLines) {
     std::vector<std::string> violations;
     MatchChecker checker(violations);
-    checker.checkMove(state, move, 1);
-    ASSERT_EQ(violations.size(), 1u);
-    EXPECT_EQ(violations[0], "seat 0 captured seat 1 on 21");
     for (int i = 0; i < 20; ++i) checker.fail("line %d", i);
     EXPECT_EQ(violations.size(), MatchChecker::kMaxViolations);
 }
@@ -140,6 +201,25 @@ TEST(sim_Match, SameGeneratorSameMatch) {
     EXPECT_EQ(a.rolls, b.rolls);
     EXPECT_NE(matchGeneratorState(1, 5), matchGeneratorState(1, 6));
     EXPECT_NE(matchGeneratorState(1, 5), matchGeneratorState(2, 5));
+}
+
+TEST(sim_Match, UncheckedPlaysTheSameMatches) {
+    const rules::SeatFlags seats{true, true, true, true};
+    for (std::uint64_t index = 0; index < 50; ++index) {
+        const SimMatchResult checked = playMatch(seats, matchGeneratorState(3, index));
+        const SimMatchResult unchecked =
+            playMatch(seats, matchGeneratorState(3, index), kDefaultRollCap, Checking::off);
+        EXPECT_TRUE(checked.violations.empty()) << checked.violations.front();
+        EXPECT_EQ(checked.winner, unchecked.winner);
+        EXPECT_EQ(checked.moves, unchecked.moves);
+        EXPECT_EQ(checked.rolls, unchecked.rolls);
+    }
+    const auto off =
+        parseSimOptions({"--players", "4", "--matches", "1", "--seed", "0", "--check", "off"});
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->checking, Checking::off);
+    EXPECT_EQ(parseSimOptions({"--players", "4", "--matches", "1", "--seed", "0"})->checking,
+              Checking::on);
 }
 
 TEST(sim_Match, MatchCutOffByTheCapHasNotEnded) {
