@@ -14,13 +14,13 @@ struct RoomTier {
     std::string name;
 };
 
-// Everything the game needs from the configuration, with working defaults for a local run.
-// The keys are placeholders: a real deployment sets its own in the configuration file.
+// Everything the game needs from the configuration, with working defaults for a local run,
+// except the keys: those only ever come from the configuration, never from the source.
 struct GameSettings {
     // Shared with the client's configuration: the 16-byte XXTEA key and the 8-character access
     // key sent in "SIGNUP" ("ak").
-    std::string cipherKey = "quadrazo-local-k";
-    std::string accessKey = "qzlocal1";
+    std::string cipherKey;
+    std::string accessKey;
     // "vno" below this dotted version gets the update notice.
     std::string minimumVersion = "1.0";
     std::string updateNotice =

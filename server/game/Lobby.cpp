@@ -86,7 +86,8 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
         logWarning(kArea, "refused SIGNUP from " + peer.ip + ": " + why);
         core_.send(connection, "SIGNUP", emptyObject(), true, msg);
     };
-    if (textField(data, "ak") != settings.accessKey) {
+    // Without a configured key nobody gets in: an empty one must not match an empty "ak".
+    if (settings.accessKey.empty() || textField(data, "ak") != settings.accessKey) {
         return refuse("wrong access key", "Something went wrong..!");
     }
     if (versionBelow(textField(data, "vno"), settings.minimumVersion)) {

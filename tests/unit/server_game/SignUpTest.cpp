@@ -45,6 +45,16 @@ TEST(SignUpRefusals, EachBadSignUpIsAnErrorWithoutAnAccount) {
     }
 }
 
+TEST(SignUpRefusals, WithoutAConfiguredAccessKeyNobodySignsUp) {
+    GameSettings settings = testSettings();
+    settings.accessKey.clear();
+    Harness h(settings);
+    const ConnectionId connection = h.connect();
+    h.send(connection, "SIGNUP", h.signUpData("device-1"));
+    EXPECT_TRUE(h.must(connection, "SIGNUP").err);
+    EXPECT_TRUE(h.store.accounts.empty());
+}
+
 TEST(SignUpRefusals, ABannedAccountGetsTheBanFlagAndItsReason) {
     Harness h;
     std::string id;
