@@ -11,9 +11,13 @@ started_pids=()
 
 # Tens of thousands of connections need as many descriptors on both sides.
 raise_open_files() {
-  ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
-  if [ "$(ulimit -n)" != unlimited ] && [ "$(ulimit -n)" -lt "${1:-0}" ]; then
-    echo "bench: the open-file limit is $(ulimit -n), below the $1 this run needs" >&2
+  local want="${1:-0}"
+  [ "$(ulimit -n)" = unlimited ] && return 0
+  [ "$(ulimit -n)" -ge "$want" ] && return 0
+  # Root may lift the hard limit too; anyone may go up to it.
+  ulimit -n "$want" 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+  if [ "$(ulimit -n)" -lt "$want" ]; then
+    echo "bench: the open-file limit is $(ulimit -n), below the $want this run needs" >&2
     return 1
   fi
 }

@@ -135,6 +135,10 @@ int main(int argc, char** argv) {
     const auto measureStart = Clock::now();
     std::uint64_t lastEvents = eventsBefore;
     int nextSample = options.sampleSeconds;
+    if (options.sampleSeconds > 0) {
+        std::printf("SAMPLE seconds=0 rss_bytes=%lld\n", (long long)serverResident(options.serverPid));
+        std::fflush(stdout);
+    }
     for (int second = 1; second <= options.seconds; ++second) {
         std::this_thread::sleep_until(measureStart + std::chrono::seconds(second));
         const std::uint64_t events = counters.eventsIn;
