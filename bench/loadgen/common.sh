@@ -43,29 +43,30 @@ wait_for_file() {
   return 1
 }
 
-# write_server_config FILE IO_THREADS [DATA_FOLDER]: limits high enough that only the load
-# decides; quick starts.
+# write_server_config FILE IO_THREADS [PORT] [MORE_LISTEN_MEMBERS]: limits high enough that
+# only the load decides; quick starts; the data folder beside the file.
 write_server_config() {
   cat >"$1" <<JSON
 {
-  "listen": {"address": "127.0.0.1", "port": 0, "io_threads": $2,
+  "listen": {"address": "127.0.0.1", "port": ${3:-0}, "io_threads": $2,${4:+ $4,}
              "packets_per_second": 100000, "packet_burst": 100000, "max_connections": 200000,
              "write_queue_limit": 4096},
   "keys": {"cipher_key": "$bench_cipher_key", "access_key": "$bench_access_key"},
   "economy": {"starting_coins": 100000000, "rooms": [{"name": "T10", "fee": 10, "prize": 20}]},
   "play": {"time_to_start_seconds": 0, "request_burst": 100000, "requests_per_second": 100000,
            "message_burst": 10000, "messages_per_second": 10000},
-  "store": {"data_folder": "${3:-data}"},
+  "store": {"data_folder": "data"},
   "log_level": "warning"
 }
 JSON
 }
 
-# start_game_server CPUS IO_THREADS NAME: sets server_pid and server_port.
+# start_game_server CPUS IO_THREADS NAME [PORT] [MORE_LISTEN_MEMBERS]: sets server_pid and
+# server_port. The folder $work/NAME (configuration, data, log) stays for a restart.
 start_game_server() {
   local dir="$work/$3"
   mkdir -p "$dir"
-  write_server_config "$dir/server.json" "$2"
+  write_server_config "$dir/server.json" "$2" "${4:-0}" "${5:-}"
   rm -f "$dir/ready"
   taskset -c "$1" "$server_program" --config "$dir/server.json" --ready-file "$dir/ready" \
     >>"$dir/server.log" 2>&1 </dev/null &
@@ -100,3 +101,12 @@ run_load() {
 
 # field NAME "k=v k=v ...": one value of a RESULT line.
 field() { tr ' ' '\n' <<<"$2" | sed -n "s/^$1=//p"; }
+
+# metric NAME: one counter of the running server's /metrics (plain HTTP on its port).
+metric() {
+  local body
+  body="$(exec 3<>"/dev/tcp/127.0.0.1/$server_port" &&
+          printf 'GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3 &&
+          cat <&3)" || return 1
+  sed -n "s/^$1 \([0-9]*\).*/\1/p" <<<"$body" | head -n 1
+}
