@@ -25,7 +25,11 @@ class Database {
     std::string lastError() const;
     sqlite3* handle() const { return db_; }
 
-    struct Opened {};  // only open() makes one
+    // Only open() can make the key, so only open() makes a connection.
+    class Opened {
+        Opened() = default;
+        friend class Database;
+    };
     Database(Opened, sqlite3* db) : db_(db) {}
 
   private:

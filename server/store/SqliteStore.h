@@ -55,7 +55,11 @@ class SqliteStore : public Store {
 
     void flush(std::function<void()> done) override;
 
-    struct Key {};  // only open() makes one
+    // Only open() can make the key, so only open() makes a store.
+    class Key {
+        Key() = default;
+        friend class SqliteStore;
+    };
     SqliteStore(Key, std::string path, std::unique_ptr<WriterQueue> writer,
                 std::unique_ptr<ReaderQueue> reader);
 
