@@ -1,6 +1,7 @@
 #include "bench/loadgen/Stats.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace loadgen {
 
@@ -22,7 +23,9 @@ std::uint64_t LatencyHistogram::count() const {
 std::int64_t LatencyHistogram::quantile(double fraction) const {
     const std::uint64_t total = count();
     if (total == 0) return 0;
-    const auto wanted = std::uint64_t(fraction * double(total - 1)) + 1;
+    // Nearest rank: the smallest sample with at least `fraction` of them at or below it.
+    const auto wanted =
+        std::max<std::uint64_t>(1, std::uint64_t(std::ceil(fraction * double(total))));
     std::uint64_t seen = 0;
     for (std::size_t i = 0; i < buckets_.size(); ++i) {
         seen += buckets_[i].load(std::memory_order_relaxed);

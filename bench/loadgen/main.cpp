@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
     std::uint64_t lastEvents = eventsBefore;
     int nextSample = options.sampleSeconds;
     if (options.sampleSeconds > 0) {
-        std::printf("SAMPLE seconds=0 rss_bytes=%lld\n", (long long)serverResident(options.serverPid));
+        std::printf("SAMPLE seconds=0 rss_bytes=%lld\n",
+                    (long long)serverResident(options.serverPid));
         std::fflush(stdout);
     }
     for (int second = 1; second <= options.seconds; ++second) {

@@ -27,7 +27,8 @@ void text(cairo_t* cr, double x, double y, const std::string& s) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: quadrazo-memory-plot OUT.png TITLE < \"seconds bytes\" lines\n");
+        std::fprintf(stderr,
+                     "usage: quadrazo-memory-plot OUT.png TITLE < \"seconds bytes\" lines\n");
         return 2;
     }
     std::vector<Sample> samples;
