@@ -114,9 +114,9 @@ int ServerProcess::waitForExit(std::chrono::milliseconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int ServerProcess::stop() {
+int ServerProcess::stop(int signal) {
     if (!running()) return -1;
-    ::kill(pid_, SIGTERM);
+    ::kill(pid_, signal);
     return waitForExit(std::chrono::seconds(60));
 }
 

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -24,8 +25,9 @@ class ServerProcess {
 
     // Starts it and waits (bounded) until it accepts clients; false with the log on failure.
     bool start();
-    // SIGTERM and the exit code (-1 when it did not exit in time and was killed).
-    int stop();
+    // A stop signal (SIGTERM unless told) and the exit code (-1 when it did not exit in time
+    // and was killed).
+    int stop(int signal = SIGTERM);
     // SIGKILL: no chance to flush anything.
     void kill();
     bool running() const { return pid_ > 0; }

@@ -94,16 +94,23 @@ TEST_F(ServerOperation, AnswersHealthAndMetricsAndNeverLogsTheKeys) {
     EXPECT_THAT(server.log(), ::testing::Not(HasSubstr(kAccessKey)));
 }
 
-TEST_F(ServerOperation, SigtermTellsTheClientsAndExitsCleanly) {
+class ServerStopSignal : public ServerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ServerStopSignal, TellsTheClientsFlushesAndExitsCleanly) {
     WireClient& a = player("stop-a");
     WireClient& b = player("stop-b");
     const auto begun = std::chrono::steady_clock::now();
-    EXPECT_EQ(server.stop(), 0) << server.log();
+    EXPECT_EQ(server.stop(GetParam()), 0) << server.log();
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30));
     EXPECT_TRUE(a.waitClosed());
     EXPECT_TRUE(b.waitClosed());
     EXPECT_THAT(server.log(), HasSubstr("ledger flushed"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ServerStopSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == SIGTERM ? "SIGTERM" : "SIGINT";
+                         });
 
 }  // namespace
 }  // namespace server::e2e
