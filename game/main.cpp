@@ -10,8 +10,10 @@
 #include "engine/core/Director.h"
 #include "engine/files/ContentLocation.h"
 #include "engine/files/Files.h"
+#include "engine/files/XdgFolders.h"
 #include "frontend/MenuSplash.h"
 #include "game/ContentCheck.h"
+#include "game/LogFile.h"
 #include "game/CommandLine.h"
 #include "game/SceneRegistry.h"
 #include "game/ScriptCommands.h"
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
     }
 
     director.setOpensAudioDevice(options.mode == engine::RunMode::Window);
+    if (options.mode == engine::RunMode::Window)
+        keepLogFile(engine::quadrazoStateFolder() + "/quadrazo.log");
     engine::Application application;
     if (!application.open(options.mode, options.frameWidth, options.frameHeight, "Quadrazo")) {
         std::fprintf(stderr, "quadrazo: %s; to play without a display use --offscreen --script FILE\n",
