@@ -168,10 +168,44 @@ void readStore(ConfigSection section, StoreSettings& store, const std::string& b
     section.whole("group_commit_max_changes", store.groupCommitMaxChanges, 1, 100'000);
     section.whole("group_commit_max_delay_ms", store.groupCommitMaxDelayMs, 0, 1000);
     section.whole("busy_timeout_ms", store.busyTimeoutMs, 0, 600'000);
+    section.text("engine", store.engine, [](const std::string& text) -> std::string {
+        return text == "sqlite" || text == "postgresql" ? "" : "must be sqlite or postgresql";
+    });
+    ConfigSection postgres = section.object("postgresql");
+    // The connection string may carry a password: it is never quoted back.
+    postgres.text("conninfo", store.postgres.conninfo, {}, true);
+    postgres.whole("readers", store.postgres.readers, 1, 64);
+    postgres.whole("connect_timeout_seconds", store.postgres.connectTimeoutSeconds, 1, 600);
+    postgres.finish();
+    if (!section.failed() && store.engine == "postgresql" && store.postgres.conninfo.empty())
+        section.fail(section.pathOf("postgresql.conninfo"),
+                     "must be set when store.engine is postgresql");
     section.finish();
     std::filesystem::path folder(store.dataFolder);
     if (folder.is_relative())
         store.dataFolder = (std::filesystem::path(baseFolder) / folder).string();
+}
+
+void readCluster(ConfigSection section, ClusterSettings& cluster) {
+    section.text("node", cluster.node, [](const std::string& text) -> std::string {
+        if (text.size() > 32) return "must be at most 32 characters";
+        for (char c : text) {
+            bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '-' || c == '_';
+            if (!plain) return "may hold only letters, digits, - and _";
+        }
+        return "";
+    });
+    section.text("redis_host", cluster.redisHost);
+    section.port("redis_port", cluster.redisPort);
+    section.text("redis_key_prefix", cluster.redisKeyPrefix);
+    section.whole("heartbeat_ms", cluster.heartbeatMs, 100, 60'000);
+    section.whole("dead_after_ms", cluster.deadAfterMs, 300, 600'000);
+    if (!section.failed() && cluster.deadAfterMs <= cluster.heartbeatMs)
+        section.fail(section.pathOf("dead_after_ms"), "must be above cluster.heartbeat_ms");
+    if (!section.failed() && cluster.enabled() && cluster.node.empty())
+        section.fail(section.pathOf("node"), "must name this node when redis_host is set");
+    section.finish();
 }
 
 // Where the JSON breaks, as line and column, for a person looking at the file.
@@ -255,6 +289,9 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
     readEconomy(root.object("economy"), config.game);
     readPlay(root.object("play"), config.game, config.geoIpDatabase);
     readStore(root.object("store"), config.store, baseFolder);
+    readCluster(root.object("cluster"), config.cluster);
+    if (!error && config.store.engine == "postgresql" && config.cluster.node.empty())
+        root.fail("cluster.node", "must name this node when store.engine is postgresql");
     std::string level;
     root.text("log_level", level, [&](const std::string& name) -> std::string {
         if (!parseLogLevel(name, config.logLevel))

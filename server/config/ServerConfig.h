@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "server/config/ClusterSettings.h"
 #include "server/config/StoreSettings.h"
 #include "server/game/GameSettings.h"
 #include "server/log/Log.h"
@@ -16,6 +17,7 @@ struct ServerConfig {
     TransportSettings transport;
     GameSettings game;  // the keys in it come from the file or the environment, never defaults
     StoreSettings store;
+    ClusterSettings cluster;
     unsigned ioThreads = 0;  // 0: one per core
     // Signs development Facebook tokens; empty: none are accepted.
     std::string developmentSecret;

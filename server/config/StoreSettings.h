@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "server/config/PostgresSettings.h"
+
 namespace server {
 
 // The embedded database: one SQLite file in the data folder, written by one thread.
@@ -11,6 +13,9 @@ struct StoreSettings {
     unsigned groupCommitMaxChanges = 512;          // changes that share one transaction
     unsigned groupCommitMaxDelayMs = 2;            // how long the writer gathers before syncing
     unsigned busyTimeoutMs = 5000;
+    // "sqlite" (the embedded default) or "postgresql" (the database several nodes share).
+    std::string engine = "sqlite";
+    PostgresSettings postgres;
 };
 
 }  // namespace server

@@ -19,7 +19,7 @@
 #include "server/log/Log.h"
 #include "server/main/HealthRoutes.h"
 #include "server/main/SinkRelay.h"
-#include "server/store/SqliteStore.h"
+#include "server/main/StoreChoice.h"
 #include "server/transport/Transport.h"
 
 namespace server {
@@ -61,7 +61,7 @@ std::string describe(const ServerConfig& config, const std::string& databasePath
 // every client is told, and once they are gone (or the grace is up) the I/O threads end.
 class Shutdown {
   public:
-    Shutdown(asio::io_context& io, Transport& transport, GameService& game, SqliteStore& store,
+    Shutdown(asio::io_context& io, Transport& transport, GameService& game, Store& store,
              HealthRoutes& health, std::chrono::milliseconds grace)
         : io_(io),
           transport_(transport),
@@ -116,7 +116,7 @@ class Shutdown {
     asio::io_context& io_;
     Transport& transport_;
     GameService& game_;
-    SqliteStore& store_;
+    Store& store_;
     HealthRoutes& health_;
     std::chrono::milliseconds grace_;
     asio::steady_timer timer_;
@@ -143,12 +143,12 @@ int runServer(const CommandLine& line) {
     setLogLevel(config.logLevel);
     std::signal(SIGPIPE, SIG_IGN);
 
-    SqliteStore::Opened opened = SqliteStore::open(config.store);
+    OpenedStore opened = openStore(config);
     if (!opened.store) {
         logError("server", opened.error);
         return 1;
     }
-    SqliteStore& store = *opened.store;
+    Store& store = *opened.store;
 
     asio::io_context io;
     auto work = asio::make_work_guard(io);
@@ -182,7 +182,7 @@ int runServer(const CommandLine& line) {
     }
     ServerConfig shown = config;
     shown.transport.port = started.port;
-    logInfo("server", describe(shown, store.databasePath()));
+    logInfo("server", describe(shown, opened.description));
     if (!line.readyFile.empty() && !writeReadyFile(line.readyFile, started.port)) {
         logError("server", "cannot write the ready file " + line.readyFile);
         return 1;

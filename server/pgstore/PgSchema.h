@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "server/pgstore/Pq.h"
+
+namespace server {
+
+// The PostgreSQL schema's version this server writes.
+constexpr int kPgSchemaVersion = 1;
+
+// Brings the shared database up to kPgSchemaVersion, one step after the other, under a lock so
+// that nodes starting together migrate it once. Refuses a database that a newer server wrote.
+// Returns an empty string, or what went wrong.
+std::string preparePgSchema(pq::Connection& db);
+
+}  // namespace server

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "BackingServers.h"
+#include "server/pgstore/PgSchema.h"
+#include "server/pgstore/PgStore.h"
+
+namespace server::e2e {
+namespace {
+
+template <typename... Values, typename Call>
+std::tuple<Values...> awaitCall(const Call& call) {
+    auto promise = std::make_shared<std::promise<std::tuple<Values...>>>();
+    auto future = promise->get_future();
+    call(std::function<void(Values...)>(
+        [promise](Values... values) { promise->set_value(std::tuple<Values...>(values...)); }));
+    if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+        throw std::runtime_error("the store never completed");
+    return future.get();
+}
+
+StoreStatus await(const std::function<void(Store::Done)>& call) {
+    return std::get<0>(awaitCall<StoreStatus>(call));
+}
+
+std::pair<StoreStatus, Account> awaitAccount(const std::function<void(Store::AccountDone)>& call) {
+    auto [status, account] = awaitCall<StoreStatus, Account>(call);
+    return {status, account};
+}
+
+// One query's first value, straight from the database.
+std::int64_t scalar(const std::string& conninfo, const std::string& sql) {
+    PGconn* conn = PQconnectdb(conninfo.c_str());
+    PGresult* result = PQexec(conn, sql.c_str());
+    std::int64_t value = -1;
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0)
+        value = std::strtoll(PQgetvalue(result, 0, 0), nullptr, 10);
+    PQclear(result);
+    PQfinish(conn);
+    return value;
+}
+
+class PostgresStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(postgres.start()) << postgres.problem();
+        conninfo = postgres.createDatabase("ledger");
+        ASSERT_FALSE(conninfo.empty()) << postgres.problem();
+    }
+
+    std::unique_ptr<PgStore> open(const std::string& node) {
+        PostgresSettings settings;
+        settings.conninfo = conninfo;
+        settings.readers = 2;
+        PgStore::Opened opened = PgStore::open(settings, StoreSettings{}, node);
+        EXPECT_TRUE(opened.store) << opened.error;
+        return std::move(opened.store);
+    }
+
+    Account guest(Store& store, const std::string& device, std::int64_t coins = 1000) {
+        auto [status, account] = awaitAccount(
+            [&](auto done) { store.findOrCreateGuest(device, "P-" + device, coins, done); });
+        EXPECT_EQ(status, StoreStatus::ok);
+        return account;
+    }
+
+    AccountFigures figures(Store& store, const std::string& id) {
+        auto [status, account] = awaitAccount([&](auto done) { store.findById(id, done); });
+        EXPECT_EQ(status, StoreStatus::ok);
+        return account.figures;
+    }
+
+    // Every coin is somewhere: in accounts, in open pots or kept by closed ones, and every
+    // account's coins are the sum of its ledger lines.
+    void expectCoinsConserved() {
+        std::int64_t accounts = scalar(conninfo, "SELECT COALESCE(SUM(coins), 0) FROM accounts");
+        std::int64_t pots = scalar(conninfo, "SELECT COALESCE(SUM(balance + kept), 0) FROM pots");
+        std::int64_t issued = scalar(conninfo,
+                                     "SELECT COALESCE(SUM(coins), 0) FROM ledger WHERE kind = "
+                                     "'start' OR kind = 'house-stakes' OR kind LIKE 'bonus-%'");
+        EXPECT_EQ(accounts + pots, issued);
+        EXPECT_EQ(scalar(conninfo,
+                         "SELECT COUNT(*) FROM accounts a WHERE coins <> (SELECT "
+                         "COALESCE(SUM(coins), 0) FROM ledger l WHERE l.account_id = a.id)"),
+                  0);
+    }
+
+    PostgresServer postgres;
+    std::string conninfo;
+};
+
+TEST_F(PostgresStore, NodesStartingTogetherMigrateOnceAndANewerSchemaIsRefused) {
+    std::vector<std::thread> starts;
+    std::vector<std::unique_ptr<PgStore>> stores(3);
+    for (int i = 0; i < 3; ++i)
+        starts.emplace_back([&, i] { stores[i] = open("node-" + std::to_string(i)); });
+    for (auto& start : starts) start.join();
+    for (auto& store : stores) ASSERT_TRUE(store);
+    EXPECT_EQ(scalar(conninfo, "SELECT value FROM quadrazo_meta WHERE key = 'schema_version'"),
+              kPgSchemaVersion);
+    stores.clear();
+
+    scalar(conninfo, "UPDATE quadrazo_meta SET value = 99 RETURNING value");
+    PostgresSettings settings;
+    settings.conninfo = conninfo;
+    PgStore::Opened refused = PgStore::open(settings, StoreSettings{}, "late");
+    EXPECT_FALSE(refused.store);
+    EXPECT_NE(refused.error.find("newer server (schema version 99"), std::string::npos)
+        << refused.error;
+
+    settings.conninfo = postgres.conninfo("no_such_database");
+    PgStore::Opened unreachable = PgStore::open(settings, StoreSettings{}, "late");
+    EXPECT_FALSE(unreachable.store);
+    EXPECT_NE(unreachable.error.find("cannot connect to PostgreSQL"), std::string::npos);
+}
+
+TEST_F(PostgresStore, RacingSignUpsOfOneDeviceOnTwoNodesMakeOneAccountPaidOnce) {
+    auto a = open("a");
+    auto b = open("b");
+    std::vector<std::future<std::pair<StoreStatus, Account>>> racing;
+    for (int i = 0; i < 8; ++i) {
+        Store& store = i % 2 ? *a : *b;
+        racing.push_back(std::async(std::launch::async, [&store] {
+            return awaitAccount(
+                [&](auto done) { store.findOrCreateGuest("device-1", "Dora", 500, done); });
+        }));
+    }
+    std::string id;
+    for (auto& result : racing) {
+        auto [status, account] = result.get();
+        ASSERT_EQ(status, StoreStatus::ok);
+        if (id.empty()) id = account.id;
+        EXPECT_EQ(account.id, id);
+        EXPECT_EQ(account.figures.coins, 500);
+    }
+    EXPECT_EQ(scalar(conninfo, "SELECT COUNT(*) FROM accounts"), 1);
+    // Names are data, not SQL.
+    Account odd = guest(*a, "x'); DROP TABLE accounts; --");
+    EXPECT_EQ(figures(*b, odd.id).coins, 1000);
+    expectCoinsConserved();
+}
+
+TEST_F(PostgresStore, AMatchOnOneNodeIsPaidOnceAndSeenByTheOther) {
+    auto a = open("a");
+    auto b = open("b");
+    Account p1 = guest(*a, "p1"), p2 = guest(*b, "p2");
+    MatchStart start{"pot-1", "room-1", 100, 2, {p1.id, p2.id}};
+    ASSERT_EQ(await([&](auto done) { a->startMatch(start, done); }), StoreStatus::ok);
+    EXPECT_EQ(figures(*b, p2.id).coins, 900);
+    EXPECT_EQ(figures(*b, p2.id).playerMatch2, 1);
+    EXPECT_EQ(await([&](auto done) { b->startMatch(start, done); }), StoreStatus::closed);
+
+    MatchPayout payout{"pot-1", {{p1.id, 200, true, 10}, {p2.id, 0, false, 5}}};
+    ASSERT_EQ(await([&](auto done) { a->payOut(payout, done); }), StoreStatus::ok);
+    // Read at once after the change, on the node that made it: the change is there.
+    EXPECT_EQ(figures(*a, p1.id).coins, 1100);
+    EXPECT_EQ(figures(*a, p1.id).totalWin, 1);
+    EXPECT_EQ(figures(*b, p2.id).totalLose, 1);
+    EXPECT_EQ(await([&](auto done) { b->payOut(payout, done); }), StoreStatus::closed);
+
+    // A payout bigger than the pot, or to a stranger, is refused whole.
+    ASSERT_EQ(await([&](auto done) {
+                  a->startMatch({"pot-2", "room-1", 100, 2, {p1.id, p2.id}}, done);
+              }),
+              StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) {
+                  a->payOut({"pot-2", {{p1.id, 201, true, 0}, {p2.id, 0, false, 0}}}, done);
+              }),
+              StoreStatus::failed);
+    Account stranger = guest(*a, "stranger");
+    EXPECT_EQ(await([&](auto done) {
+                  a->payOut({"pot-2", {{stranger.id, 200, true, 0}}}, done);
+              }),
+              StoreStatus::notFound);
+    EXPECT_EQ(figures(*a, p1.id).coins, 1000);
+    expectCoinsConserved();
+}
+
+TEST_F(PostgresStore, DebitsFromTwoNodesAtOnceNeverSpendCoinsTwice) {
+    auto a = open("a");
+    auto b = open("b");
+    Account rich = guest(*a, "rich", 1000);
+    std::vector<Account> others;
+    for (int i = 0; i < 10; ++i) others.push_back(guest(*b, "o" + std::to_string(i), 1000));
+    // Ten matches of 150 each on two nodes at once: only six can be paid for.
+    std::vector<std::future<StoreStatus>> starts;
+    for (int i = 0; i < 10; ++i) {
+        Store& store = i % 2 ? *a : *b;
+        MatchStart start{"pot-" + std::to_string(i), "room", 150, 2, {rich.id, others[i].id}};
+        starts.push_back(std::async(std::launch::async, [&store, start] {
+            return await([&](auto done) { store.startMatch(start, done); });
+        }));
+    }
+    int paid = 0;
+    for (auto& start : starts) paid += start.get() == StoreStatus::ok ? 1 : 0;
+    EXPECT_EQ(paid, 6);
+    EXPECT_EQ(figures(*a, rich.id).coins, 100);
+    EXPECT_EQ(figures(*a, rich.id).totalMatch, 6);
+    expectCoinsConserved();
+}
+
+TEST_F(PostgresStore, ANodeRefundsOnlyItsOwnOpenPots) {
+    auto a = open("a");
+    auto b = open("b");
+    Account p1 = guest(*a, "p1"), p2 = guest(*a, "p2"), p3 = guest(*b, "p3"), p4 = guest(*b, "p4");
+    ASSERT_EQ(await([&](auto done) {
+                  a->startMatch({"pot-a", "ra", 100, 2, {p1.id, p2.id}}, done);
+              }),
+              StoreStatus::ok);
+    ASSERT_EQ(await([&](auto done) {
+                  b->startMatch({"pot-b", "rb", 100, 2, {p3.id, p4.id}}, done);
+              }),
+              StoreStatus::ok);
+    a.reset();  // node a went away; it comes back under its name
+    auto back = open("a");
+    auto [status, refunded] =
+        awaitCall<StoreStatus, int>([&](Store::CountDone done) { back->refundOpenPots(done); });
+    EXPECT_EQ(status, StoreStatus::ok);
+    EXPECT_EQ(refunded, 1);
+    EXPECT_EQ(figures(*back, p1.id).coins, 1000);
+    EXPECT_EQ(figures(*back, p1.id).totalMatch, 1);
+    // Node b's match is still running: its pot stays open and can still be paid.
+    EXPECT_EQ(figures(*b, p3.id).coins, 900);
+    EXPECT_EQ(await([&](auto done) {
+                  b->payOut({"pot-b", {{p3.id, 200, true, 10}, {p4.id, 0, false, 5}}}, done);
+              }),
+              StoreStatus::ok);
+    expectCoinsConserved();
+}
+
+TEST_F(PostgresStore, BonusesAndProfileChangesFollowTheSameRules) {
+    auto a = open("a");
+    auto b = open("b");
+    Account p = guest(*a, "p", 100);
+    BonusCredit daily{p.id, BonusKind::daily, 50, 20000, 1, 0};
+    EXPECT_EQ(await([&](auto done) { a->creditBonus(daily, done); }), StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) { b->creditBonus(daily, done); }), StoreStatus::closed);
+    BonusCredit facebook{p.id, BonusKind::facebook, 70, -1, 0, 0};
+    EXPECT_EQ(await([&](auto done) { b->creditBonus(facebook, done); }), StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) { a->creditBonus(facebook, done); }), StoreStatus::closed);
+    EXPECT_EQ(figures(*a, p.id).coins, 220);
+
+    EXPECT_EQ(await([&](auto done) { b->updateProfile(p.id, "Renamed", "push-1", done); }),
+              StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) { b->setBan(p.id, true, "cheating", done); }), StoreStatus::ok);
+    auto [status, account] = awaitAccount([&](auto done) { a->findById(p.id, done); });
+    EXPECT_EQ(account.name, "Renamed");
+    EXPECT_TRUE(account.banned);
+    EXPECT_EQ(account.banReason, "cheating");
+    EXPECT_EQ(await([&](auto done) { a->setCountryCode("000000000000000000000000", "DE", done); }),
+              StoreStatus::notFound);
+
+    ComputerMatchFee fee{"cpot", p.id, 20, 4};
+    EXPECT_EQ(await([&](auto done) { a->debitComputerMatch(fee, done); }), StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) {
+                  b->settleComputerMatch({"cpot", {p.id, 81, true, 10}}, done);
+              }),
+              StoreStatus::failed);
+    EXPECT_EQ(await([&](auto done) {
+                  b->settleComputerMatch({"cpot", {p.id, 80, true, 10}}, done);
+              }),
+              StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) {
+                  a->settleComputerMatch({"cpot", {p.id, 80, true, 10}}, done);
+              }),
+              StoreStatus::closed);
+    EXPECT_EQ(figures(*b, p.id).coins, 280);
+    expectCoinsConserved();
+}
+
+}  // namespace
+}  // namespace server::e2e
