@@ -677,8 +677,9 @@ void Lobby::joinByCode(ConnectionId connection, const std::string& self, const R
     room->join(std::move(join));
 }
 
-void Lobby::joinFinished(JoinAsk ask, JoinOutcome outcome) {
-    onStrand([this, ask = std::move(ask), outcome]() mutable {
+void Lobby::joinFinished(JoinAsk ask, JoinOutcome outcome, std::optional<RoomSummary> summary) {
+    onStrand([this, ask = std::move(ask), outcome, summary = std::move(summary)]() mutable {
+        if (summary) applySummary(std::move(*summary));
         auto reserved = reserved_.find(ask.roomId);
         if (reserved != reserved_.end() && --reserved->second <= 0) reserved_.erase(reserved);
         auto user = users_.find(ask.userId);
@@ -699,17 +700,19 @@ void Lobby::joinFinished(JoinAsk ask, JoinOutcome outcome) {
 }
 
 void Lobby::roomChanged(RoomSummary summary) {
-    onStrand([this, summary = std::move(summary)]() mutable {
-        if (summary.closed) {
-            summaries_.erase(summary.id);
-            reserved_.erase(summary.id);
-            if (!summary.code.empty()) roomOfCode_.erase(summary.code);
-            core_.removeRoom(summary.id);
-            --core_.rooms;
-            return;
-        }
-        if (summaries_.count(summary.id)) summaries_[summary.id] = std::move(summary);
-    });
+    onStrand([this, summary = std::move(summary)]() mutable { applySummary(std::move(summary)); });
+}
+
+void Lobby::applySummary(RoomSummary summary) {
+    if (summary.closed) {
+        summaries_.erase(summary.id);
+        reserved_.erase(summary.id);
+        if (!summary.code.empty()) roomOfCode_.erase(summary.code);
+        core_.removeRoom(summary.id);
+        --core_.rooms;
+        return;
+    }
+    if (summaries_.count(summary.id)) summaries_[summary.id] = std::move(summary);
 }
 
 void Lobby::memberJoined(std::string roomId, std::string userId) {

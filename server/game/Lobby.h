@@ -29,7 +29,11 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void roomChanged(RoomSummary summary);
     void memberJoined(std::string roomId, std::string userId);
     void memberLeft(std::string roomId, std::string userId);
-    void joinFinished(JoinAsk ask, JoinOutcome outcome);
+    // A joined room passes its new summary along, so that the seat count and the release of
+    // the join's reservation land in one step: a quick match between them would see the table
+    // full and open another.
+    void joinFinished(JoinAsk ask, JoinOutcome outcome,
+                      std::optional<RoomSummary> summary = std::nullopt);
     void allowComputerMatch(std::string userId, std::string roomId, std::int64_t fee, int players);
     using StartDone = std::function<void(bool ok, std::string why)>;
     void startMatch(MatchStart start, StartDone done);
@@ -89,6 +93,8 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     ServiceCore& core_;
     std::unordered_map<std::string, User> users_;
     std::unordered_map<ConnectionId, std::string> userOfConnection_;
+    void applySummary(RoomSummary summary);
+
     std::map<std::string, RoomSummary> summaries_;   // by room id
     std::unordered_map<std::string, int> reserved_;  // seats promised to joins in flight
     std::unordered_map<std::string, std::string> roomOfCode_;

@@ -73,10 +73,8 @@ void Room::join(JoinAsk ask) {
             core_.outbox.sendMany(others, sealEvent(core_.settings.cipherKey, "NU", arrival));
         }
         rematchReplies_.clear();
-        // The seat count reaches the lobby before the join's reservation is given back.
-        report();
         core_.lobby->memberJoined(setup_.id, member.userId);
-        core_.lobby->joinFinished(std::move(ask), JoinOutcome::joined);
+        core_.lobby->joinFinished(std::move(ask), JoinOutcome::joined, summary());
     });
 }
 
