@@ -373,8 +373,25 @@ StoreStatus settleComputerMatch(sqlite::Database& db, const ComputerMatchResult&
     if (pot.state != "open") return StoreStatus::closed;
     bool left = false;
     if (!isPotPlayer(db, result.potId, result.line.accountId, left)) return StoreStatus::notFound;
-    StoreStatus credited = creditFromPot(db, result.potId, result.line.accountId, result.line.coins,
-                                         "computer-win", now);
+    std::int64_t fee = 0;
+    std::int64_t players = 0;
+    {
+        sqlite::Statement select(db, "SELECT fee, player_count FROM pots WHERE id = ?");
+        select.bind(1, result.potId);
+        if (!select.row()) return StoreStatus::failed;
+        fee = select.integer(0);
+        players = select.integer(1);
+    }
+    // The computer players' stakes are the house's: a win takes up to fee x players, what the
+    // player paid in from the pot and the rest from the house, on a line of its own.
+    const std::int64_t coins = result.line.coins;
+    if (coins < 0 || coins > fee * players) return StoreStatus::failed;
+    const std::int64_t fromPot = std::min(coins, pot.balance);
+    StoreStatus credited =
+        creditFromPot(db, result.potId, result.line.accountId, fromPot, "computer-win", now);
+    if (credited != StoreStatus::ok) return credited;
+    credited = moveCoins(db, result.line.accountId, result.potId, "house-stakes", coins - fromPot,
+                         now);
     if (credited != StoreStatus::ok) return credited;
     StoreStatus counted = countResult(db, result.line);
     if (counted != StoreStatus::ok) return counted;

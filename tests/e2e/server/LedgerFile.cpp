@@ -60,7 +60,8 @@ CoinCensus readCensus(const std::string& databasePath) {
     census.openPots = c.scalar("SELECT COALESCE(SUM(balance), 0) FROM pots WHERE state = 'open'");
     census.kept = c.scalar("SELECT COALESCE(SUM(kept), 0) FROM pots");
     census.issued = c.scalar(
-        "SELECT COALESCE(SUM(coins), 0) FROM ledger WHERE kind = 'start' OR kind LIKE 'bonus-%'");
+        "SELECT COALESCE(SUM(coins), 0) FROM ledger WHERE kind = 'start' OR kind LIKE 'bonus-%' OR "
+        "kind LIKE 'house-%'");
     census.ledgerMatchesAccounts =
         c.scalar(
             "SELECT COUNT(*) FROM accounts a WHERE a.coins != "

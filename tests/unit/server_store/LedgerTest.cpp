@@ -151,6 +151,8 @@ TEST_F(Ledger, OpenPotsAreRefundedAtTheNextStartAndOnlyOnce) {
     EXPECT_EQ(figures(1).coins, 1000);
 }
 
+// The pot of a match against computer players is the whole table's (fee x players): the
+// computer players' stakes are the house's.
 TEST_F(Ledger, AComputerMatchTakesOneFeeAndPaysAtMostItsPotOnce) {
     ComputerMatchFee fee{"pot-c", players[0].id, 100, 4};
     ASSERT_EQ(await([&](auto done) { store->debitComputerMatch(fee, done); }), StoreStatus::ok);
@@ -158,14 +160,14 @@ TEST_F(Ledger, AComputerMatchTakesOneFeeAndPaysAtMostItsPotOnce) {
     EXPECT_EQ(figures(0).coins, 900);
     EXPECT_EQ(figures(0).playerMatch4, 1);
 
-    ComputerMatchResult greedy{"pot-c", {players[0].id, 101, true, 10}};
+    ComputerMatchResult greedy{"pot-c", {players[0].id, 401, true, 10}};
     EXPECT_EQ(await([&](auto done) { store->settleComputerMatch(greedy, done); }),
               StoreStatus::failed);
-    ComputerMatchResult fair{"pot-c", {players[0].id, 100, true, 10}};
+    ComputerMatchResult fair{"pot-c", {players[0].id, 400, true, 10}};
     EXPECT_EQ(await([&](auto done) { store->settleComputerMatch(fair, done); }), StoreStatus::ok);
     EXPECT_EQ(await([&](auto done) { store->settleComputerMatch(fair, done); }),
               StoreStatus::closed);
-    EXPECT_EQ(figures(0).coins, 1000);
+    EXPECT_EQ(figures(0).coins, 1300);
     EXPECT_EQ(figures(0).totalWin, 1);
     ComputerMatchResult other{"pot-c", {players[1].id, 1, true, 0}};
     EXPECT_NE(await([&](auto done) { store->settleComputerMatch(other, done); }), StoreStatus::ok);

@@ -82,7 +82,7 @@ CoinCensus census(const std::string& databasePath) {
     c.kept = scalar(db, "SELECT COALESCE(SUM(kept), 0) FROM pots");
     c.issued = scalar(db,
                       "SELECT COALESCE(SUM(coins), 0) FROM ledger "
-                      "WHERE kind = 'start' OR kind LIKE 'bonus-%'");
+                      "WHERE kind = 'start' OR kind LIKE 'bonus-%' OR kind LIKE 'house-%'");
     c.ledgerMatchesAccounts =
         scalar(db,
                "SELECT COUNT(*) FROM accounts a WHERE a.coins != "
