@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -137,7 +138,8 @@ TEST_P(DamagedInstall, StopsWithOneLineNamingTheFoldersSearched) {
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
     EXPECT_NE(r.output.find((prefix_ / "share/quadrazo").string()), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("Warn"), std::string::npos) << "one line, not a warning per picture";
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1)
+        << "one line, not a warning per picture:\n" << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
