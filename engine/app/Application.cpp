@@ -133,7 +133,11 @@ int Application::runWindowLoop() {
         if (!windowState_->isMinimised()) director.renderFrame();  // presents in endFrame
 
         Uint64 spent = SDL_GetPerformanceCounter() - frameStart;
-        if (spent < frameTicks) {
+        if (windowState_->isMinimised()) {
+            // Nothing to show: wake for the next event or a tenth of a second, which the clock
+            // still covers in whole frames.
+            SDL_WaitEventTimeout(nullptr, 100);
+        } else if (spent < frameTicks) {
             Uint32 waitMs = static_cast<Uint32>((frameTicks - spent) * 1000 / frequency);
             if (waitMs > 0) SDL_Delay(waitMs);
         }
