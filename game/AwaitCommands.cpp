@@ -214,6 +214,14 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
                     (found ? "'" + *found + "'" : std::string("no such visible label")));
     });
 
+    // Stays on the real clock for a while, as a player who waits for the others.
+    runner.addCommand("run", [director](std::string_view args) -> Result {
+        const auto limit = parseSeconds(trimmed(args));
+        if (!limit) return fail("run: expected a number of seconds, found '" + std::string(args) + "'");
+        engine::runOnRealClockUntil(*director, [] { return false; }, *limit);
+        return std::nullopt;
+    });
+
     // What the match shows, for comparing the devices of one match afterwards.
     runner.addCommand("record-match", [](std::string_view args) -> Result {
         const std::string file(trimmed(args));

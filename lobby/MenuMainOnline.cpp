@@ -1,6 +1,7 @@
 // The online lobby: its construction, the main layer with the top bar and the mode's buttons,
 // the loading screen and the ways back to the start menu.
 #include <cstdio>
+#include <string>
 
 #include "app/ChipsFormat.h"
 #include "app/GameController.h"
@@ -144,7 +145,8 @@ void MenuMain::createOnlinePopup(float) {
         std::snprintf(file, sizeof file, "player_selection_box%d.png", k + 2);
         countButtons[k] = addButton(
             *this, file, {c.x, headerY - 175 - 150.0f * static_cast<float>(k)}, 0,
-            [this](engine::Button* b) { playerOptionCallBack(b); }, "", k);
+            [this](engine::Button* b) { playerOptionCallBack(b); },
+            "playerCount" + std::to_string(k + 2), k);
         countButtons[k]->setOpacity(k == 0 ? 255 : 100);
         countButtons[k]->setLocalZOrder(2);
     }

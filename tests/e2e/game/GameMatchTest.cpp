@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -88,7 +89,7 @@ TEST_F(e2e_game, TwoPlayersMeetAtAPublicTableAndPlayItToOneResultOnBothDevices) 
     for (GameProcess* player : {&first, &second})
         ASSERT_TRUE(player->start(kQuickMatch + "autoplay 1500\n"
                                                 "record-match " + player->path("result.txt") +
-                                  "\n"));
+                                  "\nrun 10\n"));
     expectEnded(first, 1700s);
     expectEnded(second, 1700s);
     const std::string one = readWhole(first.path("result.txt"));
@@ -128,7 +129,8 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
                               "await-visible waitingPlay 120\n"
                               "tap-node waitingPlay\n"
                               "await-hidden waitingName0 60\n"
-                              "record-match " + creator.path("result.txt") + "\n"));
+                              "record-match " + creator.path("result.txt") + "\n"
+                              "run 10\n"));
     // The code reaches the friend outside the game, as a shared text would.
     const std::string code = awaitSetting(creator, "codeShare");
     ASSERT_GE(code.size(), 6u) << creator.output();
@@ -142,7 +144,8 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
                                "tap-node codePlay\n"
                                "await-scene 5 60\n"
                                "await-hidden waitingName0 120\n"
-                               "record-match " + friendOf.path("result.txt") + "\n"));
+                               "record-match " + friendOf.path("result.txt") + "\n"
+                               "run 10\n"));
     expectEnded(creator, 400s);
     expectEnded(friendOf, 400s);
     const std::string one = readWhole(creator.path("result.txt"));
@@ -155,6 +158,42 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
         EXPECT_NE(record->find("bot 0"), std::string::npos) << *record;
     }
 }
+
+class e2e_gameTables : public e2e_game, public ::testing::WithParamInterface<int> {};
+
+TEST_P(e2e_gameTables, EveryPlayerOfALargerTableIsSeatedAndTheMatchStarts) {
+    const int players = GetParam();
+    const std::string script = signUp("PlayAsGuest") + "tap-node playerCount" +
+                               std::to_string(players) + "\n"
+                               "tap-node lobbyPlay\n"
+                               "tap-node room0\n"
+                               "await-scene 5 60\n"
+                               "await-hidden waitingName0 120\n";
+    std::vector<GameProcess*> table;
+    for (int i = 0; i < players; ++i) {
+        GameProcess& player = game("player" + std::to_string(i));
+        // Each stays a while after its record, so that no record sees another player leave.
+        ASSERT_TRUE(player.start(script + "record-match " + player.path("result.txt") +
+                                 "\nrun 10\n"));
+        table.push_back(&player);
+    }
+    std::set<std::string> localSeats;
+    for (GameProcess* player : table) {
+        expectEnded(*player, 400s);
+        const std::string record = readWhole(player->path("result.txt"));
+        for (int seat = 0; seat < 4; ++seat)
+            EXPECT_NE(record.find("seat " + std::to_string(seat) + (seat < players ? " in" : " out")),
+                      std::string::npos)
+                << record;
+        EXPECT_NE(record.find("bot 0"), std::string::npos) << record;
+        const std::size_t local = record.find("local ");
+        if (local != std::string::npos) localSeats.insert(record.substr(local, 7));
+    }
+    EXPECT_EQ(localSeats.size(), static_cast<std::size_t>(players));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, e2e_gameTables, ::testing::Values(3, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "players"; });
 
 // Both players at one public table with the match running.
 const std::string kRunningMatch = kQuickMatch + "await-hidden waitingName0 90\n";

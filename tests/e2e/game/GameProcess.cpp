@@ -25,7 +25,9 @@ GameProcess::GameProcess(const std::filesystem::path& folder, const std::string&
                          const std::string& accessKey, const std::string& deviceName)
     : folder_(folder / name) {
     std::filesystem::create_directories(folder_ / "data");
-    std::string device = "e2e-device-" + (deviceName.empty() ? name : deviceName);
+    // Sixteen characters that differ for every name: its last twelve after a fixed prefix.
+    const std::string owner = deviceName.empty() ? name : deviceName;
+    std::string device = "e2e-" + owner.substr(owner.size() > 12 ? owner.size() - 12 : 0);
     device.resize(16, '0');
     std::ofstream config(folder_ / "client.conf");
     config << "server_host = 127.0.0.1\n"

@@ -80,7 +80,7 @@ TEST_F(online_Lobby, QuickMatchAsksForATableOfTheChosenSizeAndFeeAndEntersTheMat
     // Friends-mode buttons are not offered in the quick match.
     EXPECT_FALSE(bed.visible("create"));
     EXPECT_FALSE(bed.visible("enter"));
-    ASSERT_TRUE(bed.tap("player_selection_box3.png"));
+    ASSERT_TRUE(bed.tap("playerCount3"));
     ASSERT_TRUE(bed.tap("lobbyPlay"));
     ASSERT_TRUE(MenuMain::menuMainObject->roomChoiceOpen());
     ASSERT_TRUE(bed.tap("room3"));  // exactly the balance: "below" is what refuses
