@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "BackingServers.h"
+#include "PgLedger.h"
 #include "server/pgstore/PgSchema.h"
 #include "server/pgstore/PgStore.h"
 
@@ -30,18 +31,6 @@ StoreStatus await(const std::function<void(Store::Done)>& call) {
 std::pair<StoreStatus, Account> awaitAccount(const std::function<void(Store::AccountDone)>& call) {
     auto [status, account] = awaitCall<StoreStatus, Account>(call);
     return {status, account};
-}
-
-// One query's first value, straight from the database.
-std::int64_t scalar(const std::string& conninfo, const std::string& sql) {
-    PGconn* conn = PQconnectdb(conninfo.c_str());
-    PGresult* result = PQexec(conn, sql.c_str());
-    std::int64_t value = -1;
-    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0)
-        value = std::strtoll(PQgetvalue(result, 0, 0), nullptr, 10);
-    PQclear(result);
-    PQfinish(conn);
-    return value;
 }
 
 class PostgresStore : public ::testing::Test {
@@ -77,16 +66,10 @@ class PostgresStore : public ::testing::Test {
     // Every coin is somewhere: in accounts, in open pots or kept by closed ones, and every
     // account's coins are the sum of its ledger lines.
     void expectCoinsConserved() {
-        std::int64_t accounts = scalar(conninfo, "SELECT COALESCE(SUM(coins), 0) FROM accounts");
-        std::int64_t pots = scalar(conninfo, "SELECT COALESCE(SUM(balance + kept), 0) FROM pots");
-        std::int64_t issued = scalar(conninfo,
-                                     "SELECT COALESCE(SUM(coins), 0) FROM ledger WHERE kind = "
-                                     "'start' OR kind = 'house-stakes' OR kind LIKE 'bonus-%'");
-        EXPECT_EQ(accounts + pots, issued);
-        EXPECT_EQ(scalar(conninfo,
-                         "SELECT COUNT(*) FROM accounts a WHERE coins <> (SELECT "
-                         "COALESCE(SUM(coins), 0) FROM ledger l WHERE l.account_id = a.id)"),
-                  0);
+        PgCensus census = pgCensus(conninfo);
+        EXPECT_TRUE(census.whole())
+            << census.accounts << " + " << census.inPots << " != " << census.issued
+            << ", off the ledger " << census.accountsOffLedger;
     }
 
     PostgresServer postgres;
@@ -100,11 +83,11 @@ TEST_F(PostgresStore, NodesStartingTogetherMigrateOnceAndANewerSchemaIsRefused) 
         starts.emplace_back([&, i] { stores[i] = open("node-" + std::to_string(i)); });
     for (auto& start : starts) start.join();
     for (auto& store : stores) ASSERT_TRUE(store);
-    EXPECT_EQ(scalar(conninfo, "SELECT value FROM quadrazo_meta WHERE key = 'schema_version'"),
+    EXPECT_EQ(pgScalar(conninfo, "SELECT value FROM quadrazo_meta WHERE key = 'schema_version'"),
               kPgSchemaVersion);
     stores.clear();
 
-    scalar(conninfo, "UPDATE quadrazo_meta SET value = 99 RETURNING value");
+    pgScalar(conninfo, "UPDATE quadrazo_meta SET value = 99 RETURNING value");
     PostgresSettings settings;
     settings.conninfo = conninfo;
     PgStore::Opened refused = PgStore::open(settings, StoreSettings{}, "late");
@@ -137,7 +120,7 @@ TEST_F(PostgresStore, RacingSignUpsOfOneDeviceOnTwoNodesMakeOneAccountPaidOnce) 
         EXPECT_EQ(account.id, id);
         EXPECT_EQ(account.figures.coins, 500);
     }
-    EXPECT_EQ(scalar(conninfo, "SELECT COUNT(*) FROM accounts"), 1);
+    EXPECT_EQ(pgScalar(conninfo, "SELECT COUNT(*) FROM accounts"), 1);
     // Names are data, not SQL.
     Account odd = guest(*a, "x'); DROP TABLE accounts; --");
     EXPECT_EQ(figures(*b, odd.id).coins, 1000);

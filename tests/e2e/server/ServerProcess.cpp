@@ -39,7 +39,8 @@ bool waitUntil(Condition condition, std::chrono::milliseconds limit) {
 
 std::string serverProgramPath() { return QUADRAZO_BINARY_DIR "/server/quadrazo-server"; }
 
-ServerProcess::ServerProcess(std::string extraMembers, std::string listenMembers)
+ServerProcess::ServerProcess(std::string extraMembers, std::string listenMembers,
+                             std::string storeMembers)
     : folder_(
           std::filesystem::temp_directory_path() /
           ("quadrazo-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(folderCount++))) {
@@ -51,7 +52,8 @@ ServerProcess::ServerProcess(std::string extraMembers, std::string listenMembers
            << (listenMembers.empty() ? "" : ", " + listenMembers) << "},\n"
            << "  \"keys\": {\"cipher_key\": \"" << kCipherKey << "\", \"access_key\": \""
            << kAccessKey << "\"},\n"
-           << "  \"store\": {\"data_folder\": \"data\"},\n"
+           << "  \"store\": {\"data_folder\": \"data\""
+           << (storeMembers.empty() ? "" : ", " + storeMembers) << "},\n"
            << "  \"shutdown_grace_ms\": 10000"
            << (extraMembers.empty() ? "" : ",\n  " + extraMembers) << "\n}\n";
 }

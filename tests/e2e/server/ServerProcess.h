@@ -17,8 +17,9 @@ inline constexpr const char* kAccessKey = "e2eAcc#1";
 class ServerProcess {
   public:
     // `extraMembers`: more top-level JSON members of the configuration, e.g. "play": {...};
-    // `listenMembers`: more members of its "listen" object.
-    explicit ServerProcess(std::string extraMembers = "", std::string listenMembers = "");
+    // `listenMembers`: more members of its "listen" object; `storeMembers`: of "store".
+    explicit ServerProcess(std::string extraMembers = "", std::string listenMembers = "",
+                           std::string storeMembers = "");
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
