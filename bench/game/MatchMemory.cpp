@@ -23,8 +23,9 @@ namespace {
 
 constexpr int kFrameWidth = 720, kFrameHeight = 1280;
 constexpr int kMatches = 300;
-// A four-computer match ends well inside this (the longest seen: about 1500 s).
-constexpr double kLongestMatch = 4000;
+// A four-computer match ends inside this: most take 1000 to 2000 s, the longest seen over 300
+// seeds about 4400 s (a last dot in the home column waiting for its exact roll).
+constexpr double kLongestMatch = 12000;
 const int kReportAfter[] = {1, 10, 25, 50, 100, 150, 200, 250, 300};
 
 double residentMiB() {
