@@ -22,7 +22,8 @@ void showPhoto(engine::Node& avatar, std::shared_ptr<engine::Texture> photo) {
     frame.originalSize = {w, h};
     shown->setSpriteFrame(frame);
     const engine::Size box = avatar.getContentSize();
-    const float scale = box.width > 0 && box.height > 0 ? std::min(box.width / w, box.height / h) : 1;
+    const float scale =
+        box.width > 0 && box.height > 0 ? std::min(box.width / w, box.height / h) : 1;
     shown->setScale(scale);
     shown->setPosition(box.width / 2, box.height / 2);
 }

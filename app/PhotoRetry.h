@@ -9,7 +9,8 @@
 // repeats have failed, so that a missing photo costs a few requests instead of a busy loop.
 class PhotoRetry {
   public:
-    explicit PhotoRetry(double first = 0.5, int attempts = 4) : first_(first), attempts_(attempts) {}
+    explicit PhotoRetry(double first = 0.5, int attempts = 4)
+        : first_(first), attempts_(attempts) {}
 
     // The pause before asking again for `userId`'s photo, or nothing when it is given up.
     std::optional<double> nextPause(const std::string& userId);

@@ -172,8 +172,8 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         if (engine::runOnRealClockUntil(
                 *director, [&] { return a->findNode(name) != nullptr; }, *limit))
             return std::nullopt;
-        return fail("expected '" + std::string(name) + "' to be visible within " +
-                    seconds(*limit) + " s");
+        return fail("expected '" + std::string(name) + "' to be visible within " + seconds(*limit) +
+                    " s");
     });
 
     // The loading screens cover buttons that are visible beneath them: a bot waits for them
@@ -187,8 +187,8 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         if (engine::runOnRealClockUntil(
                 *director, [&] { return a->findNode(name) == nullptr; }, *limit))
             return std::nullopt;
-        return fail("expected '" + std::string(name) + "' to be hidden within " +
-                    seconds(*limit) + " s");
+        return fail("expected '" + std::string(name) + "' to be hidden within " + seconds(*limit) +
+                    " s");
     });
 
     runner.addCommand("await-label", [a, director](std::string_view args) -> Result {
@@ -196,8 +196,10 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         const auto limit = parseSeconds(limitText);
         const std::size_t blank = rest.find_first_of(" \t");
         if (!limit || rest.empty() || blank == std::string_view::npos)
-            return fail("await-label: expected a label name, its text and a limit in seconds, "
-                        "found '" + std::string(args) + "'");
+            return fail(
+                "await-label: expected a label name, its text and a limit in seconds, "
+                "found '" +
+                std::string(args) + "'");
         const std::string_view name = rest.substr(0, blank);
         const std::string_view text = trimmed(rest.substr(blank));
         std::optional<std::string> found;
@@ -217,8 +219,10 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
     // Stays on the real clock for a while, as a player who waits for the others.
     runner.addCommand("run", [director](std::string_view args) -> Result {
         const auto limit = parseSeconds(trimmed(args));
-        if (!limit) return fail("run: expected a number of seconds, found '" + std::string(args) + "'");
-        engine::runOnRealClockUntil(*director, [] { return false; }, *limit);
+        if (!limit)
+            return fail("run: expected a number of seconds, found '" + std::string(args) + "'");
+        engine::runOnRealClockUntil(
+            *director, [] { return false; }, *limit);
         return std::nullopt;
     });
 
@@ -247,7 +251,8 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         if (!limit)
             return fail("autoplay: expected a limit in seconds, found '" + std::string(args) + "'");
         AutoPlayer player(*a);
-        if (engine::runOnRealClockUntil(*director, [&] { return player.step(); }, *limit))
+        if (engine::runOnRealClockUntil(
+                *director, [&] { return player.step(); }, *limit))
             return std::nullopt;
         return fail("expected the match to reach its result within " + seconds(*limit) +
                     " s, found state " + std::to_string(shownState()));

@@ -72,9 +72,8 @@ void MenuMain::createOnlinePopup(float) {
     coinLabel = addChild(std::move(coins), 3);
 
     addSprite(*this, "profilePhotoBg.png", {c.x - 300, top - 60}, 2);
-    const std::string avatar = engine::Director::instance().files().exists(avatarFile())
-                                   ? avatarFile()
-                                   : "avtar_box.png";
+    const std::string avatar =
+        engine::Director::instance().files().exists(avatarFile()) ? avatarFile() : "avtar_box.png";
     avatarButton = addButton(*this, avatar, {c.x - 300, top - 60}, 0, nullptr, "lobbyAvatar");
     avatarButton->setScale(0.7f);
     avatarButton->setLocalZOrder(3);
@@ -97,22 +96,21 @@ void MenuMain::createOnlinePopup(float) {
     engine::Sprite* box = addSprite(*this, "boxBg.png", c, 1);
     const engine::Size boxSize = scenewidgets::drawnSize(*box);
     const float boxTop = c.y + (boxSize.height > 0 ? boxSize.height / 2 : 350);
-    addSprite(*this, playWith == "Guest" ? "Players_box.png" : "playerWithFrnds.png",
-              {c.x, boxTop}, 2);
+    addSprite(*this, playWith == "Guest" ? "Players_box.png" : "playerWithFrnds.png", {c.x, boxTop},
+              2);
 
     playButton = addButton(
         *this, "Play_button.png", {c.x, c.y - 275}, 150,
         [this](engine::Button* b) { playNormalCallback(b); }, "lobbyPlay");
     playButton->setLocalZOrder(2);
-    notificationButton =
-        addButton(*this, "notificationRecbutton.png", {c.x, c.y - 275}, 150, nullptr,
-                  "lobbyNotification");
+    notificationButton = addButton(*this, "notificationRecbutton.png", {c.x, c.y - 275}, 150,
+                                   nullptr, "lobbyNotification");
     notificationButton->setLocalZOrder(2);
     notificationButton->setVisible(false);
     notificationButton->setEnabled(false);
 
-    videoButton = addButton(*this, "videoBtn.png", {c.x + 290, c.y + 475}, 0, nullptr,
-                            "lobbyVideo");
+    videoButton =
+        addButton(*this, "videoBtn.png", {c.x + 290, c.y + 475}, 0, nullptr, "lobbyVideo");
     videoButton->setScale(0.6f);
     videoButton->setOpacity(150);
     videoButton->setEnabled(false);
@@ -206,7 +204,8 @@ void MenuMain::createLoadingLayer(float) {
     engine::Sprite* text = addSprite(*loadingLayer, "Loading-text.png", {c.x, c.y - 90});
     const float right = c.x + scenewidgets::drawnSize(*text).width / 2;
     for (int i = 0; i < 3; ++i) {
-        loadingDots[i] = addSprite(*loadingLayer, "loadingDot.png", {right + kDotGaps[i], c.y - 90});
+        loadingDots[i] =
+            addSprite(*loadingLayer, "loadingDot.png", {right + kDotGaps[i], c.y - 90});
         loadingDots[i]->setOpacity(0);
     }
     loadingHomeButton = addButton(

@@ -170,7 +170,8 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
     const std::string id = online::stringMember(*data, "_id");
     const std::string ownId = gc->getStringForKey("userID", "");
     if (id == ownId) {
-        const std::string name = cutName(online::stringMember(*data, "uname"), kNameCharacters, "..");
+        const std::string name =
+            cutName(online::stringMember(*data, "uname"), kNameCharacters, "..");
         nameLabel->setString(name);
         if (gc->getStringForKey("connectAs", "") == "guest") gc->setStringForKey("uName", name);
 

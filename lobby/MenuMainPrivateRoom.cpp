@@ -70,8 +70,8 @@ void MenuMain::createCodeDetailLayer() {
         fieldBg->setScaleX(fieldSize.width / bgSize.width);
         fieldBg->setScaleY(fieldSize.height / bgSize.height);
     }
-    auto field = engine::TextField::create("TAP TO ENTER ROOM CODE", scenewidgets::kFont, 30,
-                                           fieldSize);
+    auto field =
+        engine::TextField::create("TAP TO ENTER ROOM CODE", scenewidgets::kFont, 30, fieldSize);
     field->setName("roomCode");
     field->setPosition(fieldCentre);
     field->setTextColor({255, 255, 255, 255});
@@ -140,12 +140,11 @@ void MenuMain::createCodeRoom() {
     codeField->setEnabled(false);
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "0%d", selectedRoom);
-    SEngineIO::getInstance()->createRoom(
-        4, kTurnMilliseconds, true, true, false, false, 0, 0,
-        {{"m", "3"},
-         {"user_id", gc->getStringForKey("userID", "")},
-         {"t", std::to_string(gc->matchFee)}},
-        prefix);
+    SEngineIO::getInstance()->createRoom(4, kTurnMilliseconds, true, true, false, false, 0, 0,
+                                         {{"m", "3"},
+                                          {"user_id", gc->getStringForKey("userID", "")},
+                                          {"t", std::to_string(gc->matchFee)}},
+                                         prefix);
 }
 
 void MenuMain::onCreateRoomDone(int err, const SEngineIO::roomInfo& room,
@@ -187,7 +186,8 @@ void MenuMain::onJoinRoomWithRoomIDDone(int err, const SEngineIO::roomInfo& room
     }
     gc->playerCount = room.noMaxUser;
     gc->noOfColorSelected.fill(false);
-    for (int seat = 0; seat < gc->playerCount && seat < 4; ++seat) gc->noOfColorSelected[seat] = true;
+    for (int seat = 0; seat < gc->playerCount && seat < 4; ++seat)
+        gc->noOfColorSelected[seat] = true;
     if (isInvitePanelOpen || isNotificationOpen) {
         enterMatch(5);
         return;
@@ -218,8 +218,8 @@ void MenuMain::createDeleteRoomIns() {
     engine::Sprite* box = addSprite(*roomNoticeLayer, "userBanBg.png", c);
     const engine::Size size = box->getContentSize();
     const bool started = gc->getBoolForKey("isGameStarted", false);
-    auto text = scenewidgets::makeOutlinedLabel(started ? kStartedText : kCreatorLeftText, 35,
-                                                {380, 200});
+    auto text =
+        scenewidgets::makeOutlinedLabel(started ? kStartedText : kCreatorLeftText, 35, {380, 200});
     text->setName("roomNoticeText");
     text->setPosition(size.width / 2, size.height / 2 + 40);
     roomNoticeLabel = box->addChild(std::move(text), 1);

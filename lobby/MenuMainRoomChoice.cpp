@@ -51,8 +51,8 @@ void MenuMain::selectRoom() {
         [this](engine::Button* b) { panelCloseCallBack(b); }, "roomChoiceClose");
 
     // Only full rows of three are offered; the fee, prize and name lists run in parallel.
-    const std::size_t listed = std::min({gc->roomNames.size(), gc->roomFeeCoins.size(),
-                                         gc->roomWinCoins.size()});
+    const std::size_t listed =
+        std::min({gc->roomNames.size(), gc->roomFeeCoins.size(), gc->roomWinCoins.size()});
     const int rows = static_cast<int>(listed / 3);
     auto view = engine::ScrollView::create({650, 600});
     view->setName("roomList");
@@ -63,7 +63,8 @@ void MenuMain::selectRoom() {
     view->setInnerContainerSize({520, kRowHeight * static_cast<float>(rows)});
     engine::ScrollView* list = roomChoiceLayer->addChild(std::move(view), 1);
     for (int r = 0; r < rows; ++r) {
-        const float y = kRowHeight * static_cast<float>(rows) - 105 - kRowHeight * static_cast<float>(r);
+        const float y =
+            kRowHeight * static_cast<float>(rows) - 105 - kRowHeight * static_cast<float>(r);
         for (int col = 0; col < 3; ++col) {
             const int i = 3 * r + col;
             char file[24];
@@ -128,7 +129,8 @@ void MenuMain::selectRoomPlayCallBack(engine::Button* sender) {
     }
     showLoadingLayer(0);
     gc->noOfColorSelected.fill(false);
-    for (int seat = 0; seat < gc->playerCount && seat < 4; ++seat) gc->noOfColorSelected[seat] = true;
+    for (int seat = 0; seat < gc->playerCount && seat < 4; ++seat)
+        gc->noOfColorSelected[seat] = true;
     if (gc->getStringForKey("connectAs", "") == "guest")
         gc->setStringForKey("uName", nameLabel->getString());
     SEngineIO::getInstance()->joinRoom(gc->playerCount, kTurnMilliseconds, true, true,

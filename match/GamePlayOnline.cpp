@@ -39,17 +39,14 @@ void GamePlay::createAllListener() {
                                     std::shared_ptr<engine::Texture> photo) {
         onPhotoDownload(err, id, std::move(photo));
     };
-    client.onChangeRoomPropertyDone = [this](int err, SEngineIO::PropertyMap,
-                                             SEngineIO::PropertyMap changed,
-                                             const SEngineIO::Document&) {
-        onChangeRoomPropertyDone(err, changed);
-    };
+    client.onChangeRoomPropertyDone =
+        [this](int err, SEngineIO::PropertyMap, SEngineIO::PropertyMap changed,
+               const SEngineIO::Document&) { onChangeRoomPropertyDone(err, changed); };
     client.onGameStart = [this](int err, double) { onGameStart(err); };
     client.onUpdateUserInfoEvent = [this](int err, std::string) { onUpdateUserInfoEvent(err); };
     client.onSendMove = [this](int err, double rt, SEngineIO::userInfo mover,
-                               SEngineIO::userInfo next, std::string ms, std::string) {
-        onSendMove(err, rt, mover, next, ms);
-    };
+                               SEngineIO::userInfo next, std::string ms,
+                               std::string) { onSendMove(err, rt, mover, next, ms); };
     client.onOperRecive = [this](int err, SEngineIO::userInfo sender, std::string msg) {
         onOperRecive(err, sender, msg);
     };
@@ -86,9 +83,9 @@ void GamePlay::createAllListener() {
 
 void GamePlay::removeAllListener() {
     SEngineIO& client = io();
-    for (auto* slot : {&client.onSubscribeRoomDone, &client.onJoinRoomDone,
-                       &client.onUnSubscribeRoomDone, &client.onGetCurrentRoomInfoDone,
-                       &client.onJoinRoomWithRoomIDDone})
+    for (auto* slot :
+         {&client.onSubscribeRoomDone, &client.onJoinRoomDone, &client.onUnSubscribeRoomDone,
+          &client.onGetCurrentRoomInfoDone, &client.onJoinRoomWithRoomIDDone})
         *slot = nullptr;
     client.onCreateRoomDone = nullptr;
     client.onUserJoinRoomDone = nullptr;
@@ -106,9 +103,9 @@ void GamePlay::removeAllListener() {
                        &client.onReceivedError, &client.onDisconnectUser, &client.onStopGame,
                        &client.onSendNotificationToFriend, &client.onDeleteNotification})
         *slot = nullptr;
-    for (auto* slot : {&client.onChatRecive, &client.onMsgRecive, &client.onOperRecive,
-                       &client.onPrivateChatRecive, &client.onPrivateMsgRecive,
-                       &client.onPrivateOperRecive})
+    for (auto* slot :
+         {&client.onChatRecive, &client.onMsgRecive, &client.onOperRecive,
+          &client.onPrivateChatRecive, &client.onPrivateMsgRecive, &client.onPrivateOperRecive})
         *slot = nullptr;
     client.onLoginAlert = nullptr;
     client.onGetRoomPropertyDone = nullptr;
@@ -121,9 +118,7 @@ void GamePlay::removeAllListener() {
     client.onSignoutDone = nullptr;
 }
 
-int GamePlay::onlineLocalSeat() const {
-    return io().getLocalUserInfo(io().getUserID()).seatNo - 1;
-}
+int GamePlay::onlineLocalSeat() const { return io().getLocalUserInfo(io().getUserID()).seatNo - 1; }
 
 // --- Move messages out -----------------------------------------------------------------------
 

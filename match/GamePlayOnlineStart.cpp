@@ -175,8 +175,9 @@ void GamePlay::onPhotoDownload(int err, const std::string& userID,
         photoRetry.succeeded(userID);
     }
     const SEngineIO::Seats& seats = io().seatList();
-    const bool seated = std::any_of(seats.begin(), seats.end(),
-                                    [&](const SEngineIO::userInfo& u) { return u.userID == userID; });
+    const bool seated = std::any_of(seats.begin(), seats.end(), [&](const SEngineIO::userInfo& u) {
+        return u.userID == userID;
+    });
     if (!seated) return;
     if (std::find(photoUsers.begin(), photoUsers.end(), userID) == photoUsers.end())
         photoUsers.push_back(userID);
@@ -189,15 +190,16 @@ void GamePlay::onPhotoDownload(int err, const std::string& userID,
         if (static_cast<std::size_t>(s) < waitingLabels.size())
             waitingLabels[s]->setString(cutName(user.userName, kNameCharacters, ".."));
         if (!photo) continue;
-        if (static_cast<std::size_t>(s) < waitingAvatars.size()) showPhoto(*waitingAvatars[s], photo);
+        if (static_cast<std::size_t>(s) < waitingAvatars.size())
+            showPhoto(*waitingAvatars[s], photo);
         showPhoto(*avatars[s], photo);
         showPhoto(*resultAvatars[s], photo);
         showPhoto(*profileAvatars[s], photo);
     }
     unschedule("callStopWaitingAndStartGame");
     scheduleOnce(
-        "callStopWaitingAndStartGame",
-        [this](float dt) { callStopWaitingAndStartGame(dt); }, kStopWaitingAfter);
+        "callStopWaitingAndStartGame", [this](float dt) { callStopWaitingAndStartGame(dt); },
+        kStopWaitingAfter);
 
     if (static_cast<int>(photoUsers.size()) == playerCount && waitingLayer->isVisible()) {
         cancelWaitingTimers();
@@ -249,8 +251,8 @@ void GamePlay::joinBoot(float) {
 
 void GamePlay::fillBotSeat(int k, std::vector<std::string>& usedPictures) {
     const bool female = controller->getRandom(0, 1) == 1;
-    const std::string name = female ? rules::botFemaleName(randomSource())
-                                    : rules::botMaleName(randomSource());
+    const std::string name =
+        female ? rules::botFemaleName(randomSource()) : rules::botMaleName(randomSource());
     std::string picture;
     do {
         if (controller->getRandom(0, 1) == 0)
@@ -259,10 +261,10 @@ void GamePlay::fillBotSeat(int k, std::vector<std::string>& usedPictures) {
                                             : controller->getRandom(1, 4)) +
                       ".png";
         else
-            picture = "profile" +
-                      std::to_string(female ? controller->getRandom(4, 6)
-                                            : controller->getRandom(1, 3)) +
-                      ".png";
+            picture =
+                "profile" +
+                std::to_string(female ? controller->getRandom(4, 6) : controller->getRandom(1, 3)) +
+                ".png";
     } while (std::find(usedPictures.begin(), usedPictures.end(), picture) != usedPictures.end());
     usedPictures.push_back(picture);
 
@@ -279,7 +281,8 @@ void GamePlay::fillBotSeat(int k, std::vector<std::string>& usedPictures) {
     levelLabels[k]->setString(formatted("Level-%d", level));
     const int coins = controller->coins > 4999
                           ? controller->getRandom((controller->coins - 2000) / 100,
-                                                  (controller->coins + 20000) / 100) * 100
+                                                  (controller->coins + 20000) / 100) *
+                                100
                           : controller->getRandom(10, 100) * 100;
     profileCoins[k]->setString(getChipsFormat(false, coins));
 }
@@ -400,10 +403,10 @@ bool GamePlay::onlinePotAnimation() {
     pot->setName("potAmount");
     bigCoin->addChild(std::move(pot));
     engine::Sprite* shown = addChild(std::move(bigCoin), 61);
-    shown->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.5f), engine::FadeIn::create(0.2f),
-        engine::MoveBy::create(0.5f, {0, 130}), engine::DelayTime::create(5),
-        engine::RemoveSelf::create()));
+    shown->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeIn::create(0.2f),
+                                 engine::MoveBy::create(0.5f, {0, 130}),
+                                 engine::DelayTime::create(5), engine::RemoveSelf::create()));
 
     if (sceneMode == 0 && (localSeat == 0 || botMatch))
         scheduleOnce(
@@ -434,8 +437,7 @@ void GamePlay::backToWaiting() {
     waitingHomeButton->setEnabled(true);
     waitingHomeButton->setOpacity(255);
     schedule(
-        "playerWaitingAnimation", [this](float dt) { playerWaitingAnimation(dt); },
-        kShuffleEvery);
+        "playerWaitingAnimation", [this](float dt) { playerWaitingAnimation(dt); }, kShuffleEvery);
     scheduleOnce(
         "joinBoot", [this](float dt) { joinBoot(dt); }, kJoinBootAfter);
 }
@@ -483,7 +485,8 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
 
     if (waitingLayer != nullptr && online) controller->noOfColorSelected[s] = false;
     if (waitingLayer != nullptr && waitingLayer->isVisible() && online) {
-        if (static_cast<std::size_t>(s) < waitingLabels.size()) waitingLabels[s]->setString("Player");
+        if (static_cast<std::size_t>(s) < waitingLabels.size())
+            waitingLabels[s]->setString("Player");
         photoShown[s] = false;
         photoUsers.erase(std::remove(photoUsers.begin(), photoUsers.end(), user.userID),
                          photoUsers.end());
@@ -531,13 +534,14 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
                 winnerIndex = winnerSeat = lastLocked;
                 gameOver = true;
                 unschedule("timeOutCallBack");
-                resultTitle->setString(
-                    formattedName(kWinTitleFormat, cutName(nameLabels[lastLocked]->getString(),
-                                                           kNameCharacters, "...")));
+                resultTitle->setString(formattedName(
+                    kWinTitleFormat,
+                    cutName(nameLabels[lastLocked]->getString(), kNameCharacters, "...")));
                 setGameState(kResult);
                 replyButton->setEnabled(false);
                 replyButton->setOpacity(kDimmed);
-                for (int seat = 0; seat < 4; ++seat) resultAvatars[seat]->setVisible(seat == lastLocked);
+                for (int seat = 0; seat < 4; ++seat)
+                    resultAvatars[seat]->setVisible(seat == lastLocked);
             } else if (roomPlayers == 1) {
                 resultTitle->setString("Nobody can Reply Match..!");
                 replyButton->setEnabled(false);
@@ -617,15 +621,16 @@ void GamePlay::onOnlineFriendNotification(int err, const std::string& name, int 
     if (err != 0) return;
     const std::string shown = cutName(name, 10, "...");
     char text[96];
-    std::snprintf(text, sizeof text, onOff != 0 ? "%s is online" : "%s is offline",
-                  shown.c_str());
+    std::snprintf(text, sizeof text, onOff != 0 ? "%s is online" : "%s is offline", shown.c_str());
     const engine::Size size = engine::Director::instance().visibleSize();
     auto popup = scenewidgets::makeOutlinedLabel(text, 30);
     popup->setName("friendNotice");
     popup->setPosition(0, size.height - 100);
     engine::Label* shownPopup = addChild(std::move(popup), 1000);
-    shownPopup->runAction(engine::Sequence::create(
-        engine::MoveTo::create(1, {size.width / 2, size.height - 100}), engine::DelayTime::create(1.5f),
-        engine::MoveTo::create(1, {size.width * 2, size.height - 100}), engine::RemoveSelf::create()));
+    shownPopup->runAction(
+        engine::Sequence::create(engine::MoveTo::create(1, {size.width / 2, size.height - 100}),
+                                 engine::DelayTime::create(1.5f),
+                                 engine::MoveTo::create(1, {size.width * 2, size.height - 100}),
+                                 engine::RemoveSelf::create()));
     controller->playSFX("sfx_notification.mp3");
 }

@@ -11,7 +11,6 @@ class Director;
 // so a stalled machine does not jump timers) and then sleeps to the next frame interval.
 // Before each frame `step` runs (it may tap or type); it returns true when the wait is over.
 // Returns whether `step` said so before `wallSeconds` of real time passed.
-bool runOnRealClockUntil(Director& director, const std::function<bool()>& step,
-                         double wallSeconds);
+bool runOnRealClockUntil(Director& director, const std::function<bool()>& step, double wallSeconds);
 
 }  // namespace engine

@@ -29,7 +29,9 @@ const std::string kPlay =
 std::string signUp(const std::string& button) {
     return "await-scene 1 60\n"
            "advance 1\n"
-           "tap-node " + button + "\n"
+           "tap-node " +
+           button +
+           "\n"
            "await-scene 2 60\n"
            "await-hidden lobbyLoading 60\n";
 }
@@ -87,9 +89,10 @@ TEST_F(e2e_game, TwoPlayersMeetAtAPublicTableAndPlayItToOneResultOnBothDevices) 
     GameProcess& first = game("first");
     GameProcess& second = game("second");
     for (GameProcess* player : {&first, &second})
-        ASSERT_TRUE(player->start(kQuickMatch + "autoplay 1500\n"
-                                                "record-match " + player->path("result.txt") +
-                                  "\nrun 10\n"));
+        ASSERT_TRUE(player->start(kQuickMatch +
+                                  "autoplay 1500\n"
+                                  "record-match " +
+                                  player->path("result.txt") + "\nrun 10\n"));
     expectEnded(first, 1700s);
     expectEnded(second, 1700s);
     const std::string one = readWhole(first.path("result.txt"));
@@ -112,7 +115,8 @@ TEST_F(e2e_game, ALonelyPublicTableIsFilledWithComputerPlayersAfterTenSeconds) {
     ASSERT_TRUE(alone.start(kQuickMatch +
                             // The waiting screen goes when the computer match starts.
                             "await-hidden waitingName0 60\n"
-                            "record-match " + alone.path("result.txt") + "\n"));
+                            "record-match " +
+                            alone.path("result.txt") + "\n"));
     expectEnded(alone, 200s);
     const std::string record = readWhole(alone.path("result.txt"));
     EXPECT_NE(record.find("bot 1"), std::string::npos) << record;
@@ -129,7 +133,9 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
                               "await-visible waitingPlay 120\n"
                               "tap-node waitingPlay\n"
                               "await-hidden waitingName0 60\n"
-                              "record-match " + creator.path("result.txt") + "\n"
+                              "record-match " +
+                              creator.path("result.txt") +
+                              "\n"
                               "run 10\n"));
     // The code reaches the friend outside the game, as a shared text would.
     const std::string code = awaitSetting(creator, "codeShare");
@@ -140,11 +146,15 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
     ASSERT_TRUE(friendOf.start(signUp("PlayAsFB") +
                                "tap-node enter\n"
                                "tap-node roomCode\n"
-                               "type " + code + "\n"
+                               "type " +
+                               code +
+                               "\n"
                                "tap-node codePlay\n"
                                "await-scene 5 60\n"
                                "await-hidden waitingName0 120\n"
-                               "record-match " + friendOf.path("result.txt") + "\n"
+                               "record-match " +
+                               friendOf.path("result.txt") +
+                               "\n"
                                "run 10\n"));
     expectEnded(creator, 400s);
     expectEnded(friendOf, 400s);
@@ -164,7 +174,8 @@ class e2e_gameTables : public e2e_game, public ::testing::WithParamInterface<int
 TEST_P(e2e_gameTables, EveryPlayerOfALargerTableIsSeatedAndTheMatchStarts) {
     const int players = GetParam();
     const std::string script = signUp("PlayAsGuest") + "tap-node playerCount" +
-                               std::to_string(players) + "\n"
+                               std::to_string(players) +
+                               "\n"
                                "tap-node lobbyPlay\n"
                                "tap-node room0\n"
                                "await-scene 5 60\n"
@@ -173,8 +184,8 @@ TEST_P(e2e_gameTables, EveryPlayerOfALargerTableIsSeatedAndTheMatchStarts) {
     for (int i = 0; i < players; ++i) {
         GameProcess& player = game("player" + std::to_string(i));
         // Each stays a while after its record, so that no record sees another player leave.
-        ASSERT_TRUE(player.start(script + "record-match " + player.path("result.txt") +
-                                 "\nrun 10\n"));
+        ASSERT_TRUE(
+            player.start(script + "record-match " + player.path("result.txt") + "\nrun 10\n"));
         table.push_back(&player);
     }
     std::set<std::string> localSeats;
@@ -182,8 +193,9 @@ TEST_P(e2e_gameTables, EveryPlayerOfALargerTableIsSeatedAndTheMatchStarts) {
         expectEnded(*player, 400s);
         const std::string record = readWhole(player->path("result.txt"));
         for (int seat = 0; seat < 4; ++seat)
-            EXPECT_NE(record.find("seat " + std::to_string(seat) + (seat < players ? " in" : " out")),
-                      std::string::npos)
+            EXPECT_NE(
+                record.find("seat " + std::to_string(seat) + (seat < players ? " in" : " out")),
+                std::string::npos)
                 << record;
         EXPECT_NE(record.find("bot 0"), std::string::npos) << record;
         const std::size_t local = record.find("local ");
@@ -203,8 +215,10 @@ TEST_F(e2e_game, APlayerLeavingMidMatchMakesTheOtherTheWinnerAtOnce) {
     GameProcess& stayer = game("stayer");
     // The leaver's script ends once the match runs: its connection goes with the process.
     ASSERT_TRUE(leaver.start(kRunningMatch));
-    ASSERT_TRUE(stayer.start(kRunningMatch + "await-state 4 120\n"
-                                             "record-match " + stayer.path("result.txt") + "\n"));
+    ASSERT_TRUE(stayer.start(kRunningMatch +
+                             "await-state 4 120\n"
+                             "record-match " +
+                             stayer.path("result.txt") + "\n"));
     expectEnded(leaver, 300s);
     expectEnded(stayer, 300s);
     const std::string record = readWhole(stayer.path("result.txt"));
@@ -239,11 +253,12 @@ TEST_F(e2e_game, TheServerStoppingMidMatchTakesThePlayersToTheStartMenu) {
 
 TEST_F(e2e_game, ASignInElsewhereSendsTheFirstDeviceToTheStartMenuWithTheNotice) {
     GameProcess& first = game("first", "shared");
-    ASSERT_TRUE(first.start(signUp("PlayAsGuest") +
-                            "await-scene 1 120\n"
-                            "advance 1\n"
-                            "expect-state 11\n"
-                            "expect-label loginAlertMessage your account is login into another device.\n"));
+    ASSERT_TRUE(
+        first.start(signUp("PlayAsGuest") +
+                    "await-scene 1 120\n"
+                    "advance 1\n"
+                    "expect-state 11\n"
+                    "expect-label loginAlertMessage your account is login into another device.\n"));
     ASSERT_FALSE(awaitSetting(first, "userID").empty()) << first.output();
     GameProcess& second = game("second", "shared");
     ASSERT_TRUE(second.start(signUp("PlayAsGuest")));

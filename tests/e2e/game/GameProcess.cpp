@@ -34,7 +34,8 @@ GameProcess::GameProcess(const std::filesystem::path& folder, const std::string&
            << "server_port = " << serverPort << "\n"
            << "cipher_key = " << cipherKey << "\n"
            << "access_key = " << accessKey << "\n"
-           << "default_device_id = " << device << "\n"
+           << "default_device_id = " << device
+           << "\n"
            // Nothing listens here: the promotion feed fails at once instead of waiting.
            << "promotion_host = http://127.0.0.1:9\n";
 }
@@ -52,10 +53,8 @@ bool GameProcess::start(const std::string& script) {
         out << script;
     }
     const std::string program = QUADRAZO_BINARY_DIR "/game/quadrazo";
-    std::vector<std::string> args = {program,        "--headless",
-                                     "--config",     path("client.conf"),
-                                     "--data",       path("data"),
-                                     "--script",     path("bot.txt")};
+    std::vector<std::string> args = {program,  "--headless", "--config", path("client.conf"),
+                                     "--data", path("data"), "--script", path("bot.txt")};
     pid_ = ::fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {

@@ -151,12 +151,12 @@ TEST_P(online_LobbyCodes, TypedCodeIsSentInCapitalsOrRefused) {
     EXPECT_EQ(bed.controller.matchFee, c.fee);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, online_LobbyCodes,
-    ::testing::Values(CodeCase{"02abcd", "02ABCD", 1000}, CodeCase{"05Xy12Zz", "05XY12ZZ", 10000},
-                      CodeCase{"02abc", "", 0}, CodeCase{"ab1234", "", 0},
-                      CodeCase{"99ABCD", "", 0}),
-    [](const auto& info) { return "code" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Codes, online_LobbyCodes,
+                         ::testing::Values(CodeCase{"02abcd", "02ABCD", 1000},
+                                           CodeCase{"05Xy12Zz", "05XY12ZZ", 10000},
+                                           CodeCase{"02abc", "", 0}, CodeCase{"ab1234", "", 0},
+                                           CodeCase{"99ABCD", "", 0}),
+                         [](const auto& info) { return "code" + std::to_string(info.index); });
 
 TEST_F(online_Lobby, CodeForARoomAboveTheBalanceClosesThePanel) {
     enterLobby("PlayAsFB", 900);
@@ -208,11 +208,10 @@ TEST_P(online_LobbyUndoneJoin, PlayerIsTakenOutAndTheNewLobbySaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Joins, online_LobbyUndoneJoin,
-    ::testing::Values(
-        UndoneJoinCase{"started", 1, "friend00000000000000000a",
-                       " you cannot join. Game is already started."},
-        UndoneJoinCase{"creatorGone", 0, "gone000000000000000000000",
-                       "room creator has left the room."}),
+    ::testing::Values(UndoneJoinCase{"started", 1, "friend00000000000000000a",
+                                     " you cannot join. Game is already started."},
+                      UndoneJoinCase{"creatorGone", 0, "gone000000000000000000000",
+                                     "room creator has left the room."}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(online_Lobby, CreatedCodeRoomOpensTheCreatorsWaitingScreenWithTheCode) {

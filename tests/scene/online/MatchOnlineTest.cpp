@@ -67,7 +67,8 @@ class online_Match : public ::testing::Test {
         enter({me(), ""});
         photoOf(OnlineSceneBed::kOwnId, "botProfile6.png");
         bed.answer(R"({"en":"NU","data":{"sno":2,"isScrb":true,"isJoin":true,"un":"Rivalry_Ten",)"
-                   R"("id":")" + std::string(kRival) + R"("}})");
+                   R"("id":")" +
+                   std::string(kRival) + R"("}})");
         ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList()[1].userID == kRival; }));
         photoOf(kRival, "botProfile2.png");
         bed.advance(0.8);
@@ -163,7 +164,8 @@ TEST_F(online_Match, ArrivalsFillTheWaitingScreenAndTheFullRoomStartsThroughTheS
     enter({me(), ""});
     photoOf(OnlineSceneBed::kOwnId);
     bed.answer(R"({"en":"NU","data":{"sno":2,"isScrb":true,"isJoin":true,"un":"Rivalry_Ten",)"
-               R"("id":")" + std::string(kRival) + R"("}})");
+               R"("id":")" +
+               std::string(kRival) + R"("}})");
     ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList()[1].userID == kRival; }));
     EXPECT_EQ(match->waitingLabels[1]->getString(), "Rivalry_T..");
     EXPECT_FALSE(match->waitingHomeButton->isEnabled());  // the room is full
@@ -222,8 +224,8 @@ TEST_F(online_Match, ARemoteRollAnimatesTheRollersDieAndItsResultMovesOnEveryDev
     startTwoPlayerGame();
     const std::size_t sent = bed.requestsOf("SM").size();
     bed.answer(moveEcho(2, 2, R"({"rnd":"6","uno":"1","x":"10.000000","y":"20.000000"})"));
-    ASSERT_TRUE(bed.pumpUntil(
-        [&] { return match->players[1]->dice->getNumberOfRunningActions() > 0; }));
+    ASSERT_TRUE(
+        bed.pumpUntil([&] { return match->players[1]->dice->getNumberOfRunningActions() > 0; }));
     bed.advance(1);
     EXPECT_EQ(bed.requestsOf("SM").size(), sent);  // not ours to evaluate
 
@@ -299,8 +301,8 @@ TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     startTwoPlayerGame();
     bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"WELL PLAYED",)") +
                R"("senderId":")" + kRival + R"("}})");
-    ASSERT_TRUE(bed.pumpUntil(
-        [&] { return match->chatBubbleLabels[1]->getString() == "WELL PLAYED"; }));
+    ASSERT_TRUE(
+        bed.pumpUntil([&] { return match->chatBubbleLabels[1]->getString() == "WELL PLAYED"; }));
     bed.advance(0.3);
     EXPECT_FLOAT_EQ(match->chatBubbles[1]->getScaleX(), 1.0f);
 
@@ -334,8 +336,8 @@ TEST_F(online_Match, FramesOfTheWaitingScreenARunningMatchAndTheChat) {
 
     bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"TRY FOR SIX",)") +
                R"("senderId":")" + kRival + R"("}})");
-    ASSERT_TRUE(bed.pumpUntil(
-        [&] { return match->chatBubbleLabels[1]->getString() == "TRY FOR SIX"; }));
+    ASSERT_TRUE(
+        bed.pumpUntil([&] { return match->chatBubbleLabels[1]->getString() == "TRY FOR SIX"; }));
     bed.advance(0.3);
     saveFrame("chat_bubble.png");
     ASSERT_TRUE(bed.tap("hudMessage"));
@@ -368,10 +370,10 @@ TEST_P(online_MatchLostServer, TheMatchEndsOnTheStartMenu) {
     EXPECT_EQ(bed.state(), c.startMenuState);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, online_MatchLostServer,
-    ::testing::Values(LostServerCase{"closed", "", 3},
-                      LostServerCase{"loginElsewhere", R"({"en":"LOGIN_ALERT","data":{}})", 11}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Ends, online_MatchLostServer,
+                         ::testing::Values(LostServerCase{"closed", "", 3},
+                                           LostServerCase{"loginElsewhere",
+                                                          R"({"en":"LOGIN_ALERT","data":{}})", 11}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -49,5 +49,5 @@ class OnlineSceneBed : public FrontendTestBed {
 
 // A room snapshot for "JR", "JRB" or "CR": seats given as "id:name" or "" for a free one.
 std::string roomSnapshot(const std::string& code, const std::vector<std::string>& seats,
-                         int gameState = 0, const std::string& extra = "",
-                         int turnTime = 30000, const std::string& owner = "");
+                         int gameState = 0, const std::string& extra = "", int turnTime = 30000,
+                         const std::string& owner = "");

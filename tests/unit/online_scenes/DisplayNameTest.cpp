@@ -23,8 +23,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"Abcdefghij", 9, "Abcdefghi.."},  // ten: cut
                       CutCase{"", 9, ""},
                       // Two-byte letters count once; nine bytes would have split the fifth.
-                      CutCase{"ÄÖÜäöüßéè", 9, "ÄÖÜäöüßéè"},
-                      CutCase{"ÄÖÜäöüßéèx", 9, "ÄÖÜäöüßéè.."},
+                      CutCase{"ÄÖÜäöüßéè", 9, "ÄÖÜäöüßéè"}, CutCase{"ÄÖÜäöüßéèx", 9, "ÄÖÜäöüßéè.."},
                       // Three- and four-byte letters.
                       CutCase{"日本語の名前です", 3, "日本語.."}, CutCase{"😀😀😀", 2, "😀😀.."}));
 

@@ -5,8 +5,9 @@
 namespace {
 
 TEST(online_scenesMoveMessage, WrittenCompactWithMembersInAlphabeticalOrder) {
-    EXPECT_EQ(movemessage::write({{"y", "2.000000"}, {"x", "1.500000"}, {"uno", "3"}, {"rnd", "6"}}),
-              R"({"rnd":"6","uno":"3","x":"1.500000","y":"2.000000"})");
+    EXPECT_EQ(
+        movemessage::write({{"y", "2.000000"}, {"x", "1.500000"}, {"uno", "3"}, {"rnd", "6"}}),
+        R"({"rnd":"6","uno":"3","x":"1.500000","y":"2.000000"})");
     EXPECT_EQ(movemessage::write({{"TP", "2"}}), R"({"TP":"2"})");
 }
 
@@ -28,12 +29,14 @@ TEST_P(online_scenesMoveMessageRead, RefusesWhatIsNotAFlatObject) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, online_scenesMoveMessageRead,
-    ::testing::Values(ReadCase{R"({"TP":"1"})", true}, ReadCase{R"( { "TP" : "1" } )", true},
-                      ReadCase{"{}", true}, ReadCase{R"({"TP":1,"rnd":"3"})", true},
-                      ReadCase{"", false}, ReadCase{R"({"TP":"1")", false},
-                      ReadCase{R"({"TP":"1"} x)", false}, ReadCase{R"(["TP"])", false},
-                      ReadCase{R"({"a":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
-                               false}));
+    ::testing::Values(
+        ReadCase{R"({"TP":"1"})", true}, ReadCase{R"( { "TP" : "1" } )", true},
+        ReadCase{"{}", true}, ReadCase{R"({"TP":1,"rnd":"3"})", true}, ReadCase{"", false},
+        ReadCase{R"({"TP":"1")", false}, ReadCase{R"({"TP":"1"} x)", false},
+        ReadCase{R"(["TP"])", false},
+        ReadCase{
+            R"({"a":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+            false}));
 
 TEST(online_scenesMoveMessage, NumbersAreReadAsDecimalPrefixes) {
     const auto fields = movemessage::read(R"({"rnd":"5","TP":"12abc","x":"-3","y":"","z":"q"})");
