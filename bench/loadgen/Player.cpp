@@ -165,6 +165,7 @@ void Player::fail() {
 void Player::close() {
     if (closed_) return;
     closed_ = true;  // a write in flight still owns the front of the queue
+    if (joined_) ++counters_.ended;
     beast::error_code ignored;
     ws_.next_layer().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     ws_.next_layer().close(ignored);

@@ -34,6 +34,7 @@ struct Counters {
     std::atomic<std::uint64_t> matchesFinished{0};
     std::atomic<std::uint64_t> errors{0};
     std::atomic<std::uint64_t> closes{0};  // connections the server ended
+    std::atomic<std::uint64_t> ended{0};   // connections ended by either side
 };
 
 }  // namespace loadgen

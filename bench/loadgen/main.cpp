@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         const std::uint64_t events = counters.eventsIn;
         std::fprintf(stderr,
                      "loadgen: %4ds conns %llu matches %llu ev/s %llu p99 %.2f ms errors %llu\n",
-                     second, (unsigned long long)(counters.connected - counters.closes),
+                     second, (unsigned long long)(counters.connected - counters.ended),
                      (unsigned long long)(counters.matchesFinished - finishedBefore),
                      (unsigned long long)(events - lastEvents), echoes.quantile(0.99) / 1000.0,
                      (unsigned long long)(counters.errors - errorsBefore));
