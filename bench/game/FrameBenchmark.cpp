@@ -2,14 +2,27 @@
 // (null renderer) for the frame logic alone. One iteration is one frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "FrameScenes.h"
 #include "engine/core/Director.h"
+#include "engine/files/Files.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Texture.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+
+// With QUADRAZO_FRAME_DIR set, the first frame of each offscreen scene is saved there as
+// <scene>.png, to compare the pictures of two builds.
+void saveFirstFrame(Board board, engine::RunMode mode) {
+    const char* folder = std::getenv("QUADRAZO_FRAME_DIR");
+    if (folder == nullptr || mode != engine::RunMode::Offscreen) return;
+    engine::Director::instance().saveFrame(std::string(folder) + "/" + FrameScenes::name(board) +
+                                           ".png");
+}
 
 bool prepare(benchmark::State& state, FrameScenes& scenes, Board board, engine::RunMode mode) {
     if (!scenes.useRunMode(mode) || !scenes.open(board)) {
@@ -18,6 +31,7 @@ bool prepare(benchmark::State& state, FrameScenes& scenes, Board board, engine::
     }
     // The first frame uploads every texture; that is start-up, not a frame.
     engine::Director::instance().renderFrame();
+    saveFirstFrame(board, mode);
     return true;
 }
 
@@ -56,12 +70,56 @@ void wholeFrame(benchmark::State& state, FrameScenes& scenes, Board board, engin
     state.counters["rebuilt"] = rebuilt;
 }
 
+// The floor a scene's frame is measured against: the same offscreen renderer clearing the
+// frame and copying a frame-sized part of the match background over all of it once.
+void referenceFrame(benchmark::State& state, FrameScenes& scenes) {
+    // Opening a scene sets up the content search paths the picture is found by.
+    if (!scenes.useRunMode(engine::RunMode::Offscreen) || !scenes.open(Board::Spine)) {
+        state.SkipWithError(scenes.error().c_str());
+        return;
+    }
+    const std::string path = engine::Director::instance().files().fullPathFor("gameBg.jpg");
+    const auto picture = engine::Texture::fromFile(path);
+    auto renderer = engine::SdlRenderer::createOffscreen(FrameScenes::kWidth, FrameScenes::kHeight);
+    if (picture == nullptr || renderer == nullptr) {
+        state.SkipWithError(("cannot draw " + path).c_str());
+        return;
+    }
+    const float w = FrameScenes::kWidth, h = FrameScenes::kHeight;
+    if (picture->width() < w || picture->height() < h) {
+        state.SkipWithError("the background is smaller than the frame");
+        return;
+    }
+    // The picture's top left part, one texel to a pixel: a copy, not a scaled copy.
+    const float u = w / float(picture->width()), v = h / float(picture->height());
+    const engine::Color4B white{255, 255, 255, 255};
+    const engine::Vertex corners[4] = {{{0, 0}, {0, v}, white},
+                                       {{w, 0}, {u, v}, white},
+                                       {{w, h}, {u, 0}, white},
+                                       {{0, h}, {0, 0}, white}};
+    const engine::Vertex quad[6] = {corners[0], corners[1], corners[2],
+                                    corners[0], corners[2], corners[3]};
+    auto frame = [&] {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->drawTriangles(picture.get(), quad);
+        renderer->endFrame();
+    };
+    frame();  // the upload, as the scenes' first frame
+    for (auto _ : state) frame();
+    state.counters["picture_w"] = picture->width();
+    state.counters["picture_h"] = picture->height();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     FrameScenes scenes;
+    benchmark::RegisterBenchmark("renderFrame/reference/offscreen", [&scenes](
+                                                                        benchmark::State& state) {
+        referenceFrame(state, scenes);
+    })->Unit(benchmark::kMicrosecond);
     for (engine::RunMode mode : {engine::RunMode::Offscreen, engine::RunMode::Headless}) {
         for (Board board : {Board::Spine, Board::BusyMatch, Board::StartMenu}) {
             const std::string suffix =

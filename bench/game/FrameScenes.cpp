@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kFrameWidth = 720, kFrameHeight = 1280;
+constexpr int kFrameWidth = FrameScenes::kWidth, kFrameHeight = FrameScenes::kHeight;
 constexpr double kFrame = 1.0 / 60;
 constexpr long kMatchSeed = 5;
 // "Busy": at least this many of the sixteen dots on the board; rebuilt below the lower mark.

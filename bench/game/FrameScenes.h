@@ -17,6 +17,8 @@ enum class Board {
 // delegate, the registered scenes) on the director's virtual clock.
 class FrameScenes {
   public:
+    static constexpr int kWidth = 720, kHeight = 1280;  // the offscreen frame, in pixels
+
     FrameScenes();
     ~FrameScenes();
 

@@ -15,8 +15,41 @@ namespace {
 
 SDL_Color toSdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
+// The software renderer's own format: SDL 2.26 has fast blitters into it for modulated, scaled
+// and blended copies, and none into RGBA32.
+constexpr Uint32 kSoftwareFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// One RGBA texel faded by `fade` and blended over an ARGB8888 pixel, by the arithmetic of
+// SDL's own modulating blitter, so that the picture is the one SDL draws.
+Uint32 fadedOver(unsigned r, unsigned g, unsigned b, unsigned a, unsigned fade, Uint32 under) {
+    a = a * fade / 255;
+    if (a < 255) r = r * a / 255, g = g * a / 255, b = b * a / 255;
+    const unsigned keep = 255 - a;
+    const unsigned underA = under >> 24, underR = (under >> 16) & 0xFF,
+                   underG = (under >> 8) & 0xFF, underB = under & 0xFF;
+    return (a + keep * underA / 255) << 24 | (r + keep * underR / 255) << 16 |
+           (g + keep * underG / 255) << 8 | (b + keep * underB / 255);
+}
+
+// Mirrors a 32-bit surface in place.
+void mirror(SDL_Surface* surface, int flip) {
+    if (flip == SDL_FLIP_NONE) return;
+    SDL_LockSurface(surface);
+    auto row = [surface](int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    };
+    if (flip & SDL_FLIP_HORIZONTAL) {
+        for (int y = 0; y < surface->h; ++y) std::reverse(row(y), row(y) + surface->w);
+    }
+    if (flip & SDL_FLIP_VERTICAL) {
+        for (int y = 0; y < surface->h / 2; ++y)
+            std::swap_ranges(row(y), row(y) + surface->w, row(surface->h - 1 - y));
+    }
+    SDL_UnlockSurface(surface);
+}
+
 // Surface pixels into a FrameImage; the surface must be RGBA32.
-FrameImage imageOf(SDL_Surface* surface) {
+FrameImage imageOfRgba(SDL_Surface* surface) {
     FrameImage image{surface->w, surface->h, {}};
     image.pixels.resize(static_cast<std::size_t>(surface->w) * surface->h);
     SDL_LockSurface(surface);
@@ -31,30 +64,53 @@ FrameImage imageOf(SDL_Surface* surface) {
     return image;
 }
 
+// Surface pixels of any format into a FrameImage.
+FrameImage imageOf(SDL_Surface* surface) {
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return imageOfRgba(surface);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) return FrameImage{surface->w, surface->h, {}};
+    FrameImage image = imageOfRgba(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+// Uploads in the target's format, so that every copy takes SDL's blitter for that pair of
+// formats instead of a generic one.
+SDL_Texture* uploadAsTarget(SDL_Renderer* renderer, SDL_Surface* pixels) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, kSoftwareFormat, 0);
+    if (converted == nullptr) return SDL_CreateTextureFromSurface(renderer, pixels);
+    SDL_Texture* upload = SDL_CreateTextureFromSurface(renderer, converted);
+    SDL_FreeSurface(converted);
+    return upload;
+}
+
 // SDL 2.26's software triangles sample only the first texel along a side that is exactly two
 // texels long; doubling such a side (nearest) draws the same picture correctly.
 SDL_Texture* softwareUpload(SDL_Renderer* renderer, SDL_Surface* pixels) {
-    if (pixels->w != 2 && pixels->h != 2) return SDL_CreateTextureFromSurface(renderer, pixels);
+    if (pixels->w != 2 && pixels->h != 2) return uploadAsTarget(renderer, pixels);
     int w = pixels->w == 2 ? 4 : pixels->w;
     int h = pixels->h == 2 ? 4 : pixels->h;
-    SDL_Surface* doubled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* doubled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kSoftwareFormat);
     if (doubled == nullptr) return nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_GetSurfaceBlendMode(pixels, &mode);
     SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);  // copy the texels, alpha included
     SDL_BlitScaled(pixels, nullptr, doubled, nullptr);
     SDL_SetSurfaceBlendMode(pixels, mode);
-    SDL_Texture* upload = SDL_CreateTextureFromSurface(renderer, doubled);
+    SDL_Texture* upload = uploadAsTarget(renderer, doubled);
     SDL_FreeSurface(doubled);
     return upload;
 }
 
-
 // Most of a frame is upright, unrotated pictures and rectangles. SDL's software triangles are
 // far slower than its blits, so a quad of six vertices that is an axis-aligned rectangle with
 // one colour goes through a copy (or a fill) instead. False: not such a quad, draw triangles.
+// prepared(source, destination, flip) may hand a copy of the source already flipped and scaled
+// to the destination's size, to be copied one texel to a pixel.
+// faded(source, destination, flip, colour) may draw a copy faded by its alpha itself.
+template <typename Prepared, typename Faded>
 bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
-                         const std::vector<SDL_Vertex>& v) {
+                         const std::vector<SDL_Vertex>& v, Prepared&& prepared, Faded&& faded) {
     if (v.size() != 6) return false;
     const SDL_Color colour = v[0].color;
     float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
@@ -83,14 +139,16 @@ bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
         const bool uLow = p.tex_coord.x == minU, uHigh = p.tex_coord.x == maxU;
         const bool vLow = p.tex_coord.y == minV, vHigh = p.tex_coord.y == maxV;
         if ((!uLow && !uHigh) || (!vLow && !vHigh)) return false;
-        const int here = (left == uLow ? 0 : SDL_FLIP_HORIZONTAL) | (top == vLow ? 0 : SDL_FLIP_VERTICAL);
+        const int here =
+            (left == uLow ? 0 : SDL_FLIP_HORIZONTAL) | (top == vLow ? 0 : SDL_FLIP_VERTICAL);
         if (decided && here != flip) return false;
         flip = here;
         decided = true;
     }
     // Two triangles of three corners each, split along one diagonal, fill the rectangle.
     const int missing0 = corners[0] ^ 0xF, missing1 = corners[1] ^ 0xF;
-    const bool threeCorners = std::popcount(unsigned(corners[0])) == 3 && std::popcount(unsigned(corners[1])) == 3;
+    const bool threeCorners =
+        std::popcount(unsigned(corners[0])) == 3 && std::popcount(unsigned(corners[1])) == 3;
     const int split = missing0 | missing1;  // the two corners the diagonal leaves out
     if (!threeCorners || (split != 0b1001 && split != 0b0110)) return false;
 
@@ -103,14 +161,31 @@ bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
     }
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    const SDL_Rect source{static_cast<int>(std::lround(minU * w)), static_cast<int>(std::lround(minV * h)),
+    const SDL_Rect source{static_cast<int>(std::lround(minU * w)),
+                          static_cast<int>(std::lround(minV * h)),
                           static_cast<int>(std::lround((maxU - minU) * w)),
                           static_cast<int>(std::lround((maxV - minV) * h))};
     if (source.w <= 0 || source.h <= 0) return false;
+    if (faded(source, destination, flip, colour)) return true;
+    if (SDL_Texture* ready = prepared(source, destination, flip)) {
+        int readyW = 0, readyH = 0;
+        SDL_QueryTexture(ready, nullptr, nullptr, &readyW, &readyH);
+        const SDL_FRect at{destination.x, destination.y, float(readyW), float(readyH)};
+        SDL_SetTextureColorMod(ready, colour.r, colour.g, colour.b);
+        SDL_SetTextureAlphaMod(ready, colour.a);
+        SDL_RenderCopyF(renderer, ready, nullptr, &at);
+        return true;
+    }
     SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(texture, colour.a);
-    SDL_RenderCopyExF(renderer, texture, &source, &destination, 0, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    // The plain copy goes straight to the blitter; the software renderer's CopyEx path goes
+    // through a temporary surface first.
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer, texture, &source, &destination);
+    } else {
+        SDL_RenderCopyExF(renderer, texture, &source, &destination, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     return true;
@@ -131,8 +206,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int widthPx, int heightPx) {
     if (widthPx <= 0 || heightPx <= 0) return nullptr;
-    SDL_Surface* target =
-        SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, kSoftwareFormat);
     if (target == nullptr) return nullptr;
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     if (renderer == nullptr) {
@@ -210,13 +284,135 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
 
     scratch_.clear();
     scratch_.reserve(count);
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (std::size_t i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
         Vec2 p = toPixels(v.position);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         scratch_.push_back(SDL_Vertex{{p.x, p.y}, toSdl(v.color), {v.uv.x, v.uv.y}});
     }
-    if (drawAxisAlignedQuad(renderer_, upload, scratch_)) return;
+    // Nothing of it shows: SDL would still set up the copy (and a scaled one costs), so skip.
+    if (outsideFrame(minX, minY, maxX, maxY)) return;
+    auto prepared = [&](const SDL_Rect& source, const SDL_FRect& destination, int flip) {
+        return preparedCopy(texture, upload, source, destination, flip);
+    };
+    auto faded = [&](const SDL_Rect& source, const SDL_FRect& destination, int flip,
+                     SDL_Color colour) {
+        return drawFaded(texture, upload, source, destination, flip, colour);
+    };
+    if (drawAxisAlignedQuad(renderer_, upload, scratch_, prepared, faded)) return;
     SDL_RenderGeometry(renderer_, upload, scratch_.data(), static_cast<int>(count), nullptr, 0);
+}
+
+SDL_Texture* SdlRenderer::preparedCopy(const Texture* picture, SDL_Texture* upload,
+                                       const SDL_Rect& source, const SDL_FRect& destination,
+                                       int flip) {
+    if (!software_ || picture == nullptr) return nullptr;
+    // The software renderer draws at whole pixels, dropping the fraction as here.
+    const int width = static_cast<int>(destination.w), height = static_cast<int>(destination.h);
+    const bool scaled = width != source.w || height != source.h;
+    if ((!scaled && flip == SDL_FLIP_NONE) || width <= 0 || height <= 0) return nullptr;
+    // Cut by the frame or a clip, SDL steps through the picture from where the cut falls;
+    // such copies keep SDL's own path.
+    if (!insideFrame(destination.x, destination.y, destination.x + width, destination.y + height))
+        return nullptr;
+    const Texture::CopyKind kind{source.x, source.y, source.w, source.h, width, height, flip};
+    if (SDL_Texture* ready = picture->copyFor(liveness_, kind)) return ready;
+    if (picture->copyCount(liveness_) > kPreparedCopiesPerPicture) return nullptr;
+
+    SDL_Surface* pixels = picture->surface();
+    int uploadW = 0, uploadH = 0;
+    SDL_QueryTexture(upload, nullptr, nullptr, &uploadW, &uploadH);
+    if (uploadW != pixels->w || uploadH != pixels->h) return nullptr;  // a doubled upload
+
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kSoftwareFormat);
+    SDL_Surface* sized =
+        scaled ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kSoftwareFormat) : part;
+    SDL_Texture* ready = nullptr;
+    if (part != nullptr && sized != nullptr) {
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        SDL_GetSurfaceBlendMode(pixels, &mode);
+        SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);  // copy the texels, alpha included
+        SDL_Rect from = source;
+        SDL_BlitSurface(pixels, &from, part, nullptr);
+        SDL_SetSurfaceBlendMode(pixels, mode);
+        if (scaled) {
+            SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+            SDL_BlitScaled(part, nullptr, sized, nullptr);
+        }
+        mirror(sized, flip);
+        ready = SDL_CreateTextureFromSurface(renderer_, sized);
+    }
+    if (sized != part) SDL_FreeSurface(sized);
+    SDL_FreeSurface(part);
+    if (ready == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(ready, SDL_BLENDMODE_BLEND);
+    picture->keepCopy(liveness_, ready, kind);
+    return ready;
+}
+
+bool SdlRenderer::drawFaded(const Texture* picture, SDL_Texture* upload, const SDL_Rect& source,
+                            const SDL_FRect& destination, int flip, SDL_Color colour) {
+    if (target_ == nullptr || picture == nullptr || colour.a == 255 || colour.r != 255 ||
+        colour.g != 255 || colour.b != 255)
+        return false;
+    const int width = static_cast<int>(destination.w), height = static_cast<int>(destination.h);
+    const int left = static_cast<int>(destination.x), top = static_cast<int>(destination.y);
+    if (width != source.w || height != source.h || destination.x < 0 || destination.y < 0 ||
+        !insideFrame(float(left), float(top), float(left + width), float(top + height)))
+        return false;
+    SDL_Surface* pixels = picture->surface();
+    int uploadW = 0, uploadH = 0;
+    SDL_QueryTexture(upload, nullptr, nullptr, &uploadW, &uploadH);
+    if (uploadW != pixels->w || uploadH != pixels->h ||
+        pixels->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        target_->format->format != kSoftwareFormat)
+        return false;
+
+    // What SDL queued so far lies under this copy.
+    SDL_RenderFlush(renderer_);
+    SDL_LockSurface(target_);
+    const unsigned fade = colour.a;
+    const bool flipX = flip & SDL_FLIP_HORIZONTAL, flipY = flip & SDL_FLIP_VERTICAL;
+    for (int y = 0; y < height; ++y) {
+        const int fromY = source.y + (flipY ? height - 1 - y : y);
+        const auto* from = static_cast<const Uint8*>(pixels->pixels) + fromY * pixels->pitch;
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) +
+                                             (top + y) * target_->pitch) +
+                   left;
+        for (int x = 0; x < width; ++x) {
+            const Uint8* p = from + 4 * (source.x + (flipX ? width - 1 - x : x));
+            if (p[3] * fade < 255) continue;  // faded to nothing: the pixel stays as it is
+            to[x] = fadedOver(p[0], p[1], p[2], p[3], fade, to[x]);
+        }
+    }
+    SDL_UnlockSurface(target_);
+    return true;
+}
+
+bool SdlRenderer::insideFrame(float minX, float minY, float maxX, float maxY) const {
+    float left = 0, top = 0, right = pixels_.width, bottom = pixels_.height;
+    if (!clips_.empty()) {
+        const PixelClip& clip = clips_.back();
+        left = std::max(left, float(clip.x)), top = std::max(top, float(clip.y));
+        right = std::min(right, float(clip.x + clip.w));
+        bottom = std::min(bottom, float(clip.y + clip.h));
+    }
+    return minX >= left && minY >= top && maxX <= right && maxY <= bottom;
+}
+
+bool SdlRenderer::outsideFrame(float minX, float minY, float maxX, float maxY) const {
+    float left = 0, top = 0, right = pixels_.width, bottom = pixels_.height;
+    if (!clips_.empty()) {
+        const PixelClip& clip = clips_.back();
+        left = std::max(left, float(clip.x)), top = std::max(top, float(clip.y));
+        right = std::min(right, float(clip.x + clip.w));
+        bottom = std::min(bottom, float(clip.y + clip.h));
+    }
+    // A box without area covers no pixel either.
+    return maxX <= left || minX >= right || maxY <= top || minY >= bottom || maxX <= minX ||
+           maxY <= minY;
 }
 
 void SdlRenderer::pushClip(Rect designRect) {

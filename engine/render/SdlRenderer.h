@@ -11,10 +11,14 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
 struct SDL_Vertex;
+struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Color;
 
 namespace engine {
 
-// Draws with an SDL_Renderer: a window's, or the software renderer on an RGBA32 surface.
+// Draws with an SDL_Renderer: a window's, or the software renderer on an ARGB8888 surface.
 class SdlRenderer : public Renderer {
   public:
     // The window must outlive the renderer. Null (and an SDL log line) on failure.
@@ -46,6 +50,21 @@ class SdlRenderer : public Renderer {
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target);
     Vec2 toPixels(Vec2 design) const;
     PixelClip toPixelRect(Rect design) const;
+    // Whether a pixel bounding box misses both the frame and the clip in force.
+    bool outsideFrame(float minX, float minY, float maxX, float maxY) const;
+    // An offscreen copy faded by its alpha and otherwise untinted, one texel to a pixel, drawn
+    // here: SDL's blitter for faded copies costs several times its plain one. False: SDL draws.
+    bool drawFaded(const Texture* picture, SDL_Texture* upload, const SDL_Rect& source,
+                   const SDL_FRect& destination, int flip, SDL_Color colour);
+    // Whether it lies wholly inside both.
+    bool insideFrame(float minX, float minY, float maxX, float maxY) const;
+    // A picture drawn flipped or scaled, made once at that size and flip and kept with the
+    // picture, so that each frame copies it one texel to a pixel; null to draw it as it is.
+    SDL_Texture* preparedCopy(const Texture* picture, SDL_Texture* upload, const SDL_Rect& source,
+                              const SDL_FRect& destination, int flip);
+
+    // Sizes of one picture kept ready beside its upload; an animated scale would make more.
+    static constexpr int kPreparedCopiesPerPicture = 4;
     void applyClip();
 
     SDL_Renderer* renderer_ = nullptr;

@@ -44,19 +44,31 @@ int Texture::width() const { return surface_->w; }
 
 int Texture::height() const { return surface_->h; }
 
-SDL_Texture* Texture::copyFor(const std::shared_ptr<void>& owner) const {
+namespace {
+
+bool sameOwner(const std::weak_ptr<void>& a, const std::shared_ptr<void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a) && !a.expired();
+}
+
+}  // namespace
+
+SDL_Texture* Texture::copyFor(const std::shared_ptr<void>& owner, const CopyKind& kind) const {
     for (const auto& copy : copies_) {
-        if (!copy.owner.owner_before(owner) && !owner.owner_before(copy.owner) &&
-            !copy.owner.expired()) {
-            return copy.texture;
-        }
+        if (copy.kind == kind && sameOwner(copy.owner, owner)) return copy.texture;
     }
     return nullptr;
 }
 
-void Texture::keepCopy(const std::shared_ptr<void>& owner, SDL_Texture* copy) const {
+void Texture::keepCopy(const std::shared_ptr<void>& owner, SDL_Texture* copy,
+                       const CopyKind& kind) const {
     std::erase_if(copies_, [](const RendererCopy& c) { return c.owner.expired(); });
-    copies_.push_back({owner, copy});
+    copies_.push_back({owner, copy, kind});
+}
+
+int Texture::copyCount(const std::shared_ptr<void>& owner) const {
+    return static_cast<int>(
+        std::count_if(copies_.begin(), copies_.end(),
+                      [&](const RendererCopy& c) { return sameOwner(c.owner, owner); }));
 }
 
 }  // namespace engine

@@ -10,6 +10,15 @@ struct SDL_Texture;
 
 namespace engine {
 
+// Which upload of a texture a renderer keeps: the picture as it is (all zero), or a part of it
+// already flipped and scaled to a size the renderer keeps drawing it at.
+struct TextureCopyKind {
+    int x = 0, y = 0, w = 0, h = 0;  // the part of the picture
+    int width = 0, height = 0;       // the size drawn
+    int flip = 0;                    // SDL_RendererFlip
+    bool operator==(const TextureCopyKind&) const = default;
+};
+
 // A decoded picture: an RGBA32 SDL surface (bytes R, G, B, A in memory, straight alpha).
 // Held by std::shared_ptr: the TextureCache and every sprite showing it share one object.
 // Each renderer that draws it keeps its own upload here, made on first draw and released with
@@ -35,10 +44,15 @@ class Texture {
     // The pixels, RGBA32, top-left origin. Owned by the texture.
     SDL_Surface* surface() const { return surface_; }
 
+    using CopyKind = TextureCopyKind;
+
     // For renderers: the upload made by the renderer whose liveness token is `owner`, or null.
-    SDL_Texture* copyFor(const std::shared_ptr<void>& owner) const;
+    SDL_Texture* copyFor(const std::shared_ptr<void>& owner, const CopyKind& kind = {}) const;
     // For renderers: keeps an upload; it is destroyed with the texture while its owner lives.
-    void keepCopy(const std::shared_ptr<void>& owner, SDL_Texture* copy) const;
+    void keepCopy(const std::shared_ptr<void>& owner, SDL_Texture* copy,
+                  const CopyKind& kind = {}) const;
+    // For renderers: how many uploads the owner keeps here.
+    int copyCount(const std::shared_ptr<void>& owner) const;
 
   private:
     explicit Texture(SDL_Surface* surface);
@@ -46,6 +60,7 @@ class Texture {
     struct RendererCopy {
         std::weak_ptr<void> owner;
         SDL_Texture* texture = nullptr;
+        CopyKind kind;
     };
 
     SDL_Surface* surface_ = nullptr;
