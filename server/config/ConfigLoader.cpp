@@ -12,6 +12,7 @@
 
 #include "protocol/JsonReader.h"
 #include "server/config/ConfigSection.h"
+#include "server/config/SocialConfig.h"
 #include "server/config/ValueChecks.h"
 
 namespace server {
@@ -154,6 +155,7 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
     section.whole("request_burst", play.requestBurst, 1, 100'000);
     section.rate("requests_per_second", play.requestsPerSecond, 0.1, 100'000);
     section.whole("login_alert_grace_ms", play.loginAlertGraceMs, 0, 60'000);
+    section.whole("seat_grace_ms", play.seatGraceMs, 0, 600'000);
     section.whole("max_property_count", play.maxPropertyCount, 1, 1024);
     section.whole("max_property_bytes", play.maxPropertyBytes, 16, 64 * 1024);
     section.whole("max_name_bytes", play.maxNameBytes, 11, 1024);
@@ -290,8 +292,13 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
     readPlay(root.object("play"), config.game, config.geoIpDatabase);
     readStore(root.object("store"), config.store, baseFolder);
     readCluster(root.object("cluster"), config.cluster);
+    readSocial(root.object("social"), config.social, config.game, baseFolder);
     if (!error && config.store.engine == "postgresql" && config.cluster.node.empty())
         root.fail("cluster.node", "must name this node when store.engine is postgresql");
+    // Nodes share their accounts and ledger through PostgreSQL; each its own SQLite file would
+    // give one player different coins on each node.
+    if (!error && config.cluster.enabled() && config.store.engine != "postgresql")
+        root.fail("cluster.redis_host", "needs store.engine postgresql, shared by every node");
     std::string level;
     root.text("log_level", level, [&](const std::string& name) -> std::string {
         if (!parseLogLevel(name, config.logLevel))
