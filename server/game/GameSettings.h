@@ -66,6 +66,10 @@ struct GameSettings {
     // before the server closes it.
     int loginAlertGraceMs = 2000;
 
+    // A connection lost during a running match keeps its seat this long for the same account
+    // to sign up again and play on; its turns time out meanwhile. 0: the seat leaves at once.
+    int seatGraceMs = 60000;
+
     // Bounds that keep one client from growing the server's memory.
     std::size_t maxPropertyCount = 32;
     std::size_t maxPropertyBytes = 256;

@@ -160,7 +160,8 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
         userOfConnection_.erase(old);
         core_.bindSession(old, {}, {});
         --core_.signedUp;
-        leaveAllRooms(existing->second);
+        // A running match's seat passes to the new connection (below) instead of leaving.
+        dropFromRooms(existing->second);
         logInfo(kArea, "account " + account.id + " signed up again; older connection closes");
         Outbox& outbox = core_.outbox;
         auto timer = std::make_shared<std::unique_ptr<GameClock::Timer>>();
@@ -232,6 +233,7 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
         self->core_.send(connection, "SIGNUP", data);
         self->core_.send(connection, "CC", country);
         logInfo(kArea, "signed up " + id);
+        self->rejoinRooms(id, connection);
     };
     if (bonus.bonusDay == 0) return answer();
     BonusCredit credit;
@@ -763,9 +765,23 @@ void Lobby::connectionGone(ConnectionId connection) {
         --core_.signedUp;
         if (user == users_.end() || user->second.connection != connection) return;
         user->second.connection = 0;
-        leaveAllRooms(user->second);
+        dropFromRooms(user->second);
         forgetIfIdle(user->first);
     });
+}
+
+void Lobby::dropFromRooms(User& user) {
+    for (const std::string& roomId : user.rooms) {
+        if (auto room = core_.findRoom(roomId)) room->connectionLost(user.account.id);
+    }
+}
+
+void Lobby::rejoinRooms(const std::string& userId, ConnectionId connection) {
+    auto user = users_.find(userId);
+    if (user == users_.end() || user->second.connection != connection) return;
+    for (const std::string& roomId : user->second.rooms) {
+        if (auto room = core_.findRoom(roomId)) room->rejoin(userId, connection, user->second.peer);
+    }
 }
 
 // ---- the ledger ---------------------------------------------------------------------------

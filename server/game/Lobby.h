@@ -80,6 +80,10 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
 
     std::shared_ptr<Room> openRoom(struct RoomSetup setup);
     void leaveAllRooms(User& user);
+    // A lost connection: running matches keep the seat away for a while, other rooms are left.
+    void dropFromRooms(User& user);
+    // After a sign-up: seats kept away for this account are taken back.
+    void rejoinRooms(const std::string& userId, ConnectionId connection);
     bool validFee(std::int64_t fee) const;
     void refreshAccount(const std::string& userId);
     // The cached figures follow every ledger change as it is handed to the store.

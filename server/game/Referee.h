@@ -45,6 +45,12 @@ class Referee {
     std::optional<int> removeSeat(int seat);
 
     int seatToMove() const { return state_.turn; }
+    // The server's roll of the seat to move while it waits for its evaluation ("evaluate") or
+    // its pick ("pick"); 0 before the roll ("roll").
+    int pendingNumber() const { return phase_ == Phase::roll ? 0 : number_; }
+    const char* phaseName() const {
+        return phase_ == Phase::roll ? "roll" : phase_ == Phase::evaluate ? "evaluate" : "pick";
+    }
     int seatsInPlay() const;
     int onlySeatLeft() const;  // the one seat still in play, or -1
     const rules::MatchState& state() const { return state_; }

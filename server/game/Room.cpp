@@ -15,13 +15,6 @@ constexpr const char* kArea = "game";
 Room::Room(ServiceCore& core, RoomSetup setup)
     : core_(core), setup_(std::move(setup)), strand_(boost::asio::make_strand(core.io)) {}
 
-template <class F>
-void Room::onStrand(F&& f) {
-    boost::asio::post(strand_, [self = shared_from_this(), f = std::forward<F>(f)]() mutable {
-        if (!self->closed_) f();
-    });
-}
-
 // ---- membership ---------------------------------------------------------------------------
 
 void Room::join(JoinAsk ask) {
@@ -32,6 +25,7 @@ void Room::join(JoinAsk ask) {
         }
         if (Member* already = memberOf(ask.userId)) {
             // The same user again (a second device took over): the newest connection speaks.
+            if (already->away) comeBack(*already, ask.connection);
             already->connection = ask.connection;
             toOne(ask.connection, ask.replyCode, snapshot());
             core_.lobby->joinFinished(std::move(ask), JoinOutcome::joined);
@@ -66,7 +60,7 @@ void Room::join(JoinAsk ask) {
         picojson::value arrival = seatRecord(member);
         std::vector<ConnectionId> others;
         for (const Member& m : members_) {
-            if (m.userId != member.userId) others.push_back(m.connection);
+            if (m.userId != member.userId && !m.away) others.push_back(m.connection);
         }
         if (!others.empty()) {
             core_.eventsOut += others.size();
@@ -79,29 +73,33 @@ void Room::join(JoinAsk ask) {
 }
 
 void Room::leave(std::string userId) {
-    onStrand([this, userId = std::move(userId)] {
-        Member* member = memberOf(userId);
-        if (!member) return;
-        const Member gone = *member;
-        picojson::object data;
-        data["sno"] = jsonNumber(gone.seat == 0 ? -1 : gone.seat);
-        data["id"] = jsonText(gone.userId);
-        toAll("RU", picojson::value(data));  // the leaver hears it too
-        members_.erase(members_.begin() + (member - members_.data()));
-        rematchReplies_.erase(userId);
-        core_.lobby->memberLeft(setup_.id, userId);
-        if (match_ && gone.seat > 0) removeFromMatch(gone);
-        if (members_.empty()) {
-            closed_ = true;
-            timer_.reset();
-            if (match_) {
-                logWarning(kArea, "room " + setup_.id + " emptied during its match; pot " +
-                                      match_->potId + " stays open");
-                --core_.matchesRunning;
-            }
+    onStrand([this, userId = std::move(userId)] { leaveNow(userId); });
+}
+
+void Room::leaveNow(const std::string& userId) {
+    Member* member = memberOf(userId);
+    if (!member) return;
+    const Member gone = *member;
+    graces_.erase(userId);
+    picojson::object data;
+    data["sno"] = jsonNumber(gone.seat == 0 ? -1 : gone.seat);
+    data["id"] = jsonText(gone.userId);
+    toAll("RU", picojson::value(data));  // the leaver hears it too
+    members_.erase(members_.begin() + (member - members_.data()));
+    rematchReplies_.erase(userId);
+    core_.lobby->memberLeft(setup_.id, userId);
+    if (match_ && gone.seat > 0) removeFromMatch(gone);
+    if (members_.empty()) {
+        closed_ = true;
+        timer_.reset();
+        graces_.clear();
+        if (match_) {
+            logWarning(kArea, "room " + setup_.id + " emptied during its match; pot " +
+                                  match_->potId + " stays open");
+            --core_.matchesRunning;
         }
-        report();
-    });
+    }
+    report();
 }
 
 void Room::removeFromMatch(const Member& member) {
@@ -456,12 +454,15 @@ void Room::endMatch(int winnerSeat) {
     timer_.reset();
     ++timerSerial_;
     report();
+    // Nothing is left to come back to: away seats leave once the payout is on its way.
+    onStrand([this] { leaveAwayMembers(); });
 }
 
 void Room::stop() {
     onStrand([this] {
         timer_.reset();
         ++timerSerial_;
+        graces_.clear();
     });
 }
 
@@ -477,6 +478,7 @@ picojson::value Room::seatRecord(const Member& member) const {
     record["ip"] = jsonText(member.peer.ip);
     record["port"] = jsonNumber(member.peer.port);
     record["sno"] = jsonNumber(member.seat);
+    if (member.away) record["away"] = jsonNumber(1);
     return picojson::value(record);
 }
 
@@ -522,7 +524,9 @@ picojson::value Room::snapshot() const {
 void Room::toAll(std::string_view code, const picojson::value& data) {
     std::vector<ConnectionId> to;
     to.reserve(members_.size());
-    for (const Member& m : members_) to.push_back(m.connection);
+    for (const Member& m : members_) {
+        if (!m.away) to.push_back(m.connection);
+    }
     if (to.empty()) return;
     core_.eventsOut += to.size();
     core_.outbox.sendMany(to, sealEvent(core_.settings.cipherKey, code, data));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -34,6 +35,12 @@ class Room : public std::enable_shared_from_this<Room> {
 
     void join(JoinAsk ask);
     void leave(std::string userId);
+    // The user's connection is gone (not a "RU"): a seat in the running match stays away for
+    // the grace time; anything else leaves at once.
+    void connectionLost(std::string userId);
+    // The same account signed up again on `connection`: an away seat is taken back and gets
+    // the match as the referee holds it ("REJOIN").
+    void rejoin(std::string userId, ConnectionId connection, PeerAddress peer);
     // A request that names this room, from `connection` signed up as `userId`.
     void handle(ConnectionId connection, std::string userId, Request request);
     // The service stops: no more timers.
@@ -47,6 +54,7 @@ class Room : public std::enable_shared_from_this<Room> {
         PeerAddress peer;
         int seat = 0;  // 1..maxUser; 0 for a user without a seat
         TokenBucket messages{5, 1.0};
+        bool away = false;  // connection lost in the match; connection is 0 meanwhile
     };
     struct Match {
         std::string potId;
@@ -66,6 +74,7 @@ class Room : public std::enable_shared_from_this<Room> {
     void relay(Member& sender, const Request& request);
     void startGame(Member& sender);
     void move(Member& sender, const rapidjson::Value& data);
+    void leaveNow(const std::string& userId);
     void takeSeat(Member& member);
     void giveUpSeat(Member& member);
 
@@ -77,6 +86,14 @@ class Room : public std::enable_shared_from_this<Room> {
     void endMatch(int winnerSeat);
     void announceTurn(int mover, int next);
     void removeFromMatch(const Member& member);
+
+    // Away seats.
+    void goAway(Member& member);
+    void comeBack(Member& member, ConnectionId connection);
+    void graceOver(const std::string& userId, std::uint64_t serial);
+    void leaveAwayMembers();
+    void pushAway(const Member& member, bool away);
+    picojson::value rejoinState(const Member& member) const;
 
     // Out.
     picojson::value seatRecord(const Member& member) const;
@@ -106,6 +123,19 @@ class Room : public std::enable_shared_from_this<Room> {
     bool closed_ = false;
     std::unique_ptr<GameClock::Timer> timer_;
     std::uint64_t timerSerial_ = 0;
+    struct Grace {
+        std::unique_ptr<GameClock::Timer> timer;
+        std::uint64_t serial = 0;
+    };
+    std::map<std::string, Grace> graces_;  // by user id, for away seats
+    std::uint64_t graceSerial_ = 0;
 };
+
+template <class F>
+void Room::onStrand(F&& f) {
+    boost::asio::post(strand_, [self = shared_from_this(), f = std::forward<F>(f)]() mutable {
+        if (!self->closed_) f();
+    });
+}
 
 }  // namespace server

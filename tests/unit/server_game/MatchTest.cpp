@@ -201,8 +201,9 @@ TEST(Leaving, ALeaverLosesAndTheLastPlayerLeftWinsThePot) {
     EXPECT_EQ(pt->text("ms"), "");
     EXPECT_EQ(pt->number("nturn"), 2);
     EXPECT_EQ(h.store.accounts.at(t.ids[0]).figures.totalLose, 1);
-    // Seat 3's connection drops: seat 2 wins three fees.
+    // Seat 3's connection drops and does not come back: seat 2 wins three fees.
     h.disconnect(t.connections[2]);
+    h.advance(std::chrono::milliseconds(h.settings.seatGraceMs));
     EXPECT_EQ(h.store.accounts.at(t.ids[1]).figures.coins, afterFee + 300);
     EXPECT_EQ(h.store.accounts.at(t.ids[1]).figures.totalWin, 1);
     EXPECT_EQ(h.store.accounts.at(t.ids[2]).figures.totalLose, 1);
