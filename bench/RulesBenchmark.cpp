@@ -47,6 +47,7 @@ void computerChoice(benchmark::State& state) {
 }
 BENCHMARK(computerChoice);
 
+// range(0) seats in play; range(1) 1 checks every move as the tests do, 0 only plays.
 void wholeMatch(benchmark::State& state) {
     const rules::SeatFlags seats = state.range(0) == 2 ? rules::SeatFlags{true, true, false, false}
                                    : state.range(0) == 3 ? rules::SeatFlags{true, true, true, false}
@@ -55,7 +56,8 @@ void wholeMatch(benchmark::State& state) {
     long moves = 0;
     for (auto _ : state) {
         const sim::SimMatchResult match =
-            sim::playMatch(seats, sim::matchGeneratorState(1, index++));
+            sim::playMatch(seats, sim::matchGeneratorState(1, index++), sim::kDefaultRollCap,
+                           state.range(1) ? sim::Checking::on : sim::Checking::off);
         moves += match.moves;
         benchmark::DoNotOptimize(match.winner);
     }
@@ -63,7 +65,10 @@ void wholeMatch(benchmark::State& state) {
     state.counters["moves_per_match"] =
         benchmark::Counter(static_cast<double>(moves) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(wholeMatch)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(wholeMatch)
+    ->ArgNames({"seats", "checked"})
+    ->ArgsProduct({{2, 3, 4}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
