@@ -114,6 +114,12 @@ void GameService::stop(std::function<void()> done) {
     });
 }
 
+void GameService::setCluster(ClusterHooks* hooks) { impl_->core().cluster = hooks; }
+
+void GameService::signedUpElsewhere(std::string userId) {
+    impl_->core().lobby->signedUpElsewhere(std::move(userId));
+}
+
 GameCounters GameService::counters() const {
     ServiceCore& core = impl_->core();
     GameCounters c;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/game/ClusterHooks.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameSettings.h"
 #include "server/store/Store.h"
@@ -50,6 +51,12 @@ class GameService : public EventSink {
     void stop(std::function<void()> done);
 
     GameCounters counters() const;
+
+    // Several nodes: `hooks` hears of sign-ups, codes and rooms (set before start()); and the
+    // same account signed up on another node, so this node's connection of it is told and
+    // closed as for a second sign-up here.
+    void setCluster(ClusterHooks* hooks);
+    void signedUpElsewhere(std::string userId);
 
     void onConnected(ConnectionId connection, const PeerAddress& peer) override;
     void onEvent(ConnectionId connection, std::string_view name, std::string argument) override;

@@ -201,6 +201,7 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
         ++core_.signedUp;
     }
     userOfConnection_[connection] = account.id;
+    if (core_.cluster) core_.cluster->signedUp(account.id);
     core_.bindSession(connection, account.id, deviceId);
 
     picojson::object data;
@@ -445,6 +446,7 @@ void Lobby::signOut(ConnectionId connection, const ServiceCore::Admission& who,
         auto user = users_.find(bound->second);
         if (user != users_.end() && user->second.connection == connection) {
             user->second.connection = 0;
+            if (core_.cluster) core_.cluster->signedOff(user->first);
             leaveAllRooms(user->second);
         }
         userOfConnection_.erase(bound);
@@ -539,6 +541,7 @@ std::shared_ptr<Room> Lobby::openRoom(RoomSetup setup) {
     summary.mode = setup.properties["m"];
     summaries_[setup.id] = summary;
     if (!setup.code.empty()) roomOfCode_[setup.code] = setup.id;
+    if (core_.cluster) core_.cluster->roomChanged(summary);
     return room;
 }
 
@@ -615,10 +618,13 @@ void Lobby::createRoom(ConnectionId connection, const std::string& self, const R
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     std::string code;
+    const std::string roomId = newId();
     for (std::size_t length = 6; length <= 8 && code.empty(); ++length) {
         for (int tries = 0; tries < 20; ++tries) {
             std::string candidate = prefix + randomCodeCharacters(length - prefix.size());
-            if (!roomOfCode_.count(candidate)) {
+            // Unique among this node's rooms and, with several nodes, among all of theirs.
+            if (!roomOfCode_.count(candidate) &&
+                (!core_.cluster || core_.cluster->reserveCode(candidate, roomId))) {
                 code = candidate;
                 break;
             }
@@ -627,7 +633,7 @@ void Lobby::createRoom(ConnectionId connection, const std::string& self, const R
     if (code.empty()) return refuse("no free room code");
     ask.properties["user_id"] = self;
     RoomSetup setup;
-    setup.id = newId();
+    setup.id = roomId;
     setup.code = code;
     setup.isPublic = false;
     setup.maxUser = ask.maxUser;
@@ -706,6 +712,7 @@ void Lobby::roomChanged(RoomSummary summary) {
 }
 
 void Lobby::applySummary(RoomSummary summary) {
+    if (core_.cluster) core_.cluster->roomChanged(summary);
     if (summary.closed) {
         summaries_.erase(summary.id);
         reserved_.erase(summary.id);
@@ -765,6 +772,7 @@ void Lobby::connectionGone(ConnectionId connection) {
         --core_.signedUp;
         if (user == users_.end() || user->second.connection != connection) return;
         user->second.connection = 0;
+        if (core_.cluster) core_.cluster->signedOff(user->first);
         dropFromRooms(user->second);
         forgetIfIdle(user->first);
     });
@@ -904,6 +912,29 @@ void Lobby::refreshAccount(const std::string& userId) {
                 }
             });
         });
+}
+
+void Lobby::signedUpElsewhere(std::string userId) {
+    onStrand([this, userId = std::move(userId)] {
+        auto user = users_.find(userId);
+        if (user == users_.end() || user->second.connection == 0) return;
+        const ConnectionId old = user->second.connection;
+        core_.send(old, "LOGIN_ALERT", emptyObject());
+        userOfConnection_.erase(old);
+        core_.bindSession(old, {}, {});
+        --core_.signedUp;
+        user->second.connection = 0;
+        leaveAllRooms(user->second);
+        logInfo(kArea, "account " + userId + " signed up on another node; its connection closes");
+        Outbox& outbox = core_.outbox;
+        auto timer = std::make_shared<std::unique_ptr<GameClock::Timer>>();
+        *timer = core_.clock.after(std::chrono::milliseconds(core_.settings.loginAlertGraceMs),
+                                   [&outbox, old, timer]() mutable {
+                                       outbox.close(old, "signed up elsewhere");
+                                       timer.reset();
+                                   });
+        forgetIfIdle(userId);
+    });
 }
 
 void Lobby::stop() {

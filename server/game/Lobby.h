@@ -41,6 +41,8 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void recordLeaver(LeaverLoss loss);
 
     void stop();
+    // The account signed up on another node: its connection here is told and closed.
+    void signedUpElsewhere(std::string userId);
 
   private:
     struct Computer {

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/game/ClusterHooks.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameSettings.h"
 #include "server/game/TokenBucket.h"
@@ -58,6 +59,7 @@ struct ServiceCore {
     Strand lobbyStrand;
     std::shared_ptr<Lobby> lobby;
     std::atomic<bool> stopping{false};
+    ClusterHooks* cluster = nullptr;  // several nodes: set before start, else none
 
     std::atomic<std::uint64_t> connections{0}, signedUp{0}, rooms{0}, matchesRunning{0},
         eventsIn{0}, eventsOut{0};

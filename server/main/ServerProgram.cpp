@@ -19,6 +19,7 @@
 #include "server/log/Log.h"
 #include "server/main/HealthRoutes.h"
 #include "server/main/SinkRelay.h"
+#include "server/cluster/Cluster.h"
 #include "server/main/StoreChoice.h"
 #include "server/transport/Transport.h"
 
@@ -161,10 +162,25 @@ int runServer(const CommandLine& line) {
     HealthRoutes health([&] { return transportSeen ? transportSeen->stats() : TransportStats{}; },
                         [&] { return gameSeen ? gameSeen->counters() : GameCounters{}; });
     Transport transport(io, config.transport, relay, {&health});
-    GameService game(config.game, store, transport.outbox(), io);
+    // Several nodes: the cluster stands between the transport and the game both ways.
+    std::unique_ptr<Cluster> cluster;
+    if (config.cluster.enabled())
+        cluster = std::make_unique<Cluster>(config.cluster, config.game.cipherKey,
+                                            transport.outbox());
+    GameService game(config.game, store, cluster ? *cluster : transport.outbox(), io);
     transportSeen = &transport;
     gameSeen = &game;
-    relay.setTarget(&game);
+    if (cluster) {
+        game.setCluster(cluster.get());
+        std::string problem = cluster->start(game);
+        if (!problem.empty()) {
+            logError("server", problem);
+            return 1;
+        }
+        relay.setTarget(cluster.get());
+    } else {
+        relay.setTarget(&game);
+    }
 
     std::promise<int> refunds;
     game.start([&](int count) { refunds.set_value(count); });
@@ -203,6 +219,7 @@ int runServer(const CommandLine& line) {
     for (unsigned i = 1; i < threads; ++i) pool.emplace_back([&io] { io.run(); });
     io.run();
     for (std::thread& thread : pool) thread.join();
+    if (cluster) cluster->stop();
     logInfo("server", "stopped");
     return 0;
 }
