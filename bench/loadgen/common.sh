@@ -110,3 +110,19 @@ metric() {
           cat <&3)" || return 1
   sed -n "s/^$1 \([0-9]*\).*/\1/p" <<<"$body" | head -n 1
 }
+
+# pick_cpus SERVER LOADGEN: sets server_cpus to the last SERVER cores and loadgen_cpus to the
+# LOADGEN cores before them (SERVER_CPUS and LOADGEN_CPUS in the environment win). On a machine
+# with fewer cores the two share them, which the figures then say.
+pick_cpus() {
+  local cores first
+  cores="$(nproc)"
+  if [ "$cores" -ge "$(($1 + $2))" ]; then
+    first=$((cores - $1))
+    server_cpus="${SERVER_CPUS:-$first-$((cores - 1))}"
+    loadgen_cpus="${LOADGEN_CPUS:-$((first - $2))-$((first - 1))}"
+  else
+    server_cpus="${SERVER_CPUS:-0-$(($1 < cores ? $1 - 1 : cores - 1))}"
+    loadgen_cpus="${LOADGEN_CPUS:-0-$((cores - 1))}"
+  fi
+}
