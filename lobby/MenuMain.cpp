@@ -72,7 +72,9 @@ MenuMain::MenuMain() {
 }
 
 MenuMain::~MenuMain() {
-    if (menuMainObject == this) menuMainObject = nullptr;
+    if (menuMainObject != this) return;
+    removeNativeHandlers();
+    menuMainObject = nullptr;
 }
 
 engine::Vec2 MenuMain::centre() const {
@@ -154,7 +156,16 @@ void MenuMain::onKeyReleased(engine::KeyCode key) {
         closeRoomChoice();
         return;
     }
-    if (anyOnlineOverlayShown()) return;  // the profile and notification panels close themselves
+    if (isProfileOpen) {
+        isProfileOpen = false;
+        profileLayer->setVisible(false);
+        return;
+    }
+    if (isProfileEditOpen) {
+        closeProfileEditor();
+        return;
+    }
+    if (anyOnlineOverlayShown()) return;
     isBusy = true;
     if (GameController::getInstance()->isOnline) {
         scheduleOnce(

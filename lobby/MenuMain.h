@@ -19,6 +19,7 @@ class Node;
 class Scene;
 class Sprite;
 class TextField;
+class Texture;
 }  // namespace engine
 
 // Scene 2, the lobby. Offline ("Local" and "AI") it holds only the local match setup: player
@@ -68,6 +69,29 @@ class MenuMain : public SceneLayer {
     void createDeleteRoomIns();
     void roomDeleteOkBtnCallBack(engine::Button* sender);
 
+    // Bonuses (MenuMainBonuses.cpp).
+    void createDailyBonus();
+    void createRewardVideoBonus();
+    void getBonusCallBack(engine::Button* sender);
+    void coinAnimation(int amount);
+    void closeBonusLayer(float);
+    void videoBtnCallBack(engine::Button* sender);
+    void enableRewardedBtn();
+    void addVideoChips();
+    void loadVideoAds();
+    void updateVideoBtnTimer(float);
+
+    // Profile and avatar (MenuMainProfile.cpp).
+    void createProfileLayer();
+    void createProfileEditLayer();
+    void profileImg(engine::Button* sender);
+    void editBtnCallBack(engine::Button* sender);
+    void saveBtnCallBack(engine::Button* sender);
+    void profileChoiceCallBack(engine::Button* sender);
+    void openCameraCallBack(engine::Button* sender);
+    void openGalleryCallBack(engine::Button* sender);
+    void showAvatar(engine::Node* sender);
+
     void onGetUserInfo(int err, const rapidjson::Value& document);
     void onCountryCode(int err, const rapidjson::Value& document);
     void onDisconnectUser(int err);
@@ -85,6 +109,13 @@ class MenuMain : public SceneLayer {
     int selectedRoomIndex() const { return selectedRoom; }
     bool colorPopupOpen() const { return isColorPopupOpen; }
     bool busy() const { return isBusy; }
+    bool videoBonusOpen() const { return isVideoBonusOpen; }
+    bool profileOpen() const { return isProfileOpen; }
+    bool profileEditOpen() const { return isProfileEditOpen; }
+    int videoMinutesLeft() const { return videoMinutes; }
+    int videoSecondsLeft() const { return videoSeconds; }
+    int pickedAvatarNumber() const { return pickedAvatar; }
+    int savedAvatarNumber() const { return savedAvatar; }
     int rowSeat(int row) const { return rowColor[row]; }
     engine::TextField* nameField(int row) const { return nameFields[row]; }
     engine::Button* colorButton(int row) const { return colorButtons[row]; }
@@ -110,6 +141,19 @@ class MenuMain : public SceneLayer {
     void showSetupMessage(const std::string& text);
     void leaveToStartMenu();
     engine::Vec2 centre() const;
+    engine::Button* fillBonusPopup(engine::Layer& layer, const std::string& title, int amount,
+                                   const std::string& buttonName);
+    void setUpVideoBonusTimer();
+    void startVideoPulse();
+    void restartCountdown();
+    void registerNativeHandlers();
+    void removeNativeHandlers();
+    // The coin labels of the top bar and of the profile panel.
+    void showCoins();
+    void showOwnPicture(const std::shared_ptr<engine::Texture>& picture);
+    void showAvatarPicture(const std::string& file);
+    void showStatistics();
+    void closeProfileEditor();
 
     // Overlay flags of the online lobby; all stay false offline.
     bool isProfileOpen = false;
@@ -158,6 +202,27 @@ class MenuMain : public SceneLayer {
     engine::Label* roomNoticeLabel = nullptr;
 
     engine::Layer* dailyBonusLayer = nullptr;
+    engine::Button* dailyCollectButton = nullptr;
+    engine::Layer* videoBonusLayer = nullptr;
+    engine::Button* videoCollectButton = nullptr;
+    engine::Sprite* coinIcon = nullptr;
+    int videoMinutes = 0;
+    int videoSeconds = 0;
+
+    // The profile panel and its editor.
+    engine::Layer* profileLayer = nullptr;
+    engine::Layer* profileEditLayer = nullptr;
+    engine::Button* profileAvatar = nullptr;
+    engine::Button* editAvatar = nullptr;
+    engine::Label* profileNameLabel = nullptr;
+    engine::Sprite* profileFlag = nullptr;
+    engine::Button* editButton = nullptr;
+    engine::TextField* profileNameField = nullptr;
+    engine::Sprite* avatarFrame = nullptr;
+    std::array<engine::Button*, 6> avatarChoices{};
+    std::array<engine::Label*, 7> statValues{};
+    int pickedAvatar = 0;
+    int savedAvatar = 0;
     engine::Layer* setupLayer = nullptr;
     engine::Layer* colorPopupLayer = nullptr;
     engine::Button* playButton = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/ui/TextField.h"
 #include "lobby/MenuMain.h"
 #include "online/SEngineIO.h"
+#include "platform/Extras.h"
 
 using scenewidgets::addButton;
 using scenewidgets::addSprite;
@@ -41,8 +42,14 @@ void MenuMain::buildOnlineLobby() {
     if (gc->previousScene == 5) SEngineIO::getInstance()->leaveRoom();
 
     createLoadingLayer(0);
+    setUpVideoBonusTimer();
+    if (gc->dailyBonusDay != 0 || gc->fbBonus != 0) createDailyBonus();
     selectRoom();
     createOnlinePopup(0);
+    createRewardVideoBonus();
+    registerNativeHandlers();
+    // A video reported ready while no lobby was live went unheard: ask the host again.
+    if (!gc->getBoolForKey("isVideoLoaded", false)) gc->getExtras()->loadAds(3);
 
     const engine::Vec2 c = centre();
     const bool quickMatch = gc->getStringForKey("playWith", "") == "Guest";
@@ -64,7 +71,8 @@ void MenuMain::createOnlinePopup(float) {
     engine::Sprite* hud = addSprite(*this, "hud.png", {c.x, top - 60}, 1);
     engine::Sprite* coinPanel = addSprite(*this, "hubCoinBg.png", {c.x + 230, top - 60}, 2);
     const engine::Size coinPanelSize = scenewidgets::drawnSize(*coinPanel);
-    addSprite(*this, "coinImg.png", {c.x + 230 - coinPanelSize.width / 2, top - 60}, 3);
+    coinIcon =
+        addSprite(*this, "coinImg.png", {c.x + 230 - coinPanelSize.width / 2, top - 60}, 3);
     auto coins = scenewidgets::makeOutlinedLabel(getChipsFormat(false, gc->coins), 32);
     coins->setAnchorPoint({0, 0.5f});
     coins->setPosition(c.x + 230 - coinPanelSize.width / 2 + 30, top - 60);
@@ -74,7 +82,9 @@ void MenuMain::createOnlinePopup(float) {
     addSprite(*this, "profilePhotoBg.png", {c.x - 300, top - 60}, 2);
     const std::string avatar =
         engine::Director::instance().files().exists(avatarFile()) ? avatarFile() : "avtar_box.png";
-    avatarButton = addButton(*this, avatar, {c.x - 300, top - 60}, 0, nullptr, "lobbyAvatar");
+    avatarButton = addButton(
+        *this, avatar, {c.x - 300, top - 60}, 0, [this](engine::Button* b) { profileImg(b); },
+        "lobbyAvatar");
     avatarButton->setScale(0.7f);
     avatarButton->setLocalZOrder(3);
 
@@ -109,12 +119,14 @@ void MenuMain::createOnlinePopup(float) {
     notificationButton->setVisible(false);
     notificationButton->setEnabled(false);
 
-    videoButton =
-        addButton(*this, "videoBtn.png", {c.x + 290, c.y + 475}, 0, nullptr, "lobbyVideo");
+    videoButton = addButton(
+        *this, "videoBtn.png", {c.x + 290, c.y + 475}, 0,
+        [this](engine::Button* b) { videoBtnCallBack(b); }, "lobbyVideo");
     videoButton->setScale(0.6f);
     videoButton->setOpacity(150);
     videoButton->setEnabled(false);
     videoButton->setLocalZOrder(2);
+    if (gc->getBoolForKey("isVideoLoaded", false) && gc->videoBonusTime == 0) startVideoPulse();
 
     createRoomButton = addButton(
         *this, "createRoomTxt.png", {c.x, c.y + 150}, 150,
@@ -187,6 +199,8 @@ void MenuMain::createOnlinePopup(float) {
     }
 
     nameLabel->setString(gc->getStringForKey("uName", ""));
+    createProfileLayer();
+    createProfileEditLayer();
     SEngineIO::getInstance()->getUserInfo(gc->getStringForKey("userID", ""));
     if (gc->previousScene == 5) hideLoadingLayer(0);
     createCodeDetailLayer();
@@ -280,9 +294,17 @@ void MenuMain::openCodeActionBtnCallBack(engine::Button* sender) {
 }
 
 void MenuMain::panelCloseCallBack(engine::Button*) {
-    if (!isRoomChoiceOpen) return;
-    GameController::getInstance()->playSFX(scenewidgets::kPressSound);
-    closeRoomChoice();
+    GameController* gc = GameController::getInstance();
+    if (isRoomChoiceOpen) {
+        gc->playSFX(scenewidgets::kPressSound);
+        closeRoomChoice();
+    } else if (isProfileOpen) {
+        gc->playSFX(scenewidgets::kPressSound);
+        isProfileOpen = false;
+        profileLayer->setVisible(false);
+    } else if (isProfileEditOpen) {
+        closeProfileEditor();
+    }
 }
 
 void MenuMain::showLobbyMessage(const std::string& text) {

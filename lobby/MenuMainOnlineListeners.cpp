@@ -16,6 +16,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TextField.h"
 #include "lobby/MenuMain.h"
 #include "online/JsonMember.h"
 #include "online/SEngineIO.h"
@@ -87,7 +88,7 @@ void MenuMain::createOnlineListeners() {
         }
         photoRetry.succeeded(id);
         if (id == GameController::getInstance()->getStringForKey("userID", ""))
-            showPhoto(*avatarButton, picture);
+            showOwnPicture(picture);
         hideLoadingLayer(0);
     };
     io->onJoinRoomDone = [this](int err, SEngineIO::roomInfo room, SEngineIO::Seats) {
@@ -185,9 +186,17 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
                 if (gc->fbBonus != 0) gc->coins -= gc->fbBonus;
             }
         }
-        coinLabel->setString(getChipsFormat(false, gc->coins));
+        showCoins();
         const std::string flag = flagFile(*data);
-        if (!flag.empty()) flagSprite->setTexture(flag);
+        if (!flag.empty()) {
+            flagSprite->setTexture(flag);
+            if (profileFlag != nullptr) profileFlag->setTexture(flag);
+        }
+        if (profileNameLabel != nullptr)
+            profileNameLabel->setString(gc->getStringForKey("connectAs", "") == "facebook"
+                                            ? gc->getStringForKey("facebookName", "")
+                                            : name);
+        if (profileNameField != nullptr) profileNameField->setText(name);
         if (auto xp = online::intMember(*data, "xp_points")) gc->xpPoints = *xp;
         if (auto level = online::intMember(*data, "level")) {
             gc->level = *level;
@@ -203,6 +212,7 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
         if (auto n = online::intMember(*data, "player_match_2")) gc->playerMatch2 = *n;
         if (auto n = online::intMember(*data, "player_match_3")) gc->playerMatch3 = *n;
         if (auto n = online::intMember(*data, "player_match_4")) gc->playerMatch4 = *n;
+        showStatistics();
     }
     SEngineIO::getInstance()->downloadProfilePhotoOf(ownId);
 }
@@ -212,5 +222,8 @@ void MenuMain::onCountryCode(int err, const rapidjson::Value& document) {
     const auto* data = online::findMember(document, "data");
     if (data == nullptr) return;
     const std::string flag = flagFile(*data);
-    if (!flag.empty()) flagSprite->setTexture(flag);
+    if (!flag.empty()) {
+        flagSprite->setTexture(flag);
+        if (profileFlag != nullptr) profileFlag->setTexture(flag);
+    }
 }
