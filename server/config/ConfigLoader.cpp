@@ -12,6 +12,7 @@
 
 #include "protocol/JsonReader.h"
 #include "server/config/ConfigSection.h"
+#include "server/config/SocialConfig.h"
 #include "server/config/ValueChecks.h"
 
 namespace server {
@@ -291,6 +292,7 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
     readPlay(root.object("play"), config.game, config.geoIpDatabase);
     readStore(root.object("store"), config.store, baseFolder);
     readCluster(root.object("cluster"), config.cluster);
+    readSocial(root.object("social"), config.social, config.game, baseFolder);
     if (!error && config.store.engine == "postgresql" && config.cluster.node.empty())
         root.fail("cluster.node", "must name this node when store.engine is postgresql");
     // Nodes share their accounts and ledger through PostgreSQL; each its own SQLite file would

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/config/ClusterSettings.h"
+#include "server/config/SocialSettings.h"
 #include "server/config/StoreSettings.h"
 #include "server/game/GameSettings.h"
 #include "server/log/Log.h"
@@ -18,6 +19,7 @@ struct ServerConfig {
     GameSettings game;  // the keys in it come from the file or the environment, never defaults
     StoreSettings store;
     ClusterSettings cluster;
+    SocialSettings social;
     unsigned ioThreads = 0;  // 0: one per core
     // Signs development Facebook tokens; empty: none are accepted.
     std::string developmentSecret;

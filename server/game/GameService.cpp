@@ -22,8 +22,8 @@ bool namesARoom(const std::string& code) {
 }
 
 bool isLobbyCode(const std::string& code) {
-    static const std::unordered_set<std::string> kLobbyCodes = {"SIGNUP", "GUI", "UUI", "SIGNOUT",
-                                                                "JR",     "CR",  "JRB", "GRUI"};
+    static const std::unordered_set<std::string> kLobbyCodes = {
+        "SIGNUP", "GUI", "UUI", "SIGNOUT", "JR", "CR", "JRB", "GRUI", "SNTF", "GN", "DN"};
     return kLobbyCodes.count(code) > 0;
 }
 
@@ -46,6 +46,7 @@ class GameService::Impl {
         ServiceCore::Admission who = core_.admit(connection);
         if (!who.known) return;
         if (!who.withinBudget) {
+            core_.tally.refused("too_many_requests");
             logWarning(kArea, "closing connection " + std::to_string(connection) + " from " +
                                   who.peer.ip + ": too many requests");
             core_.outbox.close(connection, "too many requests");
@@ -53,14 +54,20 @@ class GameService::Impl {
         }
         std::optional<Request> request = openRequest(argument, core_.settings.cipherKey);
         if (!request) {
+            core_.tally.refused("unreadable");
             logDebug(kArea, "dropped an unreadable request from " + who.peer.ip);
             return;
         }
-        if (request->code != "SIGNUP" && who.userId.empty()) return;
+        core_.tally.countIn(request->code);
+        if (request->code != "SIGNUP" && who.userId.empty()) {
+            core_.tally.refused("not_signed_up");
+            return;
+        }
         if (namesARoom(request->code)) {
             const std::string roomId = textField(request->data(), "roomId");
             std::shared_ptr<Room> room = roomId.empty() ? nullptr : core_.findRoom(roomId);
             if (!room) {
+                core_.tally.refused("no_room");
                 logWarning(kArea, "refused " + request->code + " from " + who.userId +
                                       ": no room " + roomId.substr(0, 32));
                 return;
@@ -72,6 +79,7 @@ class GameService::Impl {
             core_.lobby->handle(connection, std::move(who), std::move(*request));
             return;
         }
+        core_.tally.refused("unknown_code");
         logDebug(kArea, "dropped unknown code " + request->code.substr(0, 32));
     }
 
@@ -130,6 +138,16 @@ GameCounters GameService::counters() const {
     c.eventsIn = core.eventsIn;
     c.eventsOut = core.eventsOut;
     return c;
+}
+
+void GameService::setFacebookVerifier(FacebookVerifier* verifier) {
+    impl_->core().facebook = verifier;
+}
+
+std::string GameService::tallyText() const { return impl_->core().tally.text(); }
+
+bool GameService::signedUpFrom(const std::string& userId, const std::string& ip) const {
+    return impl_->core().signedUpFrom(userId, ip);
 }
 
 void GameService::onConnected(ConnectionId connection, const PeerAddress& peer) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "server/game/ClusterHooks.h"
 #include "server/game/GameClock.h"
+#include "server/game/ClusterHooks.h"
 #include "server/game/GameSettings.h"
 #include "server/store/Store.h"
 #include "server/transport/EventSink.h"
@@ -57,6 +57,14 @@ class GameService : public EventSink {
     // closed as for a second sign-up here.
     void setCluster(ClusterHooks* hooks);
     void signedUpElsewhere(std::string userId);
+
+    // Facebook sign-ups are checked by `verifier` (it must outlive the service); without one
+    // they are refused. Call before accepting connections.
+    void setFacebookVerifier(class FacebookVerifier* verifier);
+    // Events in and out by code and refusals by reason, in the Prometheus text format.
+    std::string tallyText() const;
+    // Whether a connection from `ip` is signed up as `userId` right now.
+    bool signedUpFrom(const std::string& userId, const std::string& ip) const;
 
     void onConnected(ConnectionId connection, const PeerAddress& peer) override;
     void onEvent(ConnectionId connection, std::string_view name, std::string argument) override;

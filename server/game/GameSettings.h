@@ -70,6 +70,10 @@ struct GameSettings {
     // to sign up again and play on; its turns time out meanwhile. 0: the seat leaves at once.
     int seatGraceMs = 60000;
 
+    // Notification boxes: messages one box holds at most, and bytes of one message.
+    std::size_t notificationBoxLimit = 50;
+    std::size_t maxNotificationBytes = 1024;
+
     // Bounds that keep one client from growing the server's memory.
     std::size_t maxPropertyCount = 32;
     std::size_t maxPropertyBytes = 256;

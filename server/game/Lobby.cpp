@@ -8,6 +8,7 @@
 #include "server/game/Randomness.h"
 #include "server/game/Room.h"
 #include "server/log/Log.h"
+#include "server/social/FacebookVerifier.h"
 
 namespace server {
 namespace {
@@ -52,7 +53,7 @@ const rapidjson::Value* objectMember(const rapidjson::Value& object, const char*
 
 }  // namespace
 
-Lobby::Lobby(ServiceCore& core) : core_(core) {}
+Lobby::Lobby(ServiceCore& core) : core_(core), friends_(core) {}
 
 template <class F>
 void Lobby::onStrand(F&& f) {
@@ -76,6 +77,9 @@ void Lobby::handle(ConnectionId connection, ServiceCore::Admission who, Request 
         if (code == "CR") return createRoom(connection, self, request);
         if (code == "JRB") return joinByCode(connection, self, request);
         if (code == "GRUI") return roomsOfUser(connection, self);
+        if (code == "SNTF" || code == "GN" || code == "DN") {
+            return friends_.handle(connection, self, request);
+        }
     });
 }
 
@@ -94,9 +98,10 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
         return refuse("version " + textField(data, "vno") + " below " + settings.minimumVersion,
                       settings.updateNotice);
     }
-    if (textField(data, "ut") != "GUEST") {
-        return refuse("sign-up kind " + textField(data, "ut") + " not offered",
-                      "Facebook sign-in is not available yet.");
+    const std::string kind = textField(data, "ut");
+    if (kind != "GUEST" && kind != "FACEBOOK") {
+        return refuse("sign-up kind " + kind.substr(0, 32) + " not offered",
+                      "Something went wrong..!");
     }
     const std::optional<std::string> deviceId =
         protocol::openEnvelope(textField(data, "dids"), settings.cipherKey);
@@ -105,6 +110,10 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
     }
     const std::string name = signUpUserName(textField(data, "uname")).value_or(std::string("Guest"));
     const std::string pushId = cleanPushId(textField(data, "pushid")).value_or(std::string());
+    if (kind == "FACEBOOK") {
+        return signUpFacebook(connection, peer, *deviceId, textField(data, "fbid"),
+                              textField(data, "oft"), name, pushId);
+    }
     core_.store.findOrCreateGuest(
         *deviceId, name, settings.startingCoins,
         [self = shared_from_this(), connection, peer, deviceId = *deviceId, pushId](
@@ -127,8 +136,97 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
         });
 }
 
+void Lobby::signUpFacebook(ConnectionId connection, PeerAddress peer, std::string deviceId,
+                           std::string facebookId, std::string token, std::string name,
+                           std::string pushId) {
+    auto failed = [this, connection, ip = peer.ip](const std::string& why) {
+        logWarning(kArea, "refused Facebook SIGNUP from " + ip + ": " + why);
+        core_.send(connection, "SIGNUP", emptyObject(), true, "Facebook sign-in failed.");
+    };
+    if (core_.facebook == nullptr) return failed("no Facebook verifier is configured");
+    if (facebookId.empty() || facebookId.size() > 64 || token.empty() || token.size() > 4096) {
+        return failed("no usable fbid or oft");
+    }
+    auto self = shared_from_this();
+    core_.facebook->verify(facebookId, std::move(token), [=](FacebookVerdict verdict) {
+        self->onStrand([=, verdict = std::move(verdict)]() mutable {
+            if (!verdict.ok) {
+                logWarning(kArea, "refused Facebook SIGNUP of " + facebookId.substr(0, 64) +
+                                      " from " + peer.ip + ": " + verdict.why);
+                self->core_.send(connection, "SIGNUP", emptyObject(), true,
+                                 "Facebook sign-in failed.");
+                return;
+            }
+            self->core_.store.findOrCreateFacebook(
+                facebookId, name, self->core_.settings.startingCoins,
+                [=, friends = std::move(verdict.friendFacebookIds)](StoreStatus status,
+                                                                     Account account) {
+                    self->onStrand([=, account = std::move(account)]() mutable {
+                        if (status != StoreStatus::ok) {
+                            logError(kArea, "Facebook sign-up failed in the store");
+                            self->core_.send(connection, "SIGNUP", emptyObject(), true,
+                                             "server connection issue.");
+                            return;
+                        }
+                        if (!pushId.empty() && pushId != account.pushId) {
+                            account.pushId = pushId;
+                            self->core_.store.updateProfile(account.id, account.name, pushId,
+                                                            [](StoreStatus) {});
+                        }
+                        self->facebookBonusThenFriends(connection, peer, deviceId,
+                                                       std::move(account), friends);
+                    });
+                });
+        });
+    });
+}
+
+// The Facebook bonus once per account, committed before the answer shows it; then the friends.
+void Lobby::facebookBonusThenFriends(ConnectionId connection, PeerAddress peer,
+                                     std::string deviceId, Account account,
+                                     std::vector<std::string> friendFacebookIds) {
+    auto self = shared_from_this();
+    auto linkFriends = [self, connection, peer, deviceId,
+                        friendFacebookIds](Account account) mutable {
+        const std::string id = account.id;
+        self->core_.store.linkFacebookFriends(
+            id, friendFacebookIds,
+            [=, account = std::move(account)](StoreStatus status,
+                                              std::vector<std::string> friendIds) mutable {
+                self->onStrand([=, account = std::move(account)]() mutable {
+                    if (status != StoreStatus::ok) {
+                        logError(kArea, "friends of " + account.id + " not stored");
+                    }
+                    self->finishSignUp(connection, peer, deviceId, std::move(account), friendIds);
+                });
+            });
+    };
+    const std::int64_t bonus = core_.settings.facebookBonus;
+    if (account.facebookBonusPaid || bonus <= 0) return linkFriends(std::move(account));
+    BonusCredit credit;
+    credit.accountId = account.id;
+    credit.kind = BonusKind::facebook;
+    credit.coins = bonus;
+    beginWrites({account.id});
+    core_.store.creditBonus(credit, [=, account = std::move(account)](StoreStatus status) mutable {
+        self->onStrand([=, account = std::move(account)]() mutable {
+            self->endWrites({account.id});
+            if (status == StoreStatus::ok) {
+                account.figures.coins += bonus;
+                account.facebookBonusPaid = true;
+                auto cached = self->users_.find(account.id);
+                if (cached != self->users_.end()) cached->second.account.figures.coins += bonus;
+            } else if (status != StoreStatus::closed) {
+                logError(kArea, "Facebook bonus of " + account.id + " not stored");
+            }
+            linkFriends(std::move(account));
+        });
+    });
+}
+
 void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string deviceId,
-                         Account account) {
+                         Account account,
+                         std::optional<std::vector<std::string>> facebookFriends) {
     if (!core_.sessionOpen(connection)) return;
     const GameSettings& settings = core_.settings;
     auto cached = users_.find(account.id);
@@ -230,9 +328,13 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
         jsonText(account.countryCode.empty() ? settings.defaultCountryCode : account.countryCode);
 
     auto answer = [self = shared_from_this(), connection, data = picojson::value(data),
-                   country = picojson::value(country), id = account.id] {
+                   country = picojson::value(country), id = account.id, name = account.name,
+                   facebookFriends = std::move(facebookFriends)] {
         self->core_.send(connection, "SIGNUP", data);
         self->core_.send(connection, "CC", country);
+        self->friends_.cameOnline(id, name, connection,
+                                  facebookFriends.value_or(std::vector<std::string>{}),
+                                  facebookFriends.has_value());
         logInfo(kArea, "signed up " + id);
         self->rejoinRooms(id, connection);
     };
@@ -449,6 +551,7 @@ void Lobby::signOut(ConnectionId connection, const ServiceCore::Admission& who,
             if (core_.cluster) core_.cluster->signedOff(user->first);
             leaveAllRooms(user->second);
         }
+        friends_.wentOffline(bound->second, connection);
         userOfConnection_.erase(bound);
         --core_.signedUp;
     }
@@ -768,6 +871,7 @@ void Lobby::connectionGone(ConnectionId connection) {
         auto bound = userOfConnection_.find(connection);
         if (bound == userOfConnection_.end()) return;
         auto user = users_.find(bound->second);
+        friends_.wentOffline(bound->second, connection);
         userOfConnection_.erase(bound);
         --core_.signedUp;
         if (user == users_.end() || user->second.connection != connection) return;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/game/Friends.h"
 #include "server/game/RoomTypes.h"
 #include "server/game/ServiceCore.h"
 
@@ -68,8 +69,15 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void onStrand(F&& f);
 
     void signUp(ConnectionId connection, const PeerAddress& peer, const Request& request);
+    // `facebookFriends`: the friends' account ids after a Facebook sign-up (sent as "GFI").
     void finishSignUp(ConnectionId connection, PeerAddress peer, std::string deviceId,
-                      Account account);
+                      Account account,
+                      std::optional<std::vector<std::string>> facebookFriends = std::nullopt);
+    void signUpFacebook(ConnectionId connection, PeerAddress peer, std::string deviceId,
+                        std::string facebookId, std::string token, std::string name,
+                        std::string pushId);
+    void facebookBonusThenFriends(ConnectionId connection, PeerAddress peer, std::string deviceId,
+                                  Account account, std::vector<std::string> friendFacebookIds);
     void userInfo(ConnectionId connection, const std::string& self, const Request& request);
     void updateInfo(ConnectionId connection, const std::string& self, const Request& request);
     void signOut(ConnectionId connection, const ServiceCore::Admission& who,
@@ -97,6 +105,7 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void forgetIfIdle(const std::string& userId);
 
     ServiceCore& core_;
+    Friends friends_;
     std::unordered_map<std::string, User> users_;
     std::unordered_map<ConnectionId, std::string> userOfConnection_;
     void applySummary(RoomSummary summary);

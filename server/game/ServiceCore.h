@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "server/game/ClusterHooks.h"
+#include "server/game/EventTally.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameSettings.h"
 #include "server/game/TokenBucket.h"
@@ -23,6 +24,7 @@ namespace server {
 
 class Room;
 class Lobby;
+class FacebookVerifier;
 
 using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
 
@@ -58,11 +60,14 @@ struct ServiceCore {
     DiceSource& dice;
     Strand lobbyStrand;
     std::shared_ptr<Lobby> lobby;
+    // Checks Facebook sign-ups; null: they are refused. Set before connections are taken.
+    FacebookVerifier* facebook = nullptr;
     std::atomic<bool> stopping{false};
     ClusterHooks* cluster = nullptr;  // several nodes: set before start, else none
 
     std::atomic<std::uint64_t> connections{0}, signedUp{0}, rooms{0}, matchesRunning{0},
         eventsIn{0}, eventsOut{0};
+    EventTally tally;
 
     std::shared_ptr<Room> findRoom(const std::string& id) {
         std::shared_lock lock(roomsMutex);
@@ -125,9 +130,20 @@ struct ServiceCore {
         return admission;
     }
 
+    // Whether some connection from `ip` is signed up as `userId` (a photo upload's proof).
+    bool signedUpFrom(const std::string& userId, const std::string& ip) {
+        std::unique_lock lock(sessionsMutex);
+        for (const auto& [id, session] : sessions) {
+            if (!session.closing && session.userId == userId && session.peer.ip == ip) return true;
+        }
+        return false;
+    }
+
     void send(ConnectionId to, std::string_view code, const picojson::value& data, bool err = false,
               std::string_view msg = {}) {
         ++eventsOut;
+        tally.countOut(code);
+        if (err) tally.refused("error_answer");
         outbox.send(to, sealEvent(settings.cipherKey, code, data, err, msg));
     }
 

@@ -41,6 +41,7 @@ std::optional<HttpAnswer> HealthRoutes::answer(const HttpAsk& ask) {
     line(body, "quadrazo_matches_running", g.matchesRunning);
     line(body, "quadrazo_events_in_total", t.eventsIn);
     line(body, "quadrazo_events_out_total", t.eventsOut);
+    for (const auto& source : sources_) body += source();
     return HttpAnswer{200, "text/plain; version=0.0.4", std::move(body)};
 }
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "server/game/GameService.h"
 #include "server/transport/HttpRoutes.h"
@@ -16,12 +18,16 @@ class HealthRoutes : public HttpRoutes {
     HealthRoutes(std::function<TransportStats()> transport, std::function<GameCounters()> game);
 
     void setStopping() { stopping_.store(true); }
+    // More lines of the Prometheus text format for /metrics, each source ending in '\n'. Add
+    // them before the transport starts.
+    void addSource(std::function<std::string()> source) { sources_.push_back(std::move(source)); }
     std::optional<HttpAnswer> answer(const HttpAsk& ask) override;
 
   private:
     std::function<TransportStats()> transport_;
     std::function<GameCounters()> game_;
     std::atomic<bool> stopping_{false};
+    std::vector<std::function<std::string()>> sources_;
 };
 
 }  // namespace server

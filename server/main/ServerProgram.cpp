@@ -18,9 +18,13 @@
 #include "server/game/GameService.h"
 #include "server/log/Log.h"
 #include "server/main/HealthRoutes.h"
+#include "server/main/MeteredStore.h"
 #include "server/main/SinkRelay.h"
 #include "server/cluster/Cluster.h"
 #include "server/main/StoreChoice.h"
+#include "server/main/VerifierChoice.h"
+#include "server/photos/PhotoMetrics.h"
+#include "server/photos/PhotoRoutes.h"
 #include "server/transport/Transport.h"
 
 namespace server {
@@ -149,7 +153,18 @@ int runServer(const CommandLine& line) {
         logError("server", opened.error);
         return 1;
     }
-    Store& store = *opened.store;
+    // The ledger's commits and their latency are measured on the way to the real store.
+    MeteredStore store(*opened.store);
+    ChosenVerifier facebook = chooseVerifier(config);
+    if (!facebook.verifier) {
+        logError("server", facebook.error);
+        return 1;
+    }
+    PhotoFolder photoFolder((std::filesystem::path(config.store.dataFolder) / "photos").string());
+    if (std::string problem = photoFolder.prepare(); !problem.empty()) {
+        logError("server", problem);
+        return 1;
+    }
 
     asio::io_context io;
     auto work = asio::make_work_guard(io);
@@ -161,13 +176,20 @@ int runServer(const CommandLine& line) {
     GameService* gameSeen = nullptr;
     HealthRoutes health([&] { return transportSeen ? transportSeen->stats() : TransportStats{}; },
                         [&] { return gameSeen ? gameSeen->counters() : GameCounters{}; });
-    Transport transport(io, config.transport, relay, {&health});
+    PhotoRoutes photos(photoFolder, config.social, [&](const std::string& id, const std::string& ip) {
+        return gameSeen != nullptr && gameSeen->signedUpFrom(id, ip);
+    });
+    health.addSource([&photos] { return photoMetrics(photos.counters()); });
+    health.addSource([&store] { return store.metricsText(); });
+    health.addSource([&] { return gameSeen ? gameSeen->tallyText() : std::string(); });
+    Transport transport(io, config.transport, relay, {&health, &photos});
     // Several nodes: the cluster stands between the transport and the game both ways.
     std::unique_ptr<Cluster> cluster;
     if (config.cluster.enabled())
         cluster = std::make_unique<Cluster>(config.cluster, config.game.cipherKey,
                                             transport.outbox());
     GameService game(config.game, store, cluster ? *cluster : transport.outbox(), io);
+    game.setFacebookVerifier(facebook.verifier.get());
     transportSeen = &transport;
     gameSeen = &game;
     if (cluster) {
@@ -198,7 +220,7 @@ int runServer(const CommandLine& line) {
     }
     ServerConfig shown = config;
     shown.transport.port = started.port;
-    logInfo("server", describe(shown, opened.description));
+    logInfo("server", describe(shown, opened.description) + "; " + facebook.description);
     if (!line.readyFile.empty() && !writeReadyFile(line.readyFile, started.port)) {
         logError("server", "cannot write the ready file " + line.readyFile);
         return 1;

@@ -63,6 +63,23 @@ CREATE TABLE ledger (
 CREATE INDEX ledger_account ON ledger (account_id);
 )sql";
 
+// Friends (both directions stored, so either side reads its own rows) and notification boxes.
+constexpr const char* kVersion2 = R"sql(
+CREATE TABLE friends (
+    account_id TEXT NOT NULL REFERENCES accounts (id),
+    friend_id TEXT NOT NULL REFERENCES accounts (id),
+    PRIMARY KEY (account_id, friend_id)
+);
+CREATE TABLE notifications (
+    id TEXT PRIMARY KEY,
+    receiver_id TEXT NOT NULL REFERENCES accounts (id),
+    sender_id TEXT NOT NULL REFERENCES accounts (id),
+    message TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX notifications_box ON notifications (receiver_id, created_at);
+)sql";
+
 int storedVersion(sqlite::Database& db) {
     sqlite::Statement hasMeta(db,
                               "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
@@ -88,6 +105,7 @@ std::string prepareSchema(sqlite::Database& db) {
         ok = db.exec("CREATE TABLE meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL)") &&
              db.exec(kVersion1);
     }
+    if (ok && version < 2) ok = db.exec(kVersion2);
     // Later versions add their steps here, each from the one before.
     if (ok && version != kSchemaVersion) {
         sqlite::Statement set(

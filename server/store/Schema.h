@@ -8,7 +8,7 @@ namespace server {
 
 // The version this server writes; a database from a newer server is refused, an older one is
 // brought up to date in one transaction.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Makes the tables of an empty database or upgrades an older one; empty on success, else what
 // went wrong.

@@ -6,6 +6,7 @@
 #include "server/log/Log.h"
 #include "server/store/ReaderQueue.h"
 #include "server/store/Schema.h"
+#include "server/store/SocialOperations.h"
 #include "server/store/StoreOperations.h"
 #include "server/store/WriterQueue.h"
 
@@ -220,6 +221,45 @@ void SqliteStore::refundOpenPots(CountDone done) {
                                      " pot(s) of matches that never ended");
             done(status, status == StoreStatus::ok ? *count : 0);
         });
+}
+
+// Friends and boxes go through the writer: they are few and must be read after their own writes.
+void SqliteStore::linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
+                                      IdsDone done) {
+    auto ids = std::make_shared<std::vector<std::string>>();
+    writer_->submit(
+        [=](sqlite::Database& db) {
+            return operations::linkFacebookFriends(db, accountId, facebookIds, *ids);
+        },
+        [ids, done](StoreStatus status) { done(status, std::move(*ids)); });
+}
+
+void SqliteStore::friendsOf(std::string accountId, IdsDone done) {
+    auto ids = std::make_shared<std::vector<std::string>>();
+    writer_->submit([=](sqlite::Database& db) { return operations::friendsOf(db, accountId, *ids); },
+                    [ids, done](StoreStatus status) { done(status, std::move(*ids)); });
+}
+
+void SqliteStore::addNotification(Notification note, std::size_t boxLimit, Done done) {
+    auto kept = std::make_shared<Notification>(std::move(note));
+    writer_->submit(
+        [=](sqlite::Database& db) {
+            return operations::addNotification(db, *kept, boxLimit, unixNow());
+        },
+        std::move(done));
+}
+
+void SqliteStore::notificationsOf(std::string accountId, NotificationsDone done) {
+    auto box = std::make_shared<std::vector<Notification>>();
+    writer_->submit(
+        [=](sqlite::Database& db) { return operations::notificationsOf(db, accountId, *box); },
+        [box, done](StoreStatus status) { done(status, std::move(*box)); });
+}
+
+void SqliteStore::deleteNotification(std::string ownerId, std::string id, Done done) {
+    writer_->submit(
+        [=](sqlite::Database& db) { return operations::deleteNotification(db, ownerId, id); },
+        std::move(done));
 }
 
 void SqliteStore::flush(std::function<void()> done) {

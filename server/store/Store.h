@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -119,6 +120,14 @@ struct ComputerMatchResult {
     ResultLine line;
 };
 
+// One message in an account's notification box (a room invitation between friends).
+struct Notification {
+    std::string id;  // 24 hex, made by the store
+    std::string senderId;
+    std::string receiverId;
+    std::string message;
+};
+
 // The narrow storage the game needs. Every call returns at once; the completion runs on the
 // store's single writer thread once the change is committed (or known to have failed), so an
 // acknowledged change survives a crash. Callers hop back to their own strand in the completion
@@ -131,6 +140,8 @@ class Store {
     using Done = std::function<void(StoreStatus)>;
     using AccountDone = std::function<void(StoreStatus, Account)>;
     using CountDone = std::function<void(StoreStatus, int)>;
+    using IdsDone = std::function<void(StoreStatus, std::vector<std::string>)>;
+    using NotificationsDone = std::function<void(StoreStatus, std::vector<Notification>)>;
 
     // Accounts.
     virtual void findById(std::string id, AccountDone done) = 0;
@@ -155,6 +166,29 @@ class Store {
     // players (fees returned, the counted match stays); `done` gets how many pots were
     // refunded. Computer-match pots are not refunded: those matches were played on the device.
     virtual void refundOpenPots(CountDone done) = 0;
+
+    // Friends and notification boxes. A store without them answers failed.
+    // Links `accountId` both ways with every account of `facebookIds` and answers the ids of
+    // all its friends' accounts (those linked before included).
+    virtual void linkFacebookFriends(std::string /*accountId*/,
+                                     std::vector<std::string> /*facebookIds*/, IdsDone done) {
+        done(StoreStatus::failed, {});
+    }
+    virtual void friendsOf(std::string /*accountId*/, IdsDone done) { done(StoreStatus::failed, {}); }
+    // Puts `note` (its id is made here) into the receiver's box; `closed` when the box already
+    // holds `boxLimit` messages.
+    virtual void addNotification(Notification /*note*/, std::size_t /*boxLimit*/, Done done) {
+        done(StoreStatus::failed);
+    }
+    // The box of `accountId`, oldest first.
+    virtual void notificationsOf(std::string /*accountId*/, NotificationsDone done) {
+        done(StoreStatus::failed, {});
+    }
+    // Deletes the message `id` from the box of `ownerId`; `notFound` when that box holds none
+    // with that id (whoever else's box it is in).
+    virtual void deleteNotification(std::string /*ownerId*/, std::string /*id*/, Done done) {
+        done(StoreStatus::failed);
+    }
 
     // Runs `done` once everything asked before it has been committed.
     virtual void flush(std::function<void()> done) = 0;
