@@ -88,6 +88,9 @@ class SEngineIO : public engine::SocketIODelegate {
     void connectAsFB(const std::string& userName, const std::string& email,
                      const std::string& accessToken, const std::string& facebookId);
     int isUserConnected() const { return connectionState_; }
+    // Opens a new connection with the last sign-in (guest or Facebook) after the old one was
+    // lost; false when there was none to repeat or a connection is already open.
+    bool reconnect();
     const std::string& getUserID() const { return userId_; }
     void disConnectUser();
 
@@ -210,6 +213,11 @@ class SEngineIO : public engine::SocketIODelegate {
     std::function<void(int, double)> onGameStart;
     std::function<void(int, std::string)> onSwitchRoom;
     std::function<void(int, std::string)> onStartGame;
+    // The server's own pushes for a seat whose connection was lost in a running match: "AWAY"
+    // (seat number, user id, away or back) to the others, and "REJOIN" to the connection that
+    // took its seat back; the room and seat lists already follow the rejoin's snapshot.
+    std::function<void(int, int, std::string, bool)> onSeatAway;
+    std::function<void(int, const Document&)> onRejoinMatch;
 
     // Back to the state of a fresh instance: no connection, empty room, lists and slots.
     void resetForTesting();
@@ -263,6 +271,8 @@ class SEngineIO : public engine::SocketIODelegate {
     void getNotificationEventCall(int err, const Document& document);
     void deleteNotificationEventCall(int err, const Document& document);
     void onlineFriendNotificationEventCall(int err, const Document& document);
+    void seatAwayEventCall(int err, const Document& document);
+    void rejoinEventCall(int err, const Document& document);
 
     static std::unique_ptr<SEngineIO> engineInstance;
 

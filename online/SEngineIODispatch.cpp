@@ -56,6 +56,8 @@ void SEngineIO::onResponse(const std::string& argument) {
     if (c == "GN") return getNotificationEventCall(err, document);
     if (c == "DN") return deleteNotificationEventCall(err, document);
     if (c == "OFN") return onlineFriendNotificationEventCall(err, document);
+    if (c == "AWAY") return seatAwayEventCall(err, document);
+    if (c == "REJOIN") return rejoinEventCall(err, document);
     if (c == "SWITCH")
         return online::callSlot(onSwitchRoom, err, online::stringMember(document, "msg"));
     if (c == "UUI")
@@ -109,4 +111,6 @@ void SEngineIO::clearListeners() {
     onGameStart = nullptr;
     onSwitchRoom = nullptr;
     onStartGame = nullptr;
+    onSeatAway = nullptr;
+    onRejoinMatch = nullptr;
 }
