@@ -18,25 +18,20 @@ std::int64_t unixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 // the batch are reported failed.
 constexpr int kAttempts = 5;
 
-std::string withTimeout(const PostgresSettings& settings) {
-    return settings.conninfo +
-           " connect_timeout=" + std::to_string(settings.connectTimeoutSeconds) +
-           " application_name=quadrazo-server";
-}
-
 }  // namespace
 
 PgStore::Opened PgStore::open(const PostgresSettings& settings, const StoreSettings& batching,
                               std::string node) {
     if (settings.conninfo.empty()) return {nullptr, "store.postgresql.conninfo is not set"};
     std::string error;
-    auto writer = pq::Connection::open(withTimeout(settings), error);
+    auto writer = pq::Connection::open(settings.conninfo, settings.connectTimeoutSeconds, error);
     if (!writer) return {nullptr, "cannot connect to PostgreSQL: " + error};
     error = preparePgSchema(*writer);
     if (!error.empty()) return {nullptr, "PostgreSQL schema: " + error};
     std::vector<std::unique_ptr<pq::Connection>> readers;
     for (unsigned i = 0; i < std::max(1u, settings.readers); ++i) {
-        auto reader = pq::Connection::open(withTimeout(settings), error);
+        auto reader =
+            pq::Connection::open(settings.conninfo, settings.connectTimeoutSeconds, error);
         if (!reader) return {nullptr, "cannot connect a PostgreSQL reader: " + error};
         readers.push_back(std::move(reader));
     }

@@ -58,8 +58,13 @@ Params& Params::addNull() {
     return *this;
 }
 
-std::unique_ptr<Connection> Connection::open(const std::string& conninfo, std::string& error) {
-    PGconn* conn = PQconnectdb(conninfo.c_str());
+std::unique_ptr<Connection> Connection::open(const std::string& conninfo, unsigned timeoutSeconds,
+                                             std::string& error) {
+    const std::string timeout = std::to_string(timeoutSeconds);
+    // "dbname" expands the whole string (either form); the later keywords add to it.
+    const char* keywords[] = {"dbname", "connect_timeout", "application_name", nullptr};
+    const char* values[] = {conninfo.c_str(), timeout.c_str(), "quadrazo-server", nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
     if (conn == nullptr) {
         error = "out of memory";
         return nullptr;

@@ -50,7 +50,10 @@ class Params {
 // and then run by name, so outside text only ever travels as a parameter.
 class Connection {
   public:
-    static std::unique_ptr<Connection> open(const std::string& conninfo, std::string& error);
+    // `conninfo` is a key=value string or a postgresql:// URI; the timeout and the
+    // application's name are added to it.
+    static std::unique_ptr<Connection> open(const std::string& conninfo, unsigned timeoutSeconds,
+                                            std::string& error);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

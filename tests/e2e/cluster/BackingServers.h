@@ -23,6 +23,7 @@ class PostgresServer {
     // A fresh, empty database and the libpq connection string that reaches it.
     std::string createDatabase(const std::string& name);
     std::string conninfo(const std::string& database) const;
+    unsigned short port() const { return port_; }
     const std::string& problem() const { return problem_; }
 
   private:

@@ -95,6 +95,13 @@ TEST_F(PostgresStore, NodesStartingTogetherMigrateOnceAndANewerSchemaIsRefused) 
     EXPECT_NE(refused.error.find("newer server (schema version 99"), std::string::npos)
         << refused.error;
 
+    // The URI form reaches the same database.
+    settings.conninfo = "postgresql://quadrazo@127.0.0.1:" + std::to_string(postgres.port()) +
+                        "/ledger";
+    PgStore::Opened byUri = PgStore::open(settings, StoreSettings{}, "late");
+    EXPECT_FALSE(byUri.store);
+    EXPECT_NE(byUri.error.find("schema version 99"), std::string::npos) << byUri.error;
+
     settings.conninfo = postgres.conninfo("no_such_database");
     PgStore::Opened unreachable = PgStore::open(settings, StoreSettings{}, "late");
     EXPECT_FALSE(unreachable.store);
