@@ -183,6 +183,18 @@ TEST_F(ClusterNodes, ARoomNodeKilledMidMatchEndsItForPlayersOnBothNodes) {
     ASSERT_TRUE(eventually("SELECT COUNT(*) FROM pots WHERE state = 'open'", 0));
     EXPECT_EQ(coins("kb"), before);
     EXPECT_TRUE(pgCensus(conninfo).whole());
+
+    // Back under its name, node a takes new rooms, joined from node b by code.
+    WireClient& host = player(0, "ke");
+    host.request("CR", createRoomRequest(2, 30000, "10", "R"));
+    auto again = host.waitFor("CR");
+    ASSERT_TRUE(again && !again->err);
+    WireClient& guest = player(1, "kf");
+    guest.request("JRB", WireClient::Fields{{"isSubscribe", "true"},
+                                            {"room_code", again->text("room_code")}});
+    auto joined = guest.waitFor("JRB");
+    ASSERT_TRUE(joined && !joined->err);
+    EXPECT_EQ(joined->text("_id"), again->text("_id"));
 }
 
 }  // namespace
