@@ -39,6 +39,10 @@ void readListen(ConfigSection section, TransportSettings& listen, unsigned& ioTh
     section.rate("packets_per_second", listen.packetsPerSecond, 0.1, 100'000);
     section.rate("packet_burst", listen.packetBurst, 1, 1'000'000);
     section.whole("max_connections", listen.maxConnections, 1, 10'000'000);
+    section.whole("max_connections_per_address", listen.maxConnectionsPerAddress, 0, 10'000'000);
+    section.rate("connections_per_address_per_second", listen.connectionsPerAddressPerSecond, 0,
+                 1'000'000);
+    section.rate("connection_burst_per_address", listen.connectionBurstPerAddress, 1, 1'000'000);
     section.whole("max_http_body_bytes", listen.maxHttpBodyBytes, 1024, 256 * 1024 * 1024);
     section.millis("http_idle_timeout_ms", listen.httpIdleTimeout, 100, 3'600'000);
     section.millis("close_grace_ms", listen.closeGrace, 0, 600'000);

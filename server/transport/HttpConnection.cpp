@@ -115,6 +115,20 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
         const auto remote = socket.remote_endpoint(ec);
         if (!ec) peer = {remote.address().to_string(), remote.port()};
     }
+    if (!core->addressLimits.admit(peer.ip, AddressLimits::Clock::now())) {
+        core->refused.fetch_add(1, std::memory_order_relaxed);
+        logWarning("transport", "refused " + peer.ip + ":" + std::to_string(peer.port) +
+                                    ": too many connections from that address");
+        boost::system::error_code ignored;
+        socket.close(ignored);
+        co_return;
+    }
+    // Released however this connection ends.
+    struct AddressSlot {
+        AddressLimits& limits;
+        std::string ip;
+        ~AddressSlot() { limits.release(ip); }
+    } slot{core->addressLimits, peer.ip};
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
     boost::system::error_code ec;

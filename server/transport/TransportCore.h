@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/transport/AddressLimits.h"
 #include "server/transport/EventSink.h"
 #include "server/transport/HttpRoutes.h"
 #include "server/transport/Outbox.h"
@@ -59,6 +60,9 @@ class TransportCore : public Outbox {
     std::atomic<std::uint64_t> eventsOut{0};
     std::atomic<std::uint64_t> refused{0};
     std::atomic<std::size_t> tcpOpen{0};
+    AddressLimits addressLimits{settings.maxConnectionsPerAddress,
+                                settings.connectionsPerAddressPerSecond,
+                                settings.connectionBurstPerAddress};
     std::atomic<bool> shuttingDown{false};
 
     ConnectionId nextConnectionId() { return nextId_.fetch_add(1); }

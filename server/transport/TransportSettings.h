@@ -37,6 +37,12 @@ struct TransportSettings {
 
     // Open TCP connections at once; further ones are refused.
     std::size_t maxConnections = 10000;
+    // From one address: open TCP connections at once, and new ones as a burst and then a second.
+    // 0 leaves that bound off: many players may share one address behind a carrier's NAT, so
+    // only the operator can tell what is too many.
+    std::size_t maxConnectionsPerAddress = 0;
+    double connectionsPerAddressPerSecond = 0;
+    double connectionBurstPerAddress = 30.0;
     // Plain HTTP requests (HttpRoutes): the largest body read, and how long an idle keep-alive
     // connection or a slow request may take.
     std::size_t maxHttpBodyBytes = 4 * 1024 * 1024;
