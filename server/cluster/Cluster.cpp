@@ -141,11 +141,12 @@ void Cluster::onEvent(ConnectionId connection, std::string_view name, std::strin
         if (request && request->code == "SIGNUP") {
             std::lock_guard lock(mutex_);
             signUps_[connection] = argument;
+            answering_.insert(connection);
         } else if (request && (request->code == "JR" || request->code == "JRB")) {
             bool signedUp;
             {
                 std::lock_guard lock(mutex_);
-                signedUp = signUps_.count(connection) != 0;
+                signedUp = signedUp_.count(connection) != 0;
             }
             if (signedUp) {
                 if (std::optional<std::string> owner = remoteOwner(*request)) {
@@ -164,6 +165,8 @@ void Cluster::onDisconnected(ConnectionId connection) {
         std::lock_guard lock(mutex_);
         peers_.erase(connection);
         signUps_.erase(connection);
+        answering_.erase(connection);
+        signedUp_.erase(connection);
         auto found = bridged_.find(connection);
         if (found != bridged_.end()) {
             bridgedTo = found->second.node;
@@ -245,6 +248,21 @@ void Cluster::bridge(ConnectionId connection, const std::string& node, std::stri
 // ---- from the game ------------------------------------------------------------------------
 
 void Cluster::send(ConnectionId to, std::shared_ptr<const std::string> argument) {
+    if (to < kFirstVirtual) {
+        // Only a client whose sign-up this node accepted may be taken to another node.
+        std::lock_guard lock(mutex_);
+        if (answering_.count(to) != 0) {
+            std::optional<Opened> event = peek(*argument, cipherKey_);
+            if (event && event->code == "SIGNUP") {
+                answering_.erase(to);
+                if (event->err) {
+                    signedUp_.erase(to);
+                } else {
+                    signedUp_.insert(to);
+                }
+            }
+        }
+    }
     if (to < kFirstVirtual) return transport_.send(to, std::move(argument));
     forwardOut(to, std::move(argument));
 }

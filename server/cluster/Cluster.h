@@ -104,6 +104,8 @@ class Cluster : public EventSink, public Outbox, public ClusterHooks {
     std::mutex mutex_;
     std::unordered_map<ConnectionId, PeerAddress> peers_;
     std::unordered_map<ConnectionId, std::string> signUps_;  // the last sign-up request
+    std::set<ConnectionId> answering_;  // a sign-up on its way: its answer is looked at
+    std::set<ConnectionId> signedUp_;   // whose last sign-up this node accepted
     std::unordered_map<ConnectionId, Bridged> bridged_;
     std::set<ConnectionId> detached_;  // bridged once: this node's game is done with them
     std::unordered_map<ConnectionId, Virtual> virtual_;
