@@ -562,7 +562,12 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
         }
     } else {
         removeAllListener();
-        if (online || botMatch) controller->createScene(2, 0);
+        if (online || botMatch) {
+            // A match against filled-in computer players ran with the flag clear; the user is
+            // still signed in, so it is the online lobby that opens.
+            controller->isOnline = true;
+            controller->createScene(2, 0);
+        }
         return;
     }
     nameLabels[s]->setOpacity(0);

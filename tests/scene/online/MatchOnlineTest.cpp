@@ -149,6 +149,12 @@ TEST_F(online_Match, ALonelyPublicRoomIsFilledWithComputerPlayersAfterTenSeconds
     EXPECT_EQ(bed.requestsOf("UUI").size(), 1u);  // the fee, once
     EXPECT_EQ(bed.controller.coins, 900);
     EXPECT_TRUE(bed.requestsOf("STARTGAME").empty());
+
+    // Leaving it goes back to the online lobby: the user is still signed in.
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":1,"id":")") + OnlineSceneBed::kOwnId +
+               R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 2; }));
+    EXPECT_TRUE(bed.controller.isOnline);
 }
 
 TEST_F(online_Match, APhotoThatNeverComesIsAskedAgainBoundedlyAndDoesNotHoldTheRoom) {
@@ -361,10 +367,14 @@ class online_MatchLostServer : public online_Match,
 TEST_P(online_MatchLostServer, TheMatchEndsOnTheStartMenu) {
     const LostServerCase& c = GetParam();
     startTwoPlayerGame();
-    if (std::string(c.event).empty())
+    if (std::string(c.event).empty()) {
         bed.server.closeConnection();
-    else
+        // A running match first tries to come back; nobody answers its sign-up in time.
+        ASSERT_TRUE(bed.pumpUntil([&] { return match->reconnecting; }));
+        bed.advance(66);
+    } else {
         bed.answer(c.event);
+    }
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 1; }));
     bed.advance(0.6);
     EXPECT_EQ(bed.state(), c.startMenuState);
