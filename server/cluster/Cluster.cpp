@@ -1,5 +1,6 @@
 #include "server/cluster/Cluster.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -53,7 +54,8 @@ std::string waitingEntry(const std::string& node, const RoomSummary& s) {
 
 Cluster::Cluster(ClusterSettings settings, std::string cipherKey, Outbox& transport)
     : settings_(std::move(settings)), cipherKey_(std::move(cipherKey)), transport_(transport) {
-    const auto timeout = std::chrono::milliseconds(settings_.deadAfterMs);
+    // Short: the lobby waits on some commands, and a Redis that went away must not stall it.
+    const auto timeout = std::chrono::milliseconds(std::min(settings_.deadAfterMs, 1000u));
     commands_ =
         std::make_unique<redis::Connection>(settings_.redisHost, settings_.redisPort, timeout);
     subscriber_ =
