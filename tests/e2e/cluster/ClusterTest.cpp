@@ -197,5 +197,27 @@ TEST_F(ClusterNodes, ARoomNodeKilledMidMatchEndsItForPlayersOnBothNodes) {
     EXPECT_EQ(joined->text("_id"), again->text("_id"));
 }
 
+// Redis goes away: each node keeps serving its own players, but no code can be claimed, so a
+// private room is refused rather than given a code another node may hold.
+TEST_F(ClusterNodes, WithRedisGoneEachNodeKeepsItsOwnRoomsGoing) {
+    redis.stop();
+    WireClient& a = player(0, "ra");
+    WireClient& b = player(0, "rb");
+    a.request("JR", quickMatchRequest(2, 30000, "10"));
+    auto first = a.waitFor("JR");
+    ASSERT_TRUE(first && !first->err);
+    b.request("JR", quickMatchRequest(2, 30000, "10"));
+    auto second = b.waitFor("JR");
+    ASSERT_TRUE(second && !second->err);
+    EXPECT_EQ(second->text("_id"), first->text("_id"));
+    expectChat(a, {&a, &b}, first->text("_id"), "no redis");
+
+    WireClient& host = player(1, "rc");
+    host.request("CR", createRoomRequest(2, 30000, "10", "T"));
+    auto refused = host.waitFor("CR");
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->err);
+}
+
 }  // namespace
 }  // namespace server::e2e
