@@ -104,19 +104,21 @@ void Table::broken(const char* why) {
 }
 
 void Table::onJoined(Player& player) {
-    player.request("SIGNUP",
-                   flat({{"ak", settings_.accessKey},
-                         {"det", "ANDROID"},
-                         {"dids", protocol::sealEnvelope("lg" + std::to_string(index_) + "-" +
-                                                             std::to_string(player.slot()),
-                                                         settings_.cipherKey)},
-                         {"email", "guest@quadrazo.invalid"},
-                         {"fbid", "-"},
-                         {"oft", "NONE"},
-                         {"pushid", ""},
-                         {"uname", "L" + std::to_string(index_ % 100000)},
-                         {"ut", "GUEST"},
-                         {"vno", "1.0"}}));
+    player.request(
+        "SIGNUP",
+        flat({{"ak", settings_.accessKey},
+              {"det", "ANDROID"},
+              {"dids", protocol::sealEnvelope(
+                           "lg" + settings_.runTag + "-" + std::to_string(index_) + "-" +
+                               std::to_string(player.slot()) + "-" + std::to_string(generation_),
+                           settings_.cipherKey)},
+              {"email", "guest@quadrazo.invalid"},
+              {"fbid", "-"},
+              {"oft", "NONE"},
+              {"pushid", ""},
+              {"uname", "L" + std::to_string(index_ % 100000)},
+              {"ut", "GUEST"},
+              {"vno", "1.0"}}));
 }
 
 void Table::onClosed(Player&) {

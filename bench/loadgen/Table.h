@@ -28,6 +28,9 @@ struct TableSettings {
     std::chrono::milliseconds stepLimit{20'000};  // an answer later than this is an error
     std::chrono::milliseconds retryAfter{1000};   // a broken table reconnects after this
     bool quickAck = false;                        // see Player
+    // Part of every device id: each run, and each restart of a table, signs up fresh guests so
+    // that nothing a server still holds for an earlier connection (a seat, a room) gets in the way.
+    std::string runTag;
 };
 
 // Two to four simulated players at one friends' table, all on one I/O thread: they sign up,

@@ -2,6 +2,7 @@
 // Prints a progress line a second on standard error and the report on standard output; the
 // last line ("RESULT key=value ...") is for scripts.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
     playing.moveGap = std::chrono::microseconds(std::int64_t(options.moveGapMs * 1000));
     playing.chatGap = std::chrono::milliseconds(options.chatGapMs);
     playing.quickAck = options.quickAck;
+    playing.runTag =
+        std::to_string(getpid()) + "." +
+        std::to_string(std::chrono::system_clock::now().time_since_epoch().count() % 1'000'000'000);
     TableSettings idle = playing;
     idle.play = false;
     idle.seats = 1;
