@@ -1,0 +1,24 @@
+// A photo upload's file after its Base64: any bytes, told apart as PNG or JPEG by their start.
+// What decodes must survive the re-encoding the server stores, pixel for pixel.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "FuzzCheck.h"
+#include "server/photos/PictureCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view file(reinterpret_cast<const char*>(data), size);
+    const server::DecodedPicture decoded = server::decodePicture(file, 512 * 512);
+    if (!decoded.ok) {
+        fuzz::check(decoded.picture.rgba.empty() && !decoded.why.empty());
+        return 0;
+    }
+    const server::Picture& picture = decoded.picture;
+    fuzz::check(picture.rgba.size() == std::size_t{picture.width} * picture.height * 4);
+    const std::string png = server::encodePng(picture);
+    fuzz::check(!png.empty());
+    const server::DecodedPicture again = server::decodePicture(png, 512 * 512);
+    fuzz::check(again.ok && again.picture.rgba == picture.rgba);
+    return 0;
+}
