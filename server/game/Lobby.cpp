@@ -332,9 +332,12 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
                    facebookFriends = std::move(facebookFriends)] {
         self->core_.send(connection, "SIGNUP", data);
         self->core_.send(connection, "CC", country);
-        self->friends_.cameOnline(id, name, connection,
-                                  facebookFriends.value_or(std::vector<std::string>{}),
-                                  facebookFriends.has_value());
+        // A connection that closed while the answer waited must not be announced online.
+        if (self->core_.sessionOpen(connection)) {
+            self->friends_.cameOnline(id, name, connection,
+                                      facebookFriends.value_or(std::vector<std::string>{}),
+                                      facebookFriends.has_value());
+        }
         logInfo(kArea, "signed up " + id);
         self->rejoinRooms(id, connection);
     };
