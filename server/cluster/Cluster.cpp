@@ -68,7 +68,7 @@ std::string Cluster::start(GameService& game) {
     game_ = &game;
     std::string problem = commands_->connect();
     if (!problem.empty()) return problem;
-    if (!subscriber_->subscribe(inbox(settings_.node)))
+    if (!subscriber_->subscribe({inbox(settings_.node), key("everyone")}))
         return "cannot subscribe to this node's channel in Redis";
     redis::Reply announced = commands_->command(
         {"SET", key("alive:" + settings_.node), "1", "PX", std::to_string(settings_.deadAfterMs)});
@@ -358,6 +358,20 @@ void Cluster::signedUp(const std::string& userId) {
     }
 }
 
+void Cluster::friendsNotice(const std::string& userId, const std::string& name,
+                            const std::set<std::string>& friends, int onOff) {
+    if (friends.empty()) return;
+    picojson::array list;
+    for (const std::string& id : friends) list.push_back(picojson::value(id));
+    picojson::object message{{"t", picojson::value("ofn")},
+                             {"from", picojson::value(settings_.node)},
+                             {"user", picojson::value(userId)},
+                             {"name", picojson::value(name)},
+                             {"on", picojson::value(static_cast<double>(onOff))},
+                             {"friends", picojson::value(list)}};
+    commands_->command({"PUBLISH", key("everyone"), picojson::value(message).serialize()});
+}
+
 void Cluster::signedOff(const std::string& userId) {
     commands_->command({"EVAL", kDeleteIfOurs, "1", key("user:" + userId), settings_.node});
 }
@@ -424,7 +438,7 @@ void Cluster::listen() {
             logWarning(kArea, "lost the Redis channel; subscribing again");
             std::unique_lock lock(sleepMutex_);
             sleep_.wait_for(lock, std::chrono::milliseconds(settings_.heartbeatMs));
-            if (running_) subscriber_->subscribe(inbox(settings_.node));
+            if (running_) subscriber_->subscribe({inbox(settings_.node), key("everyone")});
             continue;
         }
         onMessage(*message);
@@ -437,7 +451,19 @@ void Cluster::onMessage(const std::string& text) {
     const std::string type = textField(*message, "t");
     const std::string from = textField(*message, "from");
     const std::optional<ConnectionId> conn = connectionField(*message);
-    if (type == "alert") {
+    if (type == "ofn") {
+        if (from == settings_.node || !message->HasMember("friends")) return;
+        const rapidjson::Value& list = (*message)["friends"];
+        if (!list.IsArray()) return;
+        std::vector<std::string> friends;
+        for (const auto& id : list.GetArray())
+            if (id.IsString()) friends.emplace_back(id.GetString(), id.GetStringLength());
+        const auto on = message->HasMember("on") && (*message)["on"].IsNumber()
+                            ? (*message)["on"].GetDouble()
+                            : 0.0;
+        game_->friendsNoticeFromElsewhere(textField(*message, "user"), textField(*message, "name"),
+                                          std::move(friends), on != 0 ? 1 : 0);
+    } else if (type == "alert") {
         game_->signedUpElsewhere(textField(*message, "user"));
     } else if (type == "out" && conn) {
         transport_.send(*conn, std::make_shared<const std::string>(textField(*message, "arg")));

@@ -62,6 +62,8 @@ class Cluster : public EventSink, public Outbox, public ClusterHooks {
     void signedUp(const std::string& userId) override;
     void signedOff(const std::string& userId) override;
     bool reserveCode(const std::string& code, const std::string& roomId) override;
+    void friendsNotice(const std::string& userId, const std::string& name,
+                       const std::set<std::string>& friends, int onOff) override;
     void roomChanged(const RoomSummary& summary) override;
 
     // Connections of other nodes start here; the transport's ids stay far below.

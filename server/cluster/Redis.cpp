@@ -97,8 +97,11 @@ Reply Connection::command(const std::vector<std::string>& arguments) {
     return Reply{};
 }
 
-bool Connection::subscribe(const std::string& channel) {
-    Reply reply = command({"SUBSCRIBE", channel});
+bool Connection::subscribe(const std::vector<std::string>& channels) {
+    std::vector<std::string> arguments{"SUBSCRIBE"};
+    arguments.insert(arguments.end(), channels.begin(), channels.end());
+    // The first confirmation answers here; the others are read (and passed over) as messages.
+    Reply reply = command(arguments);
     if (!reply.ok()) return false;
     std::lock_guard lock(mutex_);
     // Messages may be far apart: the subscriber waits for them without a timeout.

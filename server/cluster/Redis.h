@@ -38,7 +38,7 @@ class Connection {
     Reply command(const std::vector<std::string>& arguments);
 
     // For the subscriber: SUBSCRIBE, then blocking reads of its messages (no timeout).
-    bool subscribe(const std::string& channel);
+    bool subscribe(const std::vector<std::string>& channels);
     // The next published message's payload; nullopt when the connection failed.
     std::optional<std::string> nextMessage();
     // Unblocks a thread waiting in nextMessage (from another thread).

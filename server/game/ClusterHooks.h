@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "server/game/RoomTypes.h"
@@ -19,6 +20,9 @@ class ClusterHooks {
     virtual bool reserveCode(const std::string& code, const std::string& roomId) = 0;
     // Every change of a room this node owns, its end (summary.closed) included.
     virtual void roomChanged(const RoomSummary& summary) = 0;
+    // A user came online (1) or went offline (0) here: its friends on other nodes hear "OFN".
+    virtual void friendsNotice(const std::string& userId, const std::string& name,
+                               const std::set<std::string>& friends, int onOff) = 0;
 };
 
 }  // namespace server

@@ -52,6 +52,23 @@ void Friends::tellFriends(const std::string& userId, const Online& who, int onOf
         auto other = online_.find(id);
         if (other != online_.end()) core_.send(other->second.connection, "OFN", notice);
     }
+    if (core_.cluster) core_.cluster->friendsNotice(userId, who.name, who.friends, onOff);
+}
+
+void Friends::noticeFromElsewhere(const std::string& userId, const std::string& name,
+                                  const std::vector<std::string>& friendIds, int onOff) {
+    picojson::object data;
+    data["un"] = jsonText(name);
+    data["id"] = jsonText(userId);
+    data["on_off"] = jsonNumber(onOff);
+    const picojson::value notice(data);
+    for (const std::string& id : friendIds) {
+        auto other = online_.find(id);
+        if (other == online_.end()) continue;
+        // Linked on the other node after this friend signed up here: known from now on.
+        if (onOff) other->second.friends.insert(userId);
+        core_.send(other->second.connection, "OFN", notice);
+    }
 }
 
 void Friends::handle(ConnectionId connection, const std::string& self, const Request& request) {

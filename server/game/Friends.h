@@ -25,6 +25,10 @@ class Friends {
 
     void handle(ConnectionId connection, const std::string& self, const Request& request);
 
+    // A user of another node came online or went offline: its friends here hear "OFN".
+    void noticeFromElsewhere(const std::string& userId, const std::string& name,
+                             const std::vector<std::string>& friendIds, int onOff);
+
   private:
     struct Online {
         ConnectionId connection = 0;

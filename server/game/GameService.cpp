@@ -128,6 +128,12 @@ void GameService::signedUpElsewhere(std::string userId) {
     impl_->core().lobby->signedUpElsewhere(std::move(userId));
 }
 
+void GameService::friendsNoticeFromElsewhere(std::string userId, std::string name,
+                                             std::vector<std::string> friendIds, int onOff) {
+    impl_->core().lobby->friendsNoticeFromElsewhere(std::move(userId), std::move(name),
+                                                    std::move(friendIds), onOff);
+}
+
 GameCounters GameService::counters() const {
     ServiceCore& core = impl_->core();
     GameCounters c;

@@ -57,6 +57,9 @@ class GameService : public EventSink {
     // closed as for a second sign-up here.
     void setCluster(ClusterHooks* hooks);
     void signedUpElsewhere(std::string userId);
+    // A user of another node came online (1) or went offline (0): friends here hear "OFN".
+    void friendsNoticeFromElsewhere(std::string userId, std::string name,
+                                    std::vector<std::string> friendIds, int onOff);
 
     // Facebook sign-ups are checked by `verifier` (it must outlive the service); without one
     // they are refused. Call before accepting connections.

@@ -1021,6 +1021,14 @@ void Lobby::refreshAccount(const std::string& userId) {
         });
 }
 
+void Lobby::friendsNoticeFromElsewhere(std::string userId, std::string name,
+                                       std::vector<std::string> friendIds, int onOff) {
+    onStrand([this, userId = std::move(userId), name = std::move(name),
+              friendIds = std::move(friendIds), onOff] {
+        friends_.noticeFromElsewhere(userId, name, friendIds, onOff);
+    });
+}
+
 void Lobby::signedUpElsewhere(std::string userId) {
     onStrand([this, userId = std::move(userId)] {
         auto user = users_.find(userId);

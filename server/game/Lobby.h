@@ -44,6 +44,8 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void stop();
     // The account signed up on another node: its connection here is told and closed.
     void signedUpElsewhere(std::string userId);
+    void friendsNoticeFromElsewhere(std::string userId, std::string name,
+                                    std::vector<std::string> friendIds, int onOff);
 
   private:
     struct Computer {

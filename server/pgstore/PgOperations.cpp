@@ -440,4 +440,84 @@ StoreStatus refundOpenPots(pq::Connection& db, const std::string& node, std::int
     return StoreStatus::ok;
 }
 
+StoreStatus friendsOf(pq::Connection& db, const std::string& accountId,
+                      std::vector<std::string>& friendIds) {
+    pq::Result found =
+        db.query("SELECT friend_id FROM friends WHERE account_id = $1 ORDER BY friend_id",
+                 pq::Params().add(accountId));
+    friendIds.clear();
+    if (!found.ok()) return StoreStatus::failed;
+    for (int row = 0; row < found.rows(); ++row) friendIds.push_back(found.text(row, 0));
+    return StoreStatus::ok;
+}
+
+StoreStatus linkFacebookFriends(pq::Connection& db, const std::string& accountId,
+                                const std::vector<std::string>& facebookIds,
+                                std::vector<std::string>& friendIds) {
+    for (const std::string& facebookId : facebookIds) {
+        if (facebookId.empty()) continue;
+        pq::Result found = db.query("SELECT id FROM accounts WHERE facebook_id = $1",
+                                    pq::Params().add(facebookId));
+        if (!found.ok()) return StoreStatus::failed;
+        if (found.rows() == 0) continue;  // not playing (yet): linked when that friend signs up
+        const std::string friendId = found.text(0, 0);
+        if (friendId == accountId) continue;
+        for (const auto& [from, to] :
+             {std::pair{accountId, friendId}, std::pair{friendId, accountId}}) {
+            if (!db.query("INSERT INTO friends (account_id, friend_id) VALUES ($1, $2) "
+                          "ON CONFLICT DO NOTHING",
+                          pq::Params().add(from).add(to))
+                     .ok())
+                return StoreStatus::failed;
+        }
+    }
+    return friendsOf(db, accountId, friendIds);
+}
+
+StoreStatus addNotification(pq::Connection& db, Notification& note, std::size_t boxLimit,
+                            std::int64_t now) {
+    Account receiver;
+    StoreStatus found = loadBy(db, "id", note.receiverId, receiver, true);
+    if (found != StoreStatus::ok) return found;
+    pq::Result count = db.query("SELECT COUNT(*) FROM notifications WHERE receiver_id = $1",
+                                pq::Params().add(note.receiverId));
+    if (!count.ok()) return StoreStatus::failed;
+    if (static_cast<std::size_t>(count.integer(0, 0)) >= boxLimit) return StoreStatus::closed;
+    note.id = operations::newAccountId();
+    return db.query(
+                 "INSERT INTO notifications (id, receiver_id, sender_id, message, created_at) "
+                 "VALUES ($1, $2, $3, $4, $5)",
+                 pq::Params()
+                     .add(note.id)
+                     .add(note.receiverId)
+                     .add(note.senderId)
+                     .add(note.message)
+                     .add(now))
+                   .ok()
+               ? StoreStatus::ok
+               : StoreStatus::failed;
+}
+
+StoreStatus notificationsOf(pq::Connection& db, const std::string& accountId,
+                            std::vector<Notification>& out) {
+    pq::Result found = db.query(
+        "SELECT id, sender_id, receiver_id, message FROM notifications WHERE receiver_id = $1 "
+        "ORDER BY seq",
+        pq::Params().add(accountId));
+    out.clear();
+    if (!found.ok()) return StoreStatus::failed;
+    for (int row = 0; row < found.rows(); ++row)
+        out.push_back(
+            {found.text(row, 0), found.text(row, 1), found.text(row, 2), found.text(row, 3)});
+    return StoreStatus::ok;
+}
+
+StoreStatus deleteNotification(pq::Connection& db, const std::string& ownerId,
+                               const std::string& id) {
+    pq::Result removed = db.query("DELETE FROM notifications WHERE id = $1 AND receiver_id = $2",
+                                  pq::Params().add(id).add(ownerId));
+    if (!removed.ok()) return StoreStatus::failed;
+    return removed.affected() > 0 ? StoreStatus::ok : StoreStatus::notFound;
+}
+
 }  // namespace server::pgoperations

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "server/pgstore/Pq.h"
 #include "server/store/Store.h"
@@ -36,5 +37,19 @@ StoreStatus settleComputerMatch(pq::Connection& db, const ComputerMatchResult& r
 // The open online pots of `node` only: the other nodes' matches may still be running.
 StoreStatus refundOpenPots(pq::Connection& db, const std::string& node, std::int64_t now,
                            int& refunded);
+
+// Friends and notification boxes.
+StoreStatus friendsOf(pq::Connection& db, const std::string& accountId,
+                      std::vector<std::string>& friendIds);
+StoreStatus linkFacebookFriends(pq::Connection& db, const std::string& accountId,
+                                const std::vector<std::string>& facebookIds,
+                                std::vector<std::string>& friendIds);
+// The receiver's box is locked while it is counted, so two nodes never overfill it.
+StoreStatus addNotification(pq::Connection& db, Notification& note, std::size_t boxLimit,
+                            std::int64_t now);
+StoreStatus notificationsOf(pq::Connection& db, const std::string& accountId,
+                            std::vector<Notification>& out);
+StoreStatus deleteNotification(pq::Connection& db, const std::string& ownerId,
+                               const std::string& id);
 
 }  // namespace server::pgoperations

@@ -66,8 +66,26 @@ CREATE TABLE ledger (
 CREATE INDEX ledger_account ON ledger (account_id);
 )sql";
 
+// Friends (both ways) and the notification boxes.
+constexpr const char* kVersion2 = R"sql(
+CREATE TABLE friends (
+    account_id TEXT NOT NULL REFERENCES accounts (id),
+    friend_id TEXT NOT NULL REFERENCES accounts (id),
+    PRIMARY KEY (account_id, friend_id)
+);
+CREATE TABLE notifications (
+    seq BIGSERIAL PRIMARY KEY,
+    id TEXT NOT NULL UNIQUE,
+    receiver_id TEXT NOT NULL REFERENCES accounts (id),
+    sender_id TEXT NOT NULL REFERENCES accounts (id),
+    message TEXT NOT NULL,
+    created_at BIGINT NOT NULL
+);
+CREATE INDEX notifications_box ON notifications (receiver_id, seq);
+)sql";
+
 // Index i takes the schema from version i to version i + 1.
-const std::vector<const char*> kSteps = {kVersion1};
+const std::vector<const char*> kSteps = {kVersion1, kVersion2};
 
 // Any constant that all nodes agree on: the lock that serialises migrations.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(51625500)";

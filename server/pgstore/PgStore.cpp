@@ -350,6 +350,48 @@ void PgStore::refundOpenPots(CountDone done) {
         });
 }
 
+void PgStore::linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
+                                  IdsDone done) {
+    auto result = std::make_shared<std::vector<std::string>>();
+    change(
+        {},
+        [=](pq::Connection& db) {
+            return pgoperations::linkFacebookFriends(db, accountId, facebookIds, *result);
+        },
+        [result, done](StoreStatus status) { done(status, std::move(*result)); });
+}
+
+void PgStore::friendsOf(std::string accountId, IdsDone done) {
+    // Behind the changes already handed in, so that a link just made is seen.
+    auto result = std::make_shared<std::vector<std::string>>();
+    change(
+        {}, [=](pq::Connection& db) { return pgoperations::friendsOf(db, accountId, *result); },
+        [result, done](StoreStatus status) { done(status, std::move(*result)); });
+}
+
+void PgStore::addNotification(Notification note, std::size_t boxLimit, Done done) {
+    change(
+        {},
+        [note = std::move(note), boxLimit](pq::Connection& db) mutable {
+            return pgoperations::addNotification(db, note, boxLimit, unixNow());
+        },
+        std::move(done));
+}
+
+void PgStore::notificationsOf(std::string accountId, NotificationsDone done) {
+    auto result = std::make_shared<std::vector<Notification>>();
+    change(
+        {},
+        [=](pq::Connection& db) { return pgoperations::notificationsOf(db, accountId, *result); },
+        [result, done](StoreStatus status) { done(status, std::move(*result)); });
+}
+
+void PgStore::deleteNotification(std::string ownerId, std::string id, Done done) {
+    change(
+        {}, [=](pq::Connection& db) { return pgoperations::deleteNotification(db, ownerId, id); },
+        std::move(done));
+}
+
 void PgStore::flush(std::function<void()> done) {
     change(
         {}, [](pq::Connection&) { return StoreStatus::ok; },

@@ -56,6 +56,13 @@ class PgStore : public Store {
     void settleComputerMatch(ComputerMatchResult result, Done done) override;
     void refundOpenPots(CountDone done) override;
 
+    void linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
+                             IdsDone done) override;
+    void friendsOf(std::string accountId, IdsDone done) override;
+    void addNotification(Notification note, std::size_t boxLimit, Done done) override;
+    void notificationsOf(std::string accountId, NotificationsDone done) override;
+    void deleteNotification(std::string ownerId, std::string id, Done done) override;
+
     void flush(std::function<void()> done) override;
 
     using Apply = std::function<StoreStatus(pq::Connection&)>;

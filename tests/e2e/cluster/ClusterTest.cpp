@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "../server/E2eSupport.h"
 #include "BackingServers.h"
 #include "PgLedger.h"
+#include "protocol/Envelope.h"
+#include "server/social/DevelopmentVerifier.h"
 
 namespace server::e2e {
 namespace {
@@ -19,9 +22,12 @@ class ClusterNodes : public ::testing::Test {
         ASSERT_TRUE(redis.start()) << redis.problem();
         conninfo = postgres.createDatabase("game");
         ASSERT_FALSE(conninfo.empty()) << postgres.problem();
+        // Facebook sign-ups with development tokens; ann and bob are friends.
+        ::setenv("QUADRAZO_DEVELOPMENT_SECRET", kSecret, 1);
         for (const char* name : {"a", "b"}) {
             nodes.push_back(std::make_unique<ServerProcess>(
-                kFastPlay + ",\n  \"cluster\": {\"node\": \"" + name +
+                kFastPlay + ",\n  \"social\": {\"development_friends_file\": \"friends.txt\"}" +
+                    ",\n  \"cluster\": {\"node\": \"" + name +
                     "\", \"redis_host\": \"127.0.0.1\", \"redis_port\": " +
                     std::to_string(redis.port()) +
                     ", \"heartbeat_ms\": 200, \"dead_after_ms\": 1000}",
@@ -29,7 +35,10 @@ class ClusterNodes : public ::testing::Test {
                 "\"engine\": \"postgresql\", \"postgresql\": {\"conninfo\": \"" + conninfo +
                     "\", \"readers\": 2}"));
         }
-        for (auto& node : nodes) ASSERT_TRUE(node->start()) << node->log();
+        for (auto& node : nodes) {
+            std::ofstream(node->folder() / "friends.txt") << "fb-ann fb-bob\n";
+            ASSERT_TRUE(node->start()) << node->log();
+        }
     }
 
     void TearDown() override {
@@ -39,6 +48,29 @@ class ClusterNodes : public ::testing::Test {
             if (HasFailure()) std::cerr << "--- node log ---\n" << node->log();
         }
     }
+
+    WireClient& facebookPlayer(int node, const std::string& facebookId) {
+        clients.push_back(std::make_unique<WireClient>(nodes[node]->port(), kCipherKey));
+        WireClient& client = *clients.back();
+        client.request(
+            "SIGNUP",
+            WireClient::Fields{{"ak", kAccessKey},
+                               {"det", "ANDROID"},
+                               {"dids", protocol::sealEnvelope("device-" + facebookId, kCipherKey)},
+                               {"email", facebookId + "@facebook.invalid"},
+                               {"fbid", facebookId},
+                               {"oft", DevelopmentVerifier::tokenFor(kSecret, facebookId)},
+                               {"pushid", ""},
+                               {"uname", "F-" + facebookId},
+                               {"ut", "FACEBOOK"},
+                               {"vno", "1.0"}});
+        auto answer = client.waitFor("SIGNUP");
+        EXPECT_TRUE(answer && !answer->err) << "Facebook sign-up of " << facebookId;
+        if (answer && !answer->err) client.userId = answer->text("_id");
+        return client;
+    }
+
+    static constexpr const char* kSecret = "cluster-development-secret";
 
     WireClient& player(int node, const std::string& device) {
         clients.push_back(std::make_unique<WireClient>(nodes[node]->port(), kCipherKey));
@@ -217,6 +249,24 @@ TEST_F(ClusterNodes, WithRedisGoneEachNodeKeepsItsOwnRoomsGoing) {
     auto refused = host.waitFor("CR");
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->err);
+}
+
+TEST_F(ClusterNodes, FriendsOnTwoNodesSeeEachOthersOnlineNotices) {
+    WireClient& ann = facebookPlayer(0, "fb-ann");
+    WireClient& bob = facebookPlayer(1, "fb-bob");
+    auto online =
+        ann.waitFor("OFN", [&](const ServerEvent& e) { return e.text("id") == bob.userId; });
+    ASSERT_TRUE(online) << "ann on node a hears that bob came online on node b";
+    EXPECT_EQ(online->number("on_off"), 1);
+    EXPECT_EQ(online->text("un"), "F-fb-bob");
+    // A stranger on node a hears nothing of bob.
+    WireClient& stranger = player(0, "not-a-friend");
+    bob.close();
+    auto offline = ann.waitFor("OFN", [&](const ServerEvent& e) {
+        return e.text("id") == bob.userId && e.number("on_off") == 0;
+    });
+    EXPECT_TRUE(offline) << "ann hears that bob went offline";
+    EXPECT_FALSE(stranger.has("OFN"));
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ TEST_F(PostgresStore, NodesStartingTogetherMigrateOnceAndANewerSchemaIsRefused) 
         << refused.error;
 
     // The URI form reaches the same database.
-    settings.conninfo = "postgresql://quadrazo@127.0.0.1:" + std::to_string(postgres.port()) +
-                        "/ledger";
+    settings.conninfo =
+        "postgresql://quadrazo@127.0.0.1:" + std::to_string(postgres.port()) + "/ledger";
     PgStore::Opened byUri = PgStore::open(settings, StoreSettings{}, "late");
     EXPECT_FALSE(byUri.store);
     EXPECT_NE(byUri.error.find("schema version 99"), std::string::npos) << byUri.error;
@@ -260,6 +260,52 @@ TEST_F(PostgresStore, BonusesAndProfileChangesFollowTheSameRules) {
               StoreStatus::closed);
     EXPECT_EQ(figures(*b, p.id).coins, 280);
     expectCoinsConserved();
+}
+
+TEST_F(PostgresStore, FriendsAndBoxesAreSharedAndABoxNeverOverfills) {
+    auto a = open("a");
+    auto b = open("b");
+    auto fb = [&](Store& store, const std::string& facebookId) {
+        auto [status, account] = awaitAccount([&](auto done) {
+            store.findOrCreateFacebook(facebookId, "F-" + facebookId, 1000, done);
+        });
+        EXPECT_EQ(status, StoreStatus::ok);
+        return account;
+    };
+    Account ann = fb(*a, "fb-ann"), bob = fb(*b, "fb-bob");
+    using Ids = std::vector<std::string>;
+    auto [linked, ids] = awaitCall<StoreStatus, Ids>([&](Store::IdsDone done) {
+        b->linkFacebookFriends(bob.id, {"fb-ann", "fb-nobody", ""}, done);
+    });
+    EXPECT_EQ(linked, StoreStatus::ok);
+    EXPECT_EQ(ids, Ids{ann.id});
+    auto [known, annFriends] =
+        awaitCall<StoreStatus, Ids>([&](Store::IdsDone done) { a->friendsOf(ann.id, done); });
+    EXPECT_EQ(annFriends, Ids{bob.id});
+
+    // Twenty notes from two nodes at once into a box of five: five land, the rest are refused.
+    std::vector<std::future<StoreStatus>> notes;
+    for (int i = 0; i < 20; ++i) {
+        Store& store = i % 2 ? *a : *b;
+        Notification note{"", bob.id, ann.id, "note " + std::to_string(i)};
+        notes.push_back(std::async(std::launch::async, [&store, note] {
+            return await([&](auto done) { store.addNotification(note, 5, done); });
+        }));
+    }
+    int landed = 0;
+    for (auto& note : notes) landed += note.get() == StoreStatus::ok ? 1 : 0;
+    EXPECT_EQ(landed, 5);
+    using Box = std::vector<Notification>;
+    auto [read, box] = awaitCall<StoreStatus, Box>(
+        [&](Store::NotificationsDone done) { b->notificationsOf(ann.id, done); });
+    ASSERT_EQ(box.size(), 5u);
+    EXPECT_EQ(box[0].senderId, bob.id);
+    // Only the box's owner deletes from it.
+    EXPECT_EQ(await([&](auto done) { a->deleteNotification(bob.id, box[0].id, done); }),
+              StoreStatus::notFound);
+    EXPECT_EQ(await([&](auto done) { a->deleteNotification(ann.id, box[0].id, done); }),
+              StoreStatus::ok);
+    EXPECT_EQ(pgScalar(conninfo, "SELECT COUNT(*) FROM notifications"), 4);
 }
 
 }  // namespace
