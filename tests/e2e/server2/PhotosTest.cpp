@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include "HttpFetch.h"
 #include "SocialSupport.h"
 #include "protocol/Base64.h"
@@ -42,6 +45,22 @@ TEST_F(PhotosTest, OwnerUploadsAndAnotherClientFetchesIt) {
     EXPECT_EQ(decoded.picture.width, 40u);
     EXPECT_EQ(decoded.picture.height, 30u);
     EXPECT_EQ(photoOf(bob.userId).status, 404);
+}
+
+TEST_F(PhotosTest, JpegIsStoredAsPng) {
+    WireClient& ann = player("ann");
+    std::ifstream seed(QUADRAZO_SOURCE_DIR "/tests/fuzz/server/corpus/picture/grey-4x4.jpg",
+                       std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(jpeg.substr(0, 3), "\xff\xd8\xff");
+    ASSERT_EQ(upload(ann.userId, jpeg).status, 200);
+    HttpReply fetched = photoOf(ann.userId);
+    ASSERT_EQ(fetched.status, 200);
+    EXPECT_EQ(fetched.body.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    DecodedPicture decoded = decodePicture(fetched.body, 1 << 20);
+    ASSERT_TRUE(decoded.ok) << decoded.why;
+    EXPECT_EQ(decoded.picture.width, 4u);
+    EXPECT_EQ(decoded.picture.height, 4u);
 }
 
 TEST_F(PhotosTest, RefusedUploadsLeaveTheStoredPhotoAsItWas) {
