@@ -87,6 +87,16 @@ TEST_F(PostgresStore, NodesStartingTogetherMigrateOnceAndANewerSchemaIsRefused) 
               kPgSchemaVersion);
     stores.clear();
 
+    // A database of the first version is brought up to date by the next node that starts.
+    pgScalar(conninfo, "UPDATE quadrazo_meta SET value = 1 RETURNING value");
+    PGconn* conn = PQconnectdb(conninfo.c_str());
+    PQclear(PQexec(conn, "DROP TABLE notifications; DROP TABLE friends"));
+    PQfinish(conn);
+    ASSERT_TRUE(open("upgrader"));
+    EXPECT_EQ(pgScalar(conninfo, "SELECT value FROM quadrazo_meta WHERE key = 'schema_version'"),
+              kPgSchemaVersion);
+    EXPECT_EQ(pgScalar(conninfo, "SELECT COUNT(*) FROM friends"), 0);
+
     pgScalar(conninfo, "UPDATE quadrazo_meta SET value = 99 RETURNING value");
     PostgresSettings settings;
     settings.conninfo = conninfo;
