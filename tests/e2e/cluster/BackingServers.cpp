@@ -22,7 +22,20 @@ namespace server::e2e {
 
 namespace {
 
-constexpr const char* kPostgresBin = "/usr/lib/postgresql/15/bin";
+// Debian keeps each major version's programs apart; the newest one installed is used.
+std::string postgresBin() {
+    std::string best;
+    int bestVersion = -1;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ignored)) {
+        const int version = std::atoi(entry.path().filename().c_str());
+        if (version > bestVersion && std::filesystem::exists(entry.path() / "bin" / "postgres")) {
+            bestVersion = version;
+            best = (entry.path() / "bin").string();
+        }
+    }
+    return best.empty() ? "/usr/lib/postgresql/15/bin" : best;
+}
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
@@ -121,8 +134,8 @@ bool PostgresServer::start() {
     const auto data = folder_ / "data";
     const auto log = folder_ / "postgres.log";
     giveToNobody(folder_);
-    pid_t init = spawn({std::string(kPostgresBin) + "/initdb", "-D", data.string(), "-U",
-                        "quadrazo", "-A", "trust", "--no-sync", "-E", "UTF8", "--locale=C"},
+    pid_t init = spawn({postgresBin() + "/initdb", "-D", data.string(), "-U", "quadrazo", "-A",
+                        "trust", "--no-sync", "-E", "UTF8", "--locale=C"},
                        log, true);
     if (waitExit(init, std::chrono::minutes(3)) != 0) {
         problem_ = "initdb failed: " + readWhole(log);
@@ -130,9 +143,9 @@ bool PostgresServer::start() {
     }
     port_ = freeLoopbackPort();
     // fsync off: the tests kill quadrazo-server nodes, never the database machine.
-    pid_ = spawn({std::string(kPostgresBin) + "/postgres", "-D", data.string(), "-p",
-                  std::to_string(port_), "-k", folder_.string(), "-c", "listen_addresses=127.0.0.1",
-                  "-c", "fsync=off", "-c", "max_connections=100"},
+    pid_ = spawn({postgresBin() + "/postgres", "-D", data.string(), "-p", std::to_string(port_),
+                  "-k", folder_.string(), "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off",
+                  "-c", "max_connections=100"},
                  log, true);
     std::string info = conninfo("postgres");
     bool up = waitUntil(
