@@ -151,6 +151,8 @@ void MenuMain::closeBonusLayer(float) {
         gc->fbBonus = 0;
         gc->dailyBonusDay = 0;
         dailyBonusLayer->setVisible(false);
+        // Only one of two pending bonuses flies in; the server's record has the true balance.
+        SEngineIO::getInstance()->getUserInfo(gc->getStringForKey("userID", ""));
     } else if (isVideoBonusOpen) {
         isVideoBonusOpen = false;
         videoBonusLayer->setVisible(false);
