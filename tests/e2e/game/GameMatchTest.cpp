@@ -25,15 +25,16 @@ const std::string kPlay =
   "play": {"time_to_start_seconds": 0})";
 
 // Signs up as a guest from the start menu through the given button and waits in the lobby
-// until its loading screen has gone.
-std::string signUp(const std::string& button) {
-    return "await-scene 1 60\n"
-           "advance 1\n"
-           "tap-node " +
-           button +
-           "\n"
-           "await-scene 2 60\n"
-           "await-hidden lobbyLoading 60\n";
+// until its loading screen has gone. A new account's first sign-in of the day brings the
+// daily bonus, which a player collects before anything else.
+std::string signUp(const std::string& button, bool firstOfTheDay = true) {
+    std::string script = "await-scene 1 60\nadvance 1\ntap-node " + button +
+                         "\nawait-scene 2 60\nawait-hidden lobbyLoading 60\n";
+    if (firstOfTheDay)
+        script += "await-visible dailyBonusCollect 30\n"
+                  "tap-node dailyBonusCollect\n"
+                  "await-hidden dailyBonusLayer 30\n";
+    return script;
 }
 
 const std::string kQuickMatch = signUp("PlayAsGuest") +
@@ -261,7 +262,7 @@ TEST_F(e2e_game, ASignInElsewhereSendsTheFirstDeviceToTheStartMenuWithTheNotice)
                     "expect-label loginAlertMessage your account is login into another device.\n"));
     ASSERT_FALSE(awaitSetting(first, "userID").empty()) << first.output();
     GameProcess& second = game("second", "shared");
-    ASSERT_TRUE(second.start(signUp("PlayAsGuest")));
+    ASSERT_TRUE(second.start(signUp("PlayAsGuest", false)));
     expectEnded(second, 200s);
     expectEnded(first, 200s);
 }
