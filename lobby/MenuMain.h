@@ -152,6 +152,7 @@ class MenuMain : public SceneLayer {
     void showCoins();
     void showOwnPicture(const std::shared_ptr<engine::Texture>& picture);
     void showAvatarPicture(const std::string& file);
+    void showEditorPick(int number);
     void showStatistics();
     void closeProfileEditor();
 

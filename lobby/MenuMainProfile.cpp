@@ -166,8 +166,11 @@ void MenuMain::createProfileEditLayer() {
     auto caption = scenewidgets::makeOutlinedLabel("Name:", 40);
     caption->setPosition(c.x - 168, nameY);
     profileEditLayer->addChild(std::move(caption));
-    addSprite(*profileEditLayer, "player_name_box1.png", {c.x - 168 + 250, nameY})
-        ->setScale(0.7f, 1.0f);
+    engine::Sprite* fieldBox =
+        addSprite(*profileEditLayer, "player_name_box1.png", {c.x - 168 + 250, nameY});
+    const engine::Size boxSize = scenewidgets::drawnSize(*fieldBox);
+    if (boxSize.width > 0 && boxSize.height > 0)
+        fieldBox->setScale(300 / boxSize.width, 76 / boxSize.height);
     auto field =
         engine::TextField::create("Username", scenewidgets::kFont, 40, engine::Size{300, 76});
     field->setPosition(c.x - 168 + 250, nameY);
@@ -222,7 +225,7 @@ void MenuMain::editBtnCallBack(engine::Button*) {
     isProfileEditOpen = true;
     profileLayer->setVisible(false);
     profileEditLayer->setVisible(true);
-    if (pickedAvatar != 0) editAvatar->loadTextures(builtInAvatar(pickedAvatar));
+    if (pickedAvatar != 0) showEditorPick(pickedAvatar);
 }
 
 void MenuMain::profileChoiceCallBack(engine::Button* sender) {
@@ -230,7 +233,7 @@ void MenuMain::profileChoiceCallBack(engine::Button* sender) {
     GameController::getInstance()->playSFX(scenewidgets::kPressSound);
     pickedAvatar = sender->getTag() + 1;
     avatarFrame->setPosition(sender->getPosition());
-    editAvatar->loadTextures(builtInAvatar(pickedAvatar));
+    showEditorPick(pickedAvatar);
 }
 
 void MenuMain::saveBtnCallBack(engine::Button*) {
@@ -261,7 +264,7 @@ void MenuMain::closeProfileEditor() {
     profileLayer->setVisible(true);
     if (pickedAvatar != 0 && pickedAvatar != savedAvatar) {
         pickedAvatar = savedAvatar;
-        if (savedAvatar != 0) editAvatar->loadTextures(builtInAvatar(savedAvatar));
+        if (savedAvatar != 0) showEditorPick(savedAvatar);
     }
 }
 
@@ -302,6 +305,12 @@ void MenuMain::showAvatarPicture(const std::string& file) {
         // A downloaded photo drawn over the picture would hide the new one.
         if (engine::Node* photo = holder->getChildByName("photo")) photo->removeFromParent();
     }
+}
+
+void MenuMain::showEditorPick(int number) {
+    editAvatar->loadTextures(builtInAvatar(number));
+    // The downloaded photo would cover the pick.
+    if (engine::Node* photo = editAvatar->getChildByName("photo")) photo->removeFromParent();
 }
 
 void MenuMain::showOwnPicture(const std::shared_ptr<engine::Texture>& picture) {
