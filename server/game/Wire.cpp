@@ -57,7 +57,12 @@ std::string textField(const rapidjson::Value& object, const char* key) {
     if (v.IsString()) return std::string(v.GetString(), v.GetStringLength());
     if (v.IsInt64()) return std::to_string(v.GetInt64());
     if (v.IsBool()) return v.GetBool() ? "true" : "false";
-    if (v.IsNumber()) return std::to_string(static_cast<std::int64_t>(v.GetDouble()));
+    if (v.IsNumber()) {
+        // Beyond the 64-bit range the cast is undefined: such a number is no usable field.
+        const double d = v.GetDouble();
+        if (!(d > -9.2e18 && d < 9.2e18)) return {};
+        return std::to_string(static_cast<std::int64_t>(d));
+    }
     return {};
 }
 

@@ -44,6 +44,9 @@ awaitable<void> acceptLoop(std::shared_ptr<transport::TransportCore> core) {
             socket.close(ignored);
             continue;
         }
+        // Small frames (a move echo) must leave at once, not wait on the peer's delayed ack.
+        boost::system::error_code ignored;
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
         const auto executor = socket.get_executor();
         asio::co_spawn(executor, transport::serveHttp(core, std::move(socket)), asio::detached);
     }

@@ -66,6 +66,9 @@ TEST(BadInput, OddlyTypedFieldsAreRefusedNotTrusted) {
         R"({"isSubscribe":"true","property":{"maxUser":"2.5","t":"100","m":"0"}})",
         R"({"isSubscribe":"true","property":{"maxUser":"2","t":"1e3","m":"0"}})",
         R"({"isSubscribe":"true","property":{"maxUser":"99999999999999999999","t":"100","m":"0"}})",
+        // Numbers past the 64-bit range must be refused, not cast (undefined behaviour).
+        R"({"isSubscribe":"true","property":{"maxUser":1e300,"t":"100","m":"0"}})",
+        R"({"isSubscribe":"true","property":{"maxUser":-1e19,"t":"100","m":"0"}})",
     };
     for (const std::string& data : bad) {
         h.sendText(c, "JR", data);
