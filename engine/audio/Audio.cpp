@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -25,12 +27,22 @@ struct MusicFree {
     void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 };
 
+// Runs on the audio thread with what the mixer has just mixed (signed 16-bit samples).
+void countSounded(void* counter, Uint8* stream, int length) {
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    std::uint64_t sounded = 0;
+    for (int i = 0; i < length / 2; ++i) sounded += samples[i] != 0;
+    if (sounded > 0) static_cast<std::atomic<std::uint64_t>*>(counter)->fetch_add(sounded);
+}
+
 }  // namespace
 
 // The open mixer and everything decoded for it; sounds stay loaded until the device closes.
 struct Audio::Mixer {
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> effects;
     std::map<std::string, std::unique_ptr<Mix_Music, MusicFree>> music;
+    // Samples that were not silence, as the device took them: proof that a sound was mixed.
+    std::atomic<std::uint64_t> sounded{0};
 
     static std::unique_ptr<Mixer> open() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -47,10 +59,13 @@ struct Audio::Mixer {
         Mix_AllocateChannels(kMixingChannels);
         Mix_Volume(-1, MIX_MAX_VOLUME);
         Mix_VolumeMusic(MIX_MAX_VOLUME);
-        return std::make_unique<Mixer>();
+        auto mixer = std::make_unique<Mixer>();
+        Mix_SetPostMix(&countSounded, &mixer->sounded);
+        return mixer;
     }
 
     ~Mixer() {
+        Mix_SetPostMix(nullptr, nullptr);
         // Nothing may still be playing when its samples are freed.
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -115,6 +130,12 @@ void Audio::playMusic(const std::string& file, bool loop) {
     if (!mixer_ || path.empty()) return;
     if (Mix_Music* music = mixer_->track(path)) Mix_PlayMusic(music, loop ? -1 : 1);
 }
+
+int Audio::playingChannels() const { return mixer_ ? Mix_Playing(-1) : 0; }
+
+bool Audio::isMusicPlaying() const { return mixer_ && Mix_PlayingMusic() != 0; }
+
+std::uint64_t Audio::soundedSamples() const { return mixer_ ? mixer_->sounded.load() : 0; }
 
 void Audio::preloadEffect(const std::string& file) {
     std::string path = resolve(file);

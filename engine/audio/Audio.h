@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +29,12 @@ class Audio {
     void resumeAll();
 
     bool hasDevice() const { return mixer_ != nullptr; }
+    // What reached the mixer, all nothing without a device: the channels sounding now, whether
+    // music plays, and how many samples other than silence the mixer has handed the device
+    // since it opened (counted on the audio thread, so it grows while sounds play).
+    int playingChannels() const;
+    bool isMusicPlaying() const;
+    std::uint64_t soundedSamples() const;
 
     // "effect:NAME", "music:NAME", "stop", "pause", "resume", in the order asked. Only the
     // recent requests are kept (at least the last 1024), so the record never grows without end.

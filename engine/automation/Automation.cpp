@@ -1,9 +1,13 @@
 #include "engine/automation/Automation.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/input/InputDispatcher.h"
+#include "engine/input/TouchListener.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -27,6 +31,77 @@ bool named(const Node& node, std::string_view name) {
     if (node.getName() == name) return true;
     const std::string file = node.getFileName();
     return !file.empty() && file == name;
+}
+
+std::string describe(const Node& node) {
+    if (!node.getName().empty()) return "'" + node.getName() + "'";
+    if (!node.getFileName().empty()) return "'" + node.getFileName() + "'";
+    return "an unnamed node";
+}
+
+bool hasArea(const Rect& rect) { return rect.width > 0 && rect.height > 0; }
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (!hasArea(a)) return b;
+    if (!hasArea(b)) return a;
+    const float minX = std::min(a.minX(), b.minX());
+    const float minY = std::min(a.minY(), b.minY());
+    return {minX, minY, std::max(a.maxX(), b.maxX()) - minX, std::max(a.maxY(), b.maxY()) - minY};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float minX = std::max(a.minX(), b.minX());
+    const float minY = std::max(a.minY(), b.minY());
+    const float maxX = std::min(a.maxX(), b.maxX());
+    const float maxY = std::min(a.maxY(), b.maxY());
+    if (maxX <= minX || maxY <= minY) return {};
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// Where the node shows: its own box, or for a sizeless holder the boxes of its shown children.
+Rect drawnArea(const Node& node) {
+    const Rect own = node.worldBoundingBox();
+    if (hasArea(own)) return own;
+    Rect area{};
+    for (const Node* child : node.childrenInDrawOrder()) {
+        if (child->isVisible() && child->getOpacity() > 0) area = unite(area, drawnArea(*child));
+    }
+    return area;
+}
+
+bool isWithin(const Node* node, const Node& ancestor) {
+    for (; node != nullptr; node = node->getParent()) {
+        if (node == &ancestor) return true;
+    }
+    return false;
+}
+
+// The nodes of a subtree topmost first, in the order touches reach them: children at or above
+// z 0, the node, then the children below it.
+void topmostFirst(const Node& node, std::vector<const Node*>& out) {
+    if (!node.isVisible()) return;
+    const std::vector<Node*> children = node.childrenInDrawOrder();
+    auto child = children.rbegin();
+    for (; child != children.rend() && (*child)->getLocalZOrder() >= 0; ++child) {
+        topmostFirst(**child, out);
+    }
+    out.push_back(&node);
+    for (; child != children.rend(); ++child) topmostFirst(**child, out);
+}
+
+// The first node above `target` that would swallow a touch at `point` before it arrives.
+const Node* coveringNode(const Node& scene, const Node& target, Vec2 point) {
+    std::vector<const Node*> order;
+    topmostFirst(scene, order);
+    for (const Node* node : order) {
+        if (isWithin(node, target)) return nullptr;
+        const auto& listener = node->touchListenerHandle();
+        if (!listener || !listener->swallow || listener->seesTouchesBeforeChildren) continue;
+        if (!listener->onBegan || isWithin(&target, *node)) continue;
+        if (node->getDisplayedOpacity() == 0) continue;
+        if (node->worldBoundingBox().contains(point)) return node;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -63,9 +138,33 @@ void Automation::tap(Vec2 design) {
 
 bool Automation::tapNode(std::string_view name) {
     Node* node = findNode(name);
-    if (node == nullptr) return false;
-    tap(node->worldBoundingBox().center());
+    if (node == nullptr || whyUnreachable(*node)) return false;
+    tap(tapPoint(*node));
     return true;
+}
+
+Vec2 Automation::tapPoint(const Node& node) const {
+    const Rect shown = intersect(drawnArea(node), director_.visibleRect());
+    return hasArea(shown) ? shown.center() : node.worldBoundingBox().center();
+}
+
+std::optional<std::string> Automation::whyUnreachable(const Node& node) const {
+    const Scene* scene = director_.getRunningScene();
+    if (scene == nullptr || !isWithin(&node, *scene)) return "it is not in the running scene";
+    for (const Node* at = &node; at != nullptr; at = at->getParent()) {
+        if (!at->isVisible()) {
+            return at == &node ? std::string("it is hidden") : "its parent " + describe(*at) +
+                                                                     " is hidden";
+        }
+    }
+    if (node.getDisplayedOpacity() == 0) return "it is fully transparent";
+    const Rect area = drawnArea(node);
+    if (!hasArea(area)) return "it has no size";
+    if (!hasArea(intersect(area, director_.visibleRect()))) return "it lies outside the frame";
+    if (const Node* cover = coveringNode(*scene, node, tapPoint(node))) {
+        return "it is covered by " + describe(*cover) + ", which takes the touches there";
+    }
+    return std::nullopt;
 }
 
 bool Automation::type(const std::string& utf8) {

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PrintableText.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 namespace {
@@ -81,8 +82,16 @@ ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
         return std::nullopt;
     };
     commands_["tap-node"] = [&a](std::string_view name) -> std::optional<CommandFailure> {
-        if (a.tapNode(name)) return std::nullopt;
-        return "tap-node: expected a visible, enabled node named " + quoted(name) + ", found none";
+        Node* node = a.findNode(name);
+        if (node == nullptr) {
+            return "tap-node: expected a visible, enabled node named " + quoted(name) +
+                   ", found none";
+        }
+        if (std::optional<std::string> why = a.whyUnreachable(*node)) {
+            return "tap-node: expected a player could touch " + quoted(name) + ", but " + *why;
+        }
+        a.tapNode(name);
+        return std::nullopt;
     };
     commands_["type"] = [&a](std::string_view text) -> std::optional<CommandFailure> {
         if (a.type(std::string(text))) return std::nullopt;
@@ -117,8 +126,14 @@ ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
         return std::nullopt;
     };
     commands_["expect-visible"] = [&a](std::string_view name) -> std::optional<CommandFailure> {
-        if (a.findNode(name) != nullptr) return std::nullopt;
-        return "expect-visible: expected a visible node named " + quoted(name) + ", found none";
+        const Node* node = a.findNode(name);
+        if (node == nullptr) {
+            return "expect-visible: expected a visible node named " + quoted(name) + ", found none";
+        }
+        if (std::optional<std::string> why = a.whyUnreachable(*node)) {
+            return "expect-visible: expected a player could see " + quoted(name) + ", but " + *why;
+        }
+        return std::nullopt;
     };
     commands_["expect-label"] = [&a](std::string_view args) -> std::optional<CommandFailure> {
         const auto [name, expected] = firstWord(args);

@@ -3,17 +3,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ExtrasImpl.h"
 
-// A host that remembers what the game asked of it, for the scene tests.
+// A host that remembers what the game asked of it, for the scene tests: the toasts it showed
+// and every other call by name.
 class RecordingExtras : public ExtrasImpl {
   public:
     struct Log {
         std::vector<std::string> toasts;
         std::vector<std::string> calls;  // operation names in order, e.g. "openAppStore"
         std::string uniqueId = "desktop-device-7a3f";
+
+        // How many calls begin with `name` ("showShareContent" counts every share).
+        int count(std::string_view name) const;
     };
 
     explicit RecordingExtras(Log& log) : log_(log) {}
@@ -50,6 +55,6 @@ class RecordingExtras : public ExtrasImpl {
     void displayToastMessage(const std::string& text) override { log_.toasts.push_back(text); }
 
   private:
-    void note(std::string call) { log_.calls.push_back(std::move(call)); }
+    void note(std::string call);
     Log& log_;
 };

@@ -10,7 +10,7 @@ namespace quadrazo::test {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quadrazo-services-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "quadrazo-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "StandInArt.h"
 #include "app/GameController.h"
 #include "app/SceneLayer.h"
 #include "engine/audio/Audio.h"
@@ -24,13 +23,6 @@
 #include "match/GamePlay.h"
 
 namespace {
-
-std::string makeDataFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quadrazo-frontend-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return "/tmp";
-    return pattern;
-}
 
 int unusedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -51,13 +43,11 @@ int unusedPort() {
 FrontendTestBed::FrontendTestBed()
     : director(engine::Director::instance()),
       controller(*GameController::getInstance()),
-      automation(director),
-      dataFolder_(makeDataFolder()) {
+      automation(director) {
     director.reset();
     director.setFrameSize(720, 1280);
     director.setDesignSize(720, 1280, engine::FitPolicy::FixedWidth);
-    director.files().setWritablePath(dataFolder_);
-    installStandInArt();
+    director.files().setWritablePath(dataFolder_.path());
     relaunchProcessState();
 
     controller.registerScene(0, [](int) { return MenuSplash::scene(); });
@@ -69,9 +59,6 @@ FrontendTestBed::FrontendTestBed()
 FrontendTestBed::~FrontendTestBed() {
     director.reset();
     controller.extras.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataFolder_, ignored);
-    // The stand-in art stays for the process: the texture cache keeps what it decoded.
 }
 
 void FrontendTestBed::relaunchProcessState() {

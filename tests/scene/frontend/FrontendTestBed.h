@@ -5,7 +5,9 @@
 #include <string>
 
 #include "RecordingExtras.h"
+#include "TempFolder.h"
 #include "engine/automation/Automation.h"
+#include "tests/support/EventWait.h"
 
 class GameController;
 class SceneLayer;
@@ -35,14 +37,19 @@ class FrontendTestBed {
     // Steps the clock a frame at a time until `done` holds, waiting for real network
     // completions in between; false after the real-time deadline.
     bool pumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds deadline = std::chrono::seconds(10));
+                   std::chrono::milliseconds deadline = quadrazo::test::kEventWaitLimit);
 
     // The running scene's layer, or null while none (or another kind) runs.
     SceneLayer* runningLayer() const;
     int currentScene() const;
     int state() const;
 
-    bool visible(const std::string& name) const { return automation.findNode(name) != nullptr; }
+    // Shown where a player could see it: not hidden, transparent, sizeless, off the frame or
+    // under a layer that takes the touches.
+    bool visible(const std::string& name) const {
+        const engine::Node* node = automation.findNode(name);
+        return node != nullptr && !automation.whyUnreachable(*node);
+    }
     bool tap(const std::string& name) { return automation.tapNode(name); }
     // Shows a panel's frame in the offscreen renderer (a no-op without one).
     bool shot(const std::string& file);
@@ -52,7 +59,7 @@ class FrontendTestBed {
     // An address on 127.0.0.1 where nothing listens.
     static std::string deadUrl(const std::string& path = "/");
 
-    const std::string& dataFolder() const { return dataFolder_; }
+    const std::string& dataFolder() const { return dataFolder_.path(); }
     std::vector<std::string> audioHistory() const;
     void clearAudioHistory();
     std::vector<std::string> openedUrls() const;
@@ -63,5 +70,5 @@ class FrontendTestBed {
     RecordingExtras::Log host;
 
   private:
-    std::string dataFolder_;
+    quadrazo::test::TempFolder dataFolder_;
 };

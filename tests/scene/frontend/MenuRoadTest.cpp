@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "FrontendTestBed.h"
 #include "app/GameController.h"
 #include "app/SceneLayer.h"
 #include "engine/automation/ScriptRunner.h"
+#include "game/SceneExpectations.h"
 
 namespace {
 
@@ -16,25 +16,7 @@ namespace {
 // 0.5 s later, so the first tap waits until 0.75 s.
 class MenuRoadTest : public ::testing::TestWithParam<const char*> {
   protected:
-    MenuRoadTest() : runner(bed.automation) {
-        runner.addCommand("expect-scene",
-                          [this](std::string_view args) -> std::optional<std::string> {
-                              return expectNumber("scene", args, bed.currentScene());
-                          });
-        runner.addCommand("expect-state",
-                          [this](std::string_view args) -> std::optional<std::string> {
-                              return expectNumber("state", args, bed.state());
-                          });
-    }
-
-    static std::optional<std::string> expectNumber(const char* what, std::string_view args,
-                                                   int found) {
-        int expected = 0;
-        std::from_chars(args.data(), args.data() + args.size(), expected);
-        if (expected == found) return std::nullopt;
-        return std::string("expected ") + what + " " + std::to_string(expected) + ", found " +
-               std::to_string(found);
-    }
+    MenuRoadTest() : runner(bed.automation) { addSceneExpectations(runner); }
 
     FrontendTestBed bed;
     engine::ScriptRunner runner;
@@ -42,6 +24,7 @@ class MenuRoadTest : public ::testing::TestWithParam<const char*> {
 
 // CTest selects the area's tests by this name.
 using frontendMenuRoad = MenuRoadTest;
+using frontendMenuRoadNumbers = MenuRoadTest;
 
 TEST_P(frontendMenuRoad, IntoALocalMatchAndBackToTheStartMenu) {
     bed.launch();
@@ -70,5 +53,16 @@ expect-scene 1
 
 INSTANTIATE_TEST_SUITE_P(BothOfflineModes, frontendMenuRoad,
                          ::testing::Values("PlayWithAI", "PlayLocally"));
+
+// The game's own parser reads the numbers: a word is a bad script, not scene 0.
+TEST_F(frontendMenuRoadNumbers, ANumberThatIsNotOneIsABadScript) {
+    bed.launch();
+    for (const char* line : {"expect-scene x", "expect-scene", "expect-state 5x", "expect-state 1.5"}) {
+        const engine::ScriptResult result = runner.runText(line);
+        EXPECT_EQ(result.exitCode(), 2) << line << ": " << result.message;
+    }
+    EXPECT_EQ(runner.runText("expect-scene 0").exitCode(), 0) << "the splash is scene 0";
+    EXPECT_EQ(runner.runText("expect-scene 1").exitCode(), 1);
+}
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "engine/net/HttpClient.h"
 #include "frontend/MenuLoginMode.h"
 
+using quadrazo::test::LocalHttpServer;
+
 namespace {
 
 class OnlineButtonsTest : public ::testing::Test {

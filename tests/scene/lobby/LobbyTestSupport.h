@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "FrontendTestBed.h"
@@ -25,7 +26,14 @@ class LobbyTest : public ::testing::Test {
         ASSERT_NE(lobby, nullptr);
     }
 
-    void tapOn(const engine::Node* node) { bed.automation.tap(node->worldBoundingBox().center()); }
+    // Taps a node a player could touch; a hidden or covered one fails the test instead.
+    void tapOn(const engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const std::optional<std::string> why = bed.automation.whyUnreachable(*node);
+        ASSERT_FALSE(why) << "cannot tap " << node->getName() << node->getFileName() << ": "
+                          << why.value_or("");
+        bed.automation.tap(bed.automation.tapPoint(*node));
+    }
     void tapCount(int players) {
         ASSERT_TRUE(bed.tap("player_selection_box" + std::to_string(players) + ".png"));
     }

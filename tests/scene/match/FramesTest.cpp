@@ -1,12 +1,21 @@
-// Frames of a watched match in the offscreen renderer, for a person to look at.
+// Frames of a watched match in the offscreen renderer, saved for a person to look at and
+// checked for what a player must see in them.
 #include <filesystem>
 
+#include "FrameChecks.h"
 #include "MatchSceneFixture.h"
 #include "engine/app/Application.h"
 
 namespace {
 
 using matchFrames = MatchSceneTest;
+
+::testing::AssertionResult shows(const std::filesystem::path& file,
+                                 std::initializer_list<std::string_view> nodes,
+                                 std::span<const testsupport::Probe> probes = {}) {
+    return testsupport::FrameChecks(engine::Director::instance())
+        .check(file.string(), nodes, probes);
+}
 
 }  // namespace
 
@@ -22,13 +31,13 @@ TEST_F(matchFrames, SavesAFrameMidMatchAndAtTheResult) {
                  "AI");
     srand48(5);
     advance(300);
-    director.renderFrame();
-    EXPECT_TRUE(director.saveFrame((folder / "match-mid.png").string()));
+    const testsupport::Probe board[] = {{"a track square", {313, 985}, {255, 252, 244}},
+                                        {"green's home column", {360, 940}, {54, 178, 74}}};
+    EXPECT_TRUE(shows(folder / "match-mid.png", {"dot00", "dot10", "hudHome"}, board));
 
     for (double t = 0; t < 4000 && game().getGameState() != GamePlay::kResult; t += 10) advance(10);
     ASSERT_EQ(game().getGameState(), GamePlay::kResult);
-    director.renderFrame();
-    EXPECT_TRUE(director.saveFrame((folder / "match-result.png").string()));
+    EXPECT_TRUE(shows(folder / "match-result.png", {}));
     director.reset();
     application.close();
 }
@@ -53,14 +62,11 @@ TEST_F(matchFrames, SavesAFrameOfEachOverlay) {
         game().profileCards[1]->setVisible(true);
         game().setGameState(state);
         advance(0.4);
-        director.renderFrame();
-        EXPECT_TRUE(
-            director.saveFrame((folder / ("match-" + std::string(name) + ".png")).string()));
+        EXPECT_TRUE(shows(folder / ("match-" + std::string(name) + ".png"), {}));
         game().setGameState(GamePlay::kPlaying);
     }
     game().waitingLayer->setVisible(true);
-    director.renderFrame();
-    EXPECT_TRUE(director.saveFrame((folder / "match-waiting.png").string()));
+    EXPECT_TRUE(shows(folder / "match-waiting.png", {"VS.png"}));
     director.reset();
     application.close();
 }
@@ -77,13 +83,16 @@ TEST_F(matchFrames, SavesTheBoardWithNamesInEveryScript) {
                    "\xE5\xB0\x8F\xE6\x98\x8E \xE2\x9C\xA8", "Ren\xC3\xA9\xF0\x9F\x91\x8D"};
     openMatch(setup);
     advance(0.5);
-    director.renderFrame();
-    EXPECT_TRUE(director.saveFrame((folder / "match-names.png").string()));
+    const testsupport::Probe start[] = {{"the first player's die face", {240, 1140}, {248, 0, 0}},
+                                        {"a track square", {313, 985}, {255, 252, 244}},
+                                        {"green's home column", {360, 940}, {54, 178, 74}},
+                                        {"red's yard", {60, 980}, {231, 84, 72}}};
+    EXPECT_TRUE(
+        shows(folder / "match-names.png", {"name0", "name1", "name2", "name3", "dice0"}, start));
     game().profileSeat = 0;
     ASSERT_TRUE(automation.tapNode("avatar0"));
     advance(0.1);
-    director.renderFrame();
-    EXPECT_TRUE(director.saveFrame((folder / "match-names-profile.png").string()));
+    EXPECT_TRUE(shows(folder / "match-names-profile.png", {}));
     director.reset();
     application.close();
 }

@@ -45,10 +45,7 @@ void MatchSceneTest::SetUp() {
 
     GameController* controller = GameController::getInstance();
     controller->extras = Extras::createWith(platform::BridgeSettings{}, [this](Extras*) {
-        auto host = std::make_unique<RecordingExtras>();
-        host->toasts = &toasts;
-        host->shares = &shares;
-        return std::unique_ptr<ExtrasImpl>(std::move(host));
+        return std::make_unique<RecordingExtras>(host);
     });
     controller->isSFXEnabled = true;
 }

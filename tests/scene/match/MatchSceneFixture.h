@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingExtras.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Sprite.h"
@@ -62,6 +63,7 @@ class MatchSceneTest : public ::testing::Test {
     bool hintShown(int s, int dot) const;
 
     engine::Automation automation{engine::Director::instance()};
-    std::vector<std::string> toasts;
-    int shares = 0;
+    // What the match asked of the host: its toasts, and every call by name.
+    RecordingExtras::Log host;
+    std::vector<std::string>& toasts = host.toasts;
 };

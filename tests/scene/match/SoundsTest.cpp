@@ -1,11 +1,16 @@
 // The match's sounds as the mixer records them: the die's roll, a capture, a dot reaching home,
 // the win, each at its moment and each under the one sound switch.
+#include <SDL.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include "MatchSceneFixture.h"
 #include "app/GameController.h"
 #include "engine/audio/Audio.h"
 #include "rules/BoardGeometry.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -27,7 +32,45 @@ class matchSounds : public MatchSceneTest {
     }
 };
 
+// The same match with the director's mixer open on SDL's dummy driver, which mixes as a real
+// device does: a sound must reach a channel and come out as samples, not only be asked for.
+class matchSoundsMixed : public matchSounds {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::Director::instance().setOpensAudioDevice(true);
+        matchSounds::SetUp();
+    }
+    void TearDown() override {
+        matchSounds::TearDown();
+        engine::Director::instance().setOpensAudioDevice(false);
+    }
+    // The audio thread mixes on its own time; a loaded machine may take a while to run it.
+    static bool mixedSoon(std::uint64_t before) {
+        const engine::Audio& audio = engine::Director::instance().audio();
+        const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
+        while (audio.soundedSamples() <= before) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            SDL_Delay(5);
+        }
+        return true;
+    }
+};
+
 }  // namespace
+
+TEST_F(matchSoundsMixed, TheDieRollIsMixed) {
+    engine::Audio& audio = engine::Director::instance().audio();
+    ASSERT_TRUE(audio.hasDevice()) << "the dummy driver opens in any environment";
+    openPassAndPlay();
+    audio.stopAll();
+    place(0, {10, Y, Y, Y});
+    ASSERT_EQ(audio.playingChannels(), 0);
+    const std::uint64_t before = audio.soundedSamples();
+    rollAs(3);
+    EXPECT_GE(audio.playingChannels(), 1) << "the roll's sound took no channel";
+    EXPECT_TRUE(mixedSoon(before)) << "the mixer never put the roll's sound out";
+}
 
 TEST_F(matchSounds, TheDieRattlesWhenItIsRolledByAPersonOrTheComputer) {
     MatchSetup setup;

@@ -121,7 +121,7 @@ TEST_F(matchStates, AnAvatarOpensItsProfileCardAndCloseReturnsToTheBoard) {
     // On one device the card offers sharing, not a private message.
     EXPECT_EQ(automation.findNode("privateChat"), nullptr);
     ASSERT_TRUE(automation.tapNode("profileShare"));
-    EXPECT_EQ(shares, 1);
+    EXPECT_EQ(host.count("showShareContent"), 1);
     ASSERT_TRUE(automation.tapNode("profileClose"));
     EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
 }

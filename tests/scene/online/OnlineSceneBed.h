@@ -44,7 +44,7 @@ class OnlineSceneBed : public FrontendTestBed {
     std::shared_ptr<engine::Texture> photo() const;
 
     quadrazo::test::FakeSocketIoServer server;
-    LocalHttpServer web;
+    quadrazo::test::LocalHttpServer web;
 };
 
 // A room snapshot for "JR", "JRB" or "CR": seats given as "id:name" or "" for a free one.

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "TempFolder.h"
 #include "engine/audio/Audio.h"
 #include "engine/files/Files.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -37,6 +42,16 @@ std::string toneWav() {
     put(kSamples * 2, 4);
     for (std::uint32_t i = 0; i < kSamples; ++i) put((i / 25) % 2 ? 0x2000 : 0xe000, 2);
     return wav;
+}
+
+// The audio thread mixes on its own time; a loaded machine may take a while to run it.
+bool waitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        SDL_Delay(5);
+    }
+    return true;
 }
 
 class services_Audio : public ::testing::Test {
@@ -123,6 +138,33 @@ TEST_F(services_Audio, WithDeviceSoundsPlayAndHistoryIsTheSame) {
     EXPECT_TRUE(
         std::equal(expectedHistory.begin(), expectedHistory.end(), audio.history().begin()));
     // Destroying the player while sounds are still playing must be safe.
+}
+
+// SDL's dummy driver runs the mixer as a real device would, without a speaker: the effect
+// and the music must take a channel and come out of the mixer as samples that are not silence.
+TEST_F(services_Audio, WithDeviceSoundsReachTheMixerAndAreMixed) {
+    ScopedEnvironment environment;
+    environment.set("SDL_AUDIODRIVER", "dummy");
+    Audio audio(files, true);
+    ASSERT_TRUE(audio.hasDevice());
+    audio.playEffect("missing.wav");
+    audio.playEffect("broken.wav");
+    EXPECT_EQ(audio.playingChannels(), 0) << "a sound that cannot be read takes no channel";
+
+    audio.playEffect("sfx_btn_press.wav", true);
+    EXPECT_EQ(audio.playingChannels(), 1);
+    EXPECT_TRUE(waitUntil([&audio] { return audio.soundedSamples() > 0; }))
+        << "the mixer never put the effect out";
+    audio.stopAll();
+    EXPECT_EQ(audio.playingChannels(), 0);
+
+    audio.playMusic("bgm.wav", true);
+    EXPECT_TRUE(audio.isMusicPlaying());
+    const std::uint64_t before = audio.soundedSamples();
+    EXPECT_TRUE(waitUntil([&audio, before] { return audio.soundedSamples() > before; }))
+        << "the mixer never put the music out";
+    audio.stopAll();
+    EXPECT_FALSE(audio.isMusicPlaying());
 }
 
 }  // namespace

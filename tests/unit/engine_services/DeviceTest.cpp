@@ -11,6 +11,7 @@
 
 #include "TempFolder.h"
 #include "engine/device/Device.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(services_Device, BrowserGetsTheUrlAsOneArgumentWithoutAShell) {
     device.openUrl(url);
     EXPECT_EQ(device.openedUrls(), std::vector<std::string>{url});
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
     while (!std::filesystem::exists(report) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
@@ -112,7 +113,7 @@ TEST(services_Device, ALauncherThatFindsNoBrowserIsReportedOnceAndOneThatOpensIs
         int reports = 0;
         ASSERT_TRUE(device.openUrl("https://example.com/", [&reports] { ++reports; }));
         // Polled as the director does each step, until the launcher is collected.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
         while (reports == 0 && std::chrono::steady_clock::now() < deadline) {
             device.poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

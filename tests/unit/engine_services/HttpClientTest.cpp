@@ -14,6 +14,7 @@
 #include "LocalHttpServer.h"
 #include "TempFolder.h"
 #include "engine/net/HttpClient.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class services_HttpClient : public ::testing::Test {
     }
 
     // Polls until nothing is pending; the deadline only guards against a hang.
-    bool runUntilIdle(HttpClient& client, std::chrono::seconds maxWait = 10s) {
+    bool runUntilIdle(HttpClient& client, std::chrono::seconds maxWait = quadrazo::test::kEventWaitLimit) {
         auto deadline = std::chrono::steady_clock::now() + maxWait;
         while (client.pending() > 0) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -59,9 +60,9 @@ class services_HttpClient : public ::testing::Test {
         {"/hello", {200, "hello world"}},
         {"/created", {201, "made"}},
         {"/missing", {404, "not here"}},
-        {"/redirect", {302, "", "/hello"}},
-        {"/loop", {302, "", "/loop"}},
-        {"/to-ftp", {302, "", "ftp://127.0.0.1/hello"}},
+        {"/redirect", {.status = 302, .location = "/hello"}},
+        {"/loop", {.status = 302, .location = "/loop"}},
+        {"/to-ftp", {.status = 302, .location = "ftp://127.0.0.1/hello"}},
         {"/echo", {200, "ok"}},
         {"/close", {0, "", "", Action::CloseWithoutAnswer}},
         {"/hang", {0, "", "", Action::NeverAnswer}},
@@ -211,12 +212,12 @@ TEST_F(services_HttpClient, CancelInACallbackSilencesARequestFinishedInTheSamePo
         ++callbacks;
         client.cancel(&sceneA);
     });
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
     while (server.requestCount("/pair") < 2 && std::chrono::steady_clock::now() < deadline) {
         client.poll();
         client.waitForActivity(20ms);
     }
-    ASSERT_TRUE(server.waitForAnswers(2, 10s));
+    ASSERT_TRUE(server.waitForAnswers(2, quadrazo::test::kEventWaitLimit));
     ASSERT_TRUE(runUntilIdle(client));
     EXPECT_EQ(callbacks, 1);
 }

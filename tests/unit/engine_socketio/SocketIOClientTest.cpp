@@ -17,6 +17,7 @@
 #include "engine/net/SocketIO.h"
 #include "protocol/SocketIoPacket.h"
 #include "tests/support/RefusingPort.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ class socketio_Client : public ::testing::Test {
     void TearDown() override { EXPECT_FALSE(recorder.ranOutsideStep); }
 
     // Steps the director until `done`; the deadline only guards against a hang.
-    bool stepUntil(const std::function<bool()>& done, std::chrono::seconds maxWait = 5s) {
+    bool stepUntil(const std::function<bool()>& done, std::chrono::seconds maxWait = quadrazo::test::kEventWaitLimit) {
         const auto deadline = std::chrono::steady_clock::now() + maxWait;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -175,7 +176,7 @@ TEST_F(socketio_Client, EventsWithoutPingsDoNotKeepTheServerAlive) {
     FakeSocketIoServer server({.pingIntervalMs = 100, .pingTimeoutMs = 100});
     auto client = connected(server);
     // Events every 20 ms, but no ping: the close comes after the 200 ms limit all the same.
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
     while (recorder.count("close") == 0 && std::chrono::steady_clock::now() < deadline) {
         server.send(protocol::encodeEvent("res", "busy"));
         const auto next = std::chrono::steady_clock::now() + 20ms;

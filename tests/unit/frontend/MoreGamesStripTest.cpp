@@ -14,6 +14,9 @@
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Button.h"
 #include "frontend/MenuLoginMode.h"
+#include "tests/support/EventWait.h"
+
+using quadrazo::test::LocalHttpServer;
 
 namespace {
 
@@ -256,7 +259,7 @@ TEST_F(frontendMoreGamesStrip, ADeadIconHostCostsAFewRequestsAMinute) {
     std::atomic<bool> dead{true};
     const std::string good = iconPng(90);
     site.route("/icons/0.png", [&] {
-        if (dead) return LocalHttpServer::Reply{200, "", "image/png", true};
+        if (dead) return LocalHttpServer::Reply{200, "", "image/png", LocalHttpServer::Action::CloseWithoutAnswer};
         return LocalHttpServer::Reply{200, good, "image/png"};
     });
     serveIcons(0);
@@ -267,7 +270,7 @@ TEST_F(frontendMoreGamesStrip, ADeadIconHostCostsAFewRequestsAMinute) {
     auto runMinute = [&] {
         const double end = bed.director.now() + 60;
         while (bed.director.now() < end) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
             while (menu->moreGamesRequestsInFlight() > 0 &&
                    std::chrono::steady_clock::now() < deadline) {
                 bed.director.http().waitForActivity(std::chrono::milliseconds(5));

@@ -12,6 +12,7 @@
 #include "engine/net/SocketIO.h"
 #include "platform/Extras.h"
 #include "protocol/SocketIoPacket.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class online_EndToEnd : public OnlineTest {
     // Steps the director until `done`; the deadline only guards against a hang.
     bool stepUntil(const std::function<bool()>& done) {
         auto& director = engine::Director::instance();
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             director.advance(director.frameInterval());
@@ -177,7 +178,7 @@ TEST(online_EndToEndRefused, ConnectionErrorReachesReceivedError) {
     io->onReceivedError = [&](int code) { errors += code == 0; };
     io->connectAsGuest("G", "g@x");
     auto& director = engine::Director::instance();
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
     while (errors == 0 && std::chrono::steady_clock::now() < deadline) {
         director.advance(director.frameInterval());
         director.socketIO().waitForActivity(10ms);

@@ -13,6 +13,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/render/Texture.h"
 #include "protocol/Base64.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class online_Photos : public OnlineTest {
 
     bool stepUntil(const std::function<bool()>& done) {
         auto& director = engine::Director::instance();
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             director.advance(director.frameInterval());

@@ -11,6 +11,7 @@
 #include "engine/net/SocketIO.h"
 #include "platform/Extras.h"
 #include "protocol/SocketIoPacket.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ class online_Requests : public OnlineTest {
 
     bool stepUntil(const std::function<bool()>& done) {
         auto& director = engine::Director::instance();
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             director.advance(director.frameInterval());
