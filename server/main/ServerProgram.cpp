@@ -40,6 +40,21 @@ ConfigResult loadConfig(const CommandLine& line) {
 }
 
 // Written whole and then renamed, so a reader never sees half a number.
+// Runs the I/O loop until it is stopped. A handler that throws (an allocation that failed, say)
+// is logged and the loop goes on: one bad event must not end the process for every player.
+void runIo(asio::io_context& io) {
+    for (;;) {
+        try {
+            io.run();
+            return;
+        } catch (const std::exception& error) {
+            logError("server", std::string("a handler threw: ") + error.what());
+        } catch (...) {
+            logError("server", "a handler threw");
+        }
+    }
+}
+
 bool writeReadyFile(const std::string& path, unsigned short port) {
     const std::string partial = path + ".partial";
     {
@@ -238,8 +253,8 @@ int runServer(const CommandLine& line) {
     unsigned threads = config.ioThreads != 0 ? config.ioThreads
                                              : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
-    for (unsigned i = 1; i < threads; ++i) pool.emplace_back([&io] { io.run(); });
-    io.run();
+    for (unsigned i = 1; i < threads; ++i) pool.emplace_back([&io] { runIo(io); });
+    runIo(io);
     for (std::thread& thread : pool) thread.join();
     if (cluster) cluster->stop();
     logInfo("server", "stopped");
