@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/PhotoRetry.h"
 #include "app/SceneLayer.h"
@@ -13,6 +14,7 @@
 
 namespace engine {
 class Button;
+class CheckBox;
 class Label;
 class Layer;
 class Node;
@@ -92,6 +94,25 @@ class MenuMain : public SceneLayer {
     void openGalleryCallBack(engine::Button* sender);
     void showAvatar(engine::Node* sender);
 
+    // Friends, invitations and notifications (MenuMainFriends.cpp, MenuMainNotifications.cpp).
+    void createInviteScroll(float);
+    void updateInviteScroll(float);
+    void openInvitePanel(engine::Button* sender);
+    void inviteFrndsBtnCallBack(engine::Button* sender);
+    void inviteFrndsCloseBtnCallBack(engine::Button* sender);
+    void updateGame(float);
+    void createRecNotificationScroll(float);
+    void updateNotificationScroll(int count);
+    void openNotification(engine::Button* sender);
+    void acceptNotification(engine::Button* sender);
+    void declineNotification(engine::Button* sender);
+    void checkNotification(float);
+    void onGetFriendInfo(int err, const std::vector<std::string>& ids);
+    void onSendNotificationToFriend(int err);
+    void onGetNotification(int err, const std::vector<SEngineIO::notificationData>& list);
+    void onDeleteNotification(int err);
+    void onOnlineFriendNotification(int err, const std::string& name, int onOff);
+
     void onGetUserInfo(int err, const rapidjson::Value& document);
     void onCountryCode(int err, const rapidjson::Value& document);
     void onDisconnectUser(int err);
@@ -110,6 +131,9 @@ class MenuMain : public SceneLayer {
     bool colorPopupOpen() const { return isColorPopupOpen; }
     bool busy() const { return isBusy; }
     bool videoBonusOpen() const { return isVideoBonusOpen; }
+    bool invitePanelOpen() const { return isInvitePanelOpen; }
+    bool notificationOpen() const { return isNotificationOpen; }
+    const std::vector<std::string>& noteRoomIds() const { return noteRooms; }
     bool profileOpen() const { return isProfileOpen; }
     bool profileEditOpen() const { return isProfileEditOpen; }
     int videoMinutesLeft() const { return videoMinutes; }
@@ -155,6 +179,12 @@ class MenuMain : public SceneLayer {
     void showEditorPick(int number);
     void showStatistics();
     void closeProfileEditor();
+    void requestFriendRecords();
+    void onFriendRecord(const rapidjson::Value& data);
+    void showFriendPhoto(const std::string& id, const std::shared_ptr<engine::Texture>& picture);
+    void sendInvitations(const SEngineIO::roomInfo& room);
+    void removeNoteRow(int row);
+    void showNoteCount();
 
     // Overlay flags of the online lobby; all stay false offline.
     bool isProfileOpen = false;
@@ -224,6 +254,25 @@ class MenuMain : public SceneLayer {
     std::array<engine::Label*, 7> statValues{};
     int pickedAvatar = 0;
     int savedAvatar = 0;
+
+    // Friends and invitations.
+    std::vector<std::string> friendIds;
+    int friendReplies = 0;
+    int friendExpected = 0;
+    engine::Layer* inviteLayer = nullptr;
+    engine::Sprite* inviteBox = nullptr;
+    engine::Node* inviteList = nullptr;
+    engine::Button* inviteSendButton = nullptr;
+    std::vector<engine::CheckBox*> inviteChecks;
+    std::vector<engine::Sprite*> invitePhotos;
+    engine::Layer* notificationLayer = nullptr;
+    engine::Sprite* notificationBox = nullptr;
+    engine::Node* notificationList = nullptr;
+    engine::Label* notificationCount = nullptr;
+    std::vector<std::string> noteSenders;
+    std::vector<std::string> noteIds;
+    std::vector<std::string> noteRooms;
+    std::vector<int> noteFees;
     engine::Layer* setupLayer = nullptr;
     engine::Layer* colorPopupLayer = nullptr;
     engine::Button* playButton = nullptr;

@@ -43,6 +43,11 @@ void MenuMain::buildOnlineLobby() {
 
     createLoadingLayer(0);
     setUpVideoBonusTimer();
+    createInviteScroll(0);
+    if (gc->getStringForKey("connectAs", "") == "facebook" && !gc->friendsList.empty())
+        requestFriendRecords();
+    createRecNotificationScroll(0);
+    schedule("updateGame", [this](float dt) { updateGame(dt); });
     if (gc->dailyBonusDay != 0 || gc->fbBonus != 0) createDailyBonus();
     selectRoom();
     createOnlinePopup(0);
@@ -113,8 +118,18 @@ void MenuMain::createOnlinePopup(float) {
         *this, "Play_button.png", {c.x, c.y - 275}, 150,
         [this](engine::Button* b) { playNormalCallback(b); }, "lobbyPlay");
     playButton->setLocalZOrder(2);
-    notificationButton = addButton(*this, "notificationRecbutton.png", {c.x, c.y - 275}, 150,
-                                   nullptr, "lobbyNotification");
+    notificationButton = addButton(
+        *this, "notificationRecbutton.png", {c.x, c.y - 275}, 150,
+        [this](engine::Button* b) { openNotification(b); }, "lobbyNotification");
+    {
+        const engine::Size bell = scenewidgets::drawnSize(*notificationButton);
+        const engine::Vec2 corner{bell.width / 2 + bell.width / 2, bell.height};
+        addSprite(*notificationButton, "notificationNoBG.png", corner);
+        auto count = scenewidgets::makeOutlinedLabel("0", 30);
+        count->setPosition(corner);
+        count->setName("lobbyNotificationCount");
+        notificationCount = notificationButton->addChild(std::move(count), 1);
+    }
     notificationButton->setLocalZOrder(2);
     notificationButton->setVisible(false);
     notificationButton->setEnabled(false);
@@ -136,7 +151,13 @@ void MenuMain::createOnlinePopup(float) {
         [this](engine::Button* b) { openCodeActionBtnCallBack(b); }, "enter");
     friendsButton = addButton(
         *this, "fb_btn.png", {c.x, c.y - 150}, 150,
-        [this](engine::Button* b) { openCodeActionBtnCallBack(b); }, isFacebook ? "" : "fbLogin");
+        [this, isFacebook](engine::Button* b) {
+            if (isFacebook)
+                openInvitePanel(b);
+            else
+                openCodeActionBtnCallBack(b);
+        },
+        isFacebook ? "lobbyFriends" : "fbLogin");
     friendsButton->setEnabled(false);
     for (engine::Button* b : {createRoomButton, joinRoomButton, friendsButton})
         b->setLocalZOrder(2);

@@ -89,7 +89,19 @@ void MenuMain::createOnlineListeners() {
         photoRetry.succeeded(id);
         if (id == GameController::getInstance()->getStringForKey("userID", ""))
             showOwnPicture(picture);
+        showFriendPhoto(id, picture);
         hideLoadingLayer(0);
+    };
+    io->onGetFriendInfo = [this](int err, std::vector<std::string> ids) {
+        onGetFriendInfo(err, ids);
+    };
+    io->onSendNotificationToFriend = [this](int err) { onSendNotificationToFriend(err); };
+    io->onGetNotification = [this](int err, std::vector<SEngineIO::notificationData> list) {
+        onGetNotification(err, list);
+    };
+    io->onDeleteNotification = [this](int err) { onDeleteNotification(err); };
+    io->onOnlineFriendNotification = [this](int err, std::string name, std::string, int onOff) {
+        onOnlineFriendNotification(err, name, onOff);
     };
     io->onJoinRoomDone = [this](int err, SEngineIO::roomInfo room, SEngineIO::Seats) {
         onJoinRoomDone(err, room);
@@ -213,6 +225,8 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
         if (auto n = online::intMember(*data, "player_match_3")) gc->playerMatch3 = *n;
         if (auto n = online::intMember(*data, "player_match_4")) gc->playerMatch4 = *n;
         showStatistics();
+    } else if (!id.empty()) {
+        onFriendRecord(*data);
     }
     SEngineIO::getInstance()->downloadProfilePhotoOf(ownId);
 }

@@ -156,7 +156,11 @@ void MenuMain::onCreateRoomDone(int err, const SEngineIO::roomInfo& room,
         return;
     }
     gc->playerCount = room.noMaxUser;
-    if (isInvitePanelOpen || gc->getStringForKey("playWith", "") != "Friends") return;
+    if (isInvitePanelOpen) {
+        sendInvitations(room);
+        return;
+    }
+    if (gc->getStringForKey("playWith", "") != "Friends") return;
     gc->isPrivateRoom = true;
     std::string code;
     if (const auto* data = online::findMember(document, "data"))
