@@ -189,6 +189,18 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     // to the middle; false when somebody left meanwhile and the match went back to waiting.
     bool onlinePotAnimation();
 
+    // --- Coming back after a lost connection (GamePlayRejoin.cpp) ----------------------------
+    static constexpr const char* kReconnectingText = "Reconnecting...";
+    static constexpr const char* kAwayText = "Away";
+    // The connection closed: a running online match waits under the reconnecting notice while
+    // the client signs up again; anything else goes to the start menu as before.
+    void onConnectionLost();
+    void onRejoinMatch(int err, const rapidjson::Value& document);
+    void onSeatAway(int err, int seatNo, const std::string& userId, bool away);
+    bool reconnecting = false;
+    engine::Node* reconnectLayer = nullptr;
+    std::array<engine::Label*, 4> awayLabels{};
+
     std::vector<std::string> photoUsers;  // ids whose photo is up, in arrival order
     int roomPlayers = 0;
     int replyCount = 0;
@@ -314,6 +326,16 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void cancelWaitingTimers();
     void backToWaiting();
     void turnAnnouncement(double rt);
+    bool mayRejoin() const;
+    void scheduleReconnect();
+    void reconnectAttempt();
+    void giveUpReconnecting();
+    void adoptServerBoard(const rapidjson::Value& data, const rapidjson::Value& seats);
+    void placeDot(int seat, int dot);
+    void showSeatAway(int seat, bool away);
+    void showReconnectNotice(bool shown);
+    int reconnectTries = 0;
+    float reconnectSpent = 0;
     PhotoRetry photoRetry;
 
     GameController* controller = nullptr;

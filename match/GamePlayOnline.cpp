@@ -65,8 +65,15 @@ void GamePlay::createAllListener() {
     client.onSendPrivateMsgDone = [this](int err) { onSendPrivateMsgDone(err); };
 
     // Losing the server ends the match on every road.
-    client.onInternetOff = [this](int) { goToStartMenu(); };
+    client.onInternetOff = [this](int) { onConnectionLost(); };
+    client.onRejoinMatch = [this](int err, const SEngineIO::Document& document) {
+        onRejoinMatch(err, document);
+    };
+    client.onSeatAway = [this](int err, int seatNo, std::string id, bool away) {
+        onSeatAway(err, seatNo, id, away);
+    };
     client.onReceivedError = [this](int) {
+        if (reconnecting || mayRejoin()) return onConnectionLost();
         controller->setBoolForKey("isError", true);
         goToStartMenu();
     };
@@ -116,6 +123,9 @@ void GamePlay::removeAllListener() {
     client.onSwitchRoom = nullptr;
     client.onStartGame = nullptr;
     client.onSignoutDone = nullptr;
+    client.onRejoinMatch = nullptr;
+    client.onSeatAway = nullptr;
+    client.onSignupDone = nullptr;
 }
 
 int GamePlay::onlineLocalSeat() const { return io().getLocalUserInfo(io().getUserID()).seatNo - 1; }
