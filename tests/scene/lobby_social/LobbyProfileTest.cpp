@@ -96,9 +96,11 @@ TEST_F(lobby_Profile, CameraAndGalleryGoToTheHostAndItsPictureIsTakenIntoUse) {
 }
 
 TEST_F(lobby_Profile, FacebookUserHasNoEditor) {
+    bed.controller.clientConfig.facebookDevId = "fb-dev-1";
+    bed.controller.clientConfig.facebookDevName = "Ann";
+    bed.controller.setStringForKey("connectAs", "facebook");
     ASSERT_TRUE(bed.enterLobby("PlayAsFB", 1000));
-    if (bed.controller.getStringForKey("connectAs", "") != "facebook")
-        GTEST_SKIP() << "the start menu signed in as a guest";
+    ASSERT_EQ(bed.controller.getStringForKey("connectAs", ""), "facebook");
     ASSERT_TRUE(bed.tap("lobbyAvatar"));
     EXPECT_FALSE(bed.visible("profileEdit"));
 }

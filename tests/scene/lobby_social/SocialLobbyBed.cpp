@@ -20,7 +20,8 @@ std::string signupWith(const SignupFigures& f) {
            R"(,"DAILY_BONUS_DAY_1":100,"DAILY_BONUS_DAY_2":250,"DAILY_BONUS_DAY_3":500,)"
            R"("DAILY_BONUS_DAY_4":750,"DAILY_BONUS_DAY_5":1000,"XP_WIN":12,"MATCH_ROOMS":[)"
            R"({"feeCoin":100,"winCoin":200,"roomName":"Bronze"},)"
-           R"({"feeCoin":500,"winCoin":1000,"roomName":"Silver"}]})";
+           R"({"feeCoin":500,"winCoin":1000,"roomName":"Silver"},)"
+           R"({"feeCoin":1000,"winCoin":2000,"roomName":"Gold"}]})";
 }
 
 std::string ownRecord(int coins, const std::string& name, const std::string& extra) {
