@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"("store": {"database_file": "../elsewhere.sqlite"})", "store.database_file"},
         BrokenCase{R"("play": {"turn_ms_min": 9000, "turn_ms_max": 8000})", "play.turn_ms_min"},
         BrokenCase{R"("play": {"turn_ms_default": 200000})", "play.turn_ms_default"},
+        BrokenCase{R"("play": {"seat_grace_ms": -1})", "play.seat_grace_ms"},
         BrokenCase{R"("play": {"messages_per_second": "fast"})", "play.messages_per_second"},
         BrokenCase{R"("log_level": "loud")", "log_level"},
         BrokenCase{R"("listen": {"port": 1}, "listen": {"port": 2})", "listen"},
