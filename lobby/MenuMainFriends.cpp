@@ -176,7 +176,9 @@ void MenuMain::updateInviteScroll(float) {
     inviteSendButton->setEnabled(n != 0 || inviteSendButton->getTag() == kNoFriendsTag);
     for (int k = 1; k <= n; ++k) {
         const Friends& f = gc->friendsList[k - 1];
-        const float y = 120.0f * n - 60 - 120.0f * (k - 1);
+        // From the top of the list, also when the rows do not fill it.
+        const float top = 120.0f * n > 520 ? 120.0f * n : 520;
+        const float y = top - 60 - 120.0f * (k - 1);
         char number[16];
         std::snprintf(number, sizeof number, "%d.", k);
         scenewidgets::addOutlinedLabel(inner, number, 35, {0, 0}, {25, y});
