@@ -4,6 +4,7 @@
 #include <SDL_log.h>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Director.h"
@@ -12,6 +13,7 @@
 #include "platform/NativeEvents.h"
 #include "platform/desktop/AvatarPicture.h"
 #include "platform/desktop/DesktopToast.h"
+#include "platform/desktop/PictureChooser.h"
 #include "platform/desktop/RewardedVideoOverlay.h"
 
 namespace {
@@ -171,7 +173,22 @@ void ExtrasImplDesktop::requestPermission(const std::string& name) {
 }
 
 void ExtrasImplDesktop::pickPicture() {
-    const std::string& source = settings_.pictureFile;
+    // The configured picture (tests, kiosks) wins; otherwise the desktop's file dialog asks,
+    // off the main thread so the game keeps drawing while it is open.
+    if (!settings_.pictureFile.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        storePicture(settings_.pictureFile);
+        return;
+    }
+    std::weak_ptr<int> alive = lifeline_;
+    std::thread([this, alive] {
+        const std::string chosen = platform::PictureChooser::choose().value_or("");
+        engine::Director::instance().runOnMainThread([this, alive, chosen] {
+            if (!alive.expired()) storePicture(chosen);
+        });
+    }).detach();
+}
+
+void ExtrasImplDesktop::storePicture(const std::string& source) {
     if (source.empty() ||
         !platform::AvatarPicture::store(source, platform::AvatarPicture::avatarFilePath())) {
         toast(kNoPictureToast);

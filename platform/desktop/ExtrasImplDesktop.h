@@ -72,6 +72,7 @@ class ExtrasImplDesktop : public ExtrasImpl {
     void record(std::string operation, std::vector<std::string> arguments = {});
     void toast(const std::string& text);
     void pickPicture();
+    void storePicture(const std::string& source);
     void openPage(const std::string& url);
 
     Extras* owner_;
