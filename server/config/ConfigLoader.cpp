@@ -160,6 +160,7 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
     section.rate("requests_per_second", play.requestsPerSecond, 0.1, 100'000);
     section.whole("login_alert_grace_ms", play.loginAlertGraceMs, 0, 60'000);
     section.whole("seat_grace_ms", play.seatGraceMs, 0, 600'000);
+    section.whole("min_computer_match_seconds", play.minComputerMatchSeconds, 0, 3600);
     section.whole("max_property_count", play.maxPropertyCount, 1, 1024);
     section.whole("max_property_bytes", play.maxPropertyBytes, 16, 64 * 1024);
     section.whole("max_name_bytes", play.maxNameBytes, 11, 1024);

@@ -70,6 +70,10 @@ struct GameSettings {
     // to sign up again and play on; its turns time out meanwhile. 0: the seat leaves at once.
     int seatGraceMs = 60000;
 
+    // The shortest a match against computer players can really last: a win claimed sooner
+    // after its fee is not credited (the fee and win claims alone would otherwise mint coins).
+    int minComputerMatchSeconds = 120;
+
     // Notification boxes: messages one box holds at most, and bytes of one message.
     std::size_t notificationBoxLimit = 50;
     std::size_t maxNotificationBytes = 1024;

@@ -475,7 +475,11 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
             context.computerPlayers = user.computer->players;
         }
     }
-    const ClaimDecision decision = judgeClaim(account.figures, claim, context);
+    ClaimDecision decision = judgeClaim(account.figures, claim, context);
+    if (decision.verdict == ClaimVerdict::computerWin &&
+        now - user.computer->paidAt < settings.minComputerMatchSeconds) {
+        decision.verdict = ClaimVerdict::unexplained;  // no match is won that fast
+    }
     AccountFigures& figures = account.figures;
     switch (decision.verdict) {
         case ClaimVerdict::none:
@@ -488,10 +492,10 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
             fee.fee = user.computer->fee;
             fee.playerCount = user.computer->players;
             user.computer->openPot = fee.potId;
+            user.computer->paidAt = now;
             figures.coins -= fee.fee;
             countMatch(figures, fee.playerCount);
             ++*pending;
-            beginWrites({self});
             beginWrites({self});
             core_.store.debitComputerMatch(fee, written);
             logInfo(kArea, "computer match paid by " + self + " (pot " + fee.potId + ")");
@@ -509,7 +513,6 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
             applyLine(result.line);
             ++*pending;
             beginWrites({self});
-            beginWrites({self});
             core_.store.settleComputerMatch(result, written);
             break;
         }
@@ -522,7 +525,6 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
             figures.coins += decision.credit;
             account.lastVideoBonusAt = now;
             ++*pending;
-            beginWrites({self});
             beginWrites({self});
             core_.store.creditBonus(credit, written);
             break;
@@ -847,7 +849,10 @@ void Lobby::memberLeft(std::string roomId, std::string userId) {
         auto user = users_.find(userId);
         if (user == users_.end()) return;
         user->second.rooms.erase(roomId);
-        if (user->second.computer && user->second.computer->roomId == roomId) {
+        // A computer match already paid for is played on the device: its result may still
+        // come after the room (or the connection) is gone.
+        if (user->second.computer && user->second.computer->roomId == roomId &&
+            !user->second.computer->openPot) {
             user->second.computer.reset();
         }
         forgetIfIdle(userId);
@@ -859,6 +864,8 @@ void Lobby::allowComputerMatch(std::string userId, std::string roomId, std::int6
     onStrand([this, userId = std::move(userId), roomId = std::move(roomId), fee, players] {
         auto user = users_.find(userId);
         if (user == users_.end()) return;
+        // An open pot waits for its result; a second table does not wipe it.
+        if (user->second.computer && user->second.computer->openPot) return;
         user->second.computer = Computer{roomId, fee, players, std::nullopt};
     });
 }
@@ -946,7 +953,9 @@ void Lobby::forgetIfIdle(const std::string& userId) {
     auto user = users_.find(userId);
     if (user == users_.end()) return;
     const User& u = user->second;
-    if (u.connection == 0 && u.rooms.empty() && u.pendingJoins == 0 && u.writesInFlight == 0) {
+    const bool computerPotOpen = u.computer && u.computer->openPot;
+    if (u.connection == 0 && u.rooms.empty() && u.pendingJoins == 0 && u.writesInFlight == 0 &&
+        !computerPotOpen) {
         users_.erase(user);
     }
 }

@@ -53,6 +53,7 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
         std::int64_t fee = 0;
         int players = 0;
         std::optional<std::string> openPot;
+        std::int64_t paidAt = 0;  // unix seconds of the open pot's fee
     };
     struct User {
         Account account;

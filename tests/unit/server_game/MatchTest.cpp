@@ -258,6 +258,8 @@ TEST(ComputerMatch, OneFeeAndAtMostOneWinOfAtMostThePotPerStart) {
         return R"({"coins":)" + std::to_string(coins) +
                R"(,"level":1,"total_win":1,"xp_points":10})";
     };
+    EXPECT_EQ(claim(win(start.coins + 100)).coins, start.coins - 100) << "won too soon";
+    h.advance(std::chrono::seconds(h.settings.minComputerMatchSeconds));
     EXPECT_EQ(claim(win(start.coins + 101)).coins, start.coins - 100) << "more than the pot";
     EXPECT_EQ(claim(win(start.coins + 100)).coins, start.coins + 100);
     EXPECT_EQ(h.store.accounts.at(id).figures.totalWin, 1);
@@ -270,6 +272,33 @@ TEST(ComputerMatch, OneFeeAndAtMostOneWinOfAtMostThePotPerStart) {
                     R"(,"player_match_2":2,"total_match":2})")
                   .coins,
               start.coins);
+}
+
+// The fee is paid on the device; a connection lost while the match goes on must not cost the
+// win, and the account's figures must stay readable after each ledger write.
+TEST(ComputerMatch, AWinClaimedAfterAReconnectIsStillPaid) {
+    Harness h;
+    std::string id;
+    ConnectionId c = h.signUp("device-1", &id);
+    h.sendText(c, "JR", quickMatchData(2));
+    const std::string roomId = h.must(c, "JR").text("_id");
+    h.sendText(c, "CRP", roomData(roomId, R"("property":{"m":"9"})"));
+    const AccountFigures start = h.store.accounts.at(id).figures;
+    h.sendText(c, "UUI", R"({"fields":{"coins":)" + std::to_string(start.coins - 100) +
+                             R"(,"player_match_2":)" + std::to_string(start.playerMatch2 + 1) +
+                             R"(,"total_match":)" + std::to_string(start.totalMatch + 1) + "}}");
+    EXPECT_EQ(h.store.accounts.at(id).figures.coins, start.coins - 100);
+    h.sendText(c, "GUI", R"({"uid":")" + id + R"("})");
+    EXPECT_EQ(h.must(c, "GUI").number("coins"), start.coins - 100);
+
+    h.disconnect(c);
+    h.advance(std::chrono::seconds(h.settings.minComputerMatchSeconds));
+    c = h.signUp("device-1");
+    h.sendText(c, "UUI", R"({"fields":{"coins":)" + std::to_string(start.coins + 100) +
+                             R"(,"total_win":)" + std::to_string(start.totalWin + 1) + "}}");
+    EXPECT_EQ(h.store.accounts.at(id).figures.coins, start.coins + 100);
+    h.sendText(c, "GUI", R"({"uid":")" + id + R"("})");
+    EXPECT_EQ(h.must(c, "GUI").number("coins"), start.coins + 100);
 }
 
 }  // namespace
