@@ -94,7 +94,8 @@ std::optional<std::int64_t> integerField(const rapidjson::Value& object, const c
     if (v.IsInt64()) return v.GetInt64();
     if (v.IsDouble()) {
         const double d = v.GetDouble();
-        if (d != static_cast<double>(static_cast<std::int64_t>(d)) || d > 9e15 || d < -9e15) {
+        // The range first: casting a double beyond it is undefined.
+        if (!(d <= 9e15 && d >= -9e15) || d != static_cast<double>(static_cast<std::int64_t>(d))) {
             return std::nullopt;
         }
         return static_cast<std::int64_t>(d);

@@ -75,6 +75,7 @@ TEST(BadInput, OddlyTypedFieldsAreRefusedNotTrusted) {
         EXPECT_TRUE(h.must(c, "JR").err) << data;
     }
     h.sendText(c, "UUI", R"({"fields":{"coins":"lots","uname":7}})");
+    h.sendText(c, "UUI", R"({"fields":{"coins":1e300,"total_win":-1e300}})");
     EXPECT_EQ(h.store.accounts.at(id).figures.coins,
               h.settings.startingCoins + h.settings.dailyBonus[0]);
     h.sendText(c, "GUI", R"({"uid":["a"]})");
