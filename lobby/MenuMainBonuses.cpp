@@ -47,8 +47,8 @@ std::unique_ptr<engine::Action> pulse() {
 
 // --- Popups ----------------------------------------------------------------------------------
 
-engine::Button* MenuMain::fillBonusPopup(engine::Layer& layer, const std::string& title,
-                                         int amount, const std::string& buttonName) {
+engine::Button* MenuMain::fillBonusPopup(engine::Layer& layer, const std::string& title, int amount,
+                                         const std::string& buttonName) {
     const engine::Vec2 c = centre();
     layer.addChild(engine::LayerColor::create({0, 0, 0, 100}));
     engine::Sprite* boxSprite = addSprite(layer, "boxBg.png", c);
@@ -80,9 +80,9 @@ void MenuMain::createDailyBonus() {
                      ? gc->dailyBonusCoins[day - 1]
                      : 0;
     }
-    dailyCollectButton = fillBonusPopup(
-        *dailyBonusLayer, facebook ? "fbBonusTitle.png" : "dailyBonusTitle.png", amount,
-        "dailyBonusCollect");
+    dailyCollectButton =
+        fillBonusPopup(*dailyBonusLayer, facebook ? "fbBonusTitle.png" : "dailyBonusTitle.png",
+                       amount, "dailyBonusCollect");
     dailyBonusLayer->setVisible(true);
 }
 
@@ -241,7 +241,8 @@ void MenuMain::loadVideoAds() {
 
 void MenuMain::restartCountdown() {
     unschedule(kCountdownKey);
-    schedule(kCountdownKey, [this](float dt) { updateVideoBtnTimer(dt); }, 1.0);
+    schedule(
+        kCountdownKey, [this](float dt) { updateVideoBtnTimer(dt); }, 1.0);
 }
 
 void MenuMain::updateVideoBtnTimer(float) {

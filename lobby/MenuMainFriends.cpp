@@ -115,8 +115,8 @@ void MenuMain::onFriendRecord(const rapidjson::Value& data) {
     if (friendReplies != friendExpected) return;
     updateInviteScroll(0);
     unschedule("checkNotification");
-    schedule("checkNotification", [this](float dt) { checkNotification(dt); }, 10, kRepeatForever,
-             1);
+    schedule(
+        "checkNotification", [this](float dt) { checkNotification(dt); }, 10, kRepeatForever, 1);
     if (gc->getStringForKey("connectAs", "") == "facebook") hideLoadingLayer(0);
 }
 
@@ -187,7 +187,8 @@ void MenuMain::updateInviteScroll(float) {
         if (f.photo) showPhoto(*photo, f.photo);
         invitePhotos.push_back(photo);
         const std::string shown = cutName(f.name, 10, "..");
-        engine::Label* name = scenewidgets::addOutlinedLabel(inner, shown, 30, {0, 0}, {155, y - 15});
+        engine::Label* name =
+            scenewidgets::addOutlinedLabel(inner, shown, 30, {0, 0}, {155, y - 15});
         name->setAnchorPoint({0, 0});
         name->setName("inviteName" + std::to_string(k));
         auto check = engine::CheckBox::create("checkbox2.png", "checkbox1.png");
@@ -293,7 +294,6 @@ void MenuMain::onOnlineFriendNotification(int err, const std::string& name, int 
     engine::Label* shownLabel = addChild(std::move(label), 1000);
     shownLabel->runAction(engine::Sequence::create(
         engine::MoveTo::create(1, {c.x, c.y + 300}), engine::DelayTime::create(1.5f),
-        engine::MoveTo::create(1, {c.x + winSize.width, c.y + 300}),
-        engine::RemoveSelf::create()));
+        engine::MoveTo::create(1, {c.x + winSize.width, c.y + 300}), engine::RemoveSelf::create()));
     GameController::getInstance()->playSFX("sfx_notification.mp3");
 }

@@ -144,8 +144,7 @@ void MenuMain::checkNotification(float) {
         SEngineIO::getInstance()->getNotification();
 }
 
-void MenuMain::onGetNotification(int err,
-                                 const std::vector<SEngineIO::notificationData>& list) {
+void MenuMain::onGetNotification(int err, const std::vector<SEngineIO::notificationData>& list) {
     if (err != 0) return;
     const std::string ownId = GameController::getInstance()->getStringForKey("userID", "");
     noteRooms.clear();

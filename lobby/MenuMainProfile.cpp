@@ -73,16 +73,16 @@ void MenuMain::createProfileLayer() {
     const engine::Size graySize = scenewidgets::drawnSize(*gray);
     const engine::Vec2 grayOrigin{c.x - graySize.width / 2, c.y - graySize.height / 2};
 
-    engine::Sprite* titleBar = addSprite(*profileLayer, "profileLayerTitleBg.png",
-                                         {c.x, c.y + graySize.height / 2 + 50});
+    engine::Sprite* titleBar =
+        addSprite(*profileLayer, "profileLayerTitleBg.png", {c.x, c.y + graySize.height / 2 + 50});
     const engine::Size barSize = scenewidgets::drawnSize(*titleBar);
     const engine::Vec2 barOrigin{titleBar->getPosition().x - barSize.width / 2,
                                  titleBar->getPosition().y - barSize.height / 2};
     const engine::Vec2 framePos{barOrigin.x + 90, barOrigin.y + barSize.height / 2 + 5};
     addSprite(*profileLayer, "profilePhotoBg.png", framePos);
     const bool hasFile = engine::Director::instance().files().exists(avatarFile());
-    profileAvatar = addButton(*profileLayer, hasFile ? avatarFile() : "avtar_box.png", framePos,
-                              0, nullptr, "profileAvatar");
+    profileAvatar = addButton(*profileLayer, hasFile ? avatarFile() : "avtar_box.png", framePos, 0,
+                              nullptr, "profileAvatar");
     profileAvatar->setScale(0.7f);
     profileAvatar->setEnabled(false);
 
@@ -119,9 +119,9 @@ void MenuMain::createProfileLayer() {
     scroll->setInnerContainerSize({520, 700});
     scroll->setName("profileStats");
     engine::Node& inner = *scroll->getInnerContainer();
-    static const char* const kCaptions[7] = {"Level:",          "Total Coin:",     "Match Won:",
-                                             "Win Rate:",       "2 Player Match:", "3 Player Match:",
-                                             "4 Player Match:"};
+    static const char* const kCaptions[7] = {
+        "Level:",          "Total Coin:",     "Match Won:",     "Win Rate:",
+        "2 Player Match:", "3 Player Match:", "4 Player Match:"};
     static const char* const kInitial[7] = {"1", "0", "0 of 0", "0", "0", "0", "0"};
     for (int row = 0; row < 7; ++row) {
         const float y = 635 - 100.0f * static_cast<float>(row);

@@ -30,9 +30,9 @@ class lobby_Bonus : public ::testing::Test {
 struct DailyCase {
     const char* what;
     SignupFigures figures;
-    int serverCoins;     // already holding the bonus
-    const char* shown;   // the popup's amount
-    int shownBefore;     // the balance while the popup is up
+    int serverCoins;    // already holding the bonus
+    const char* shown;  // the popup's amount
+    int shownBefore;    // the balance while the popup is up
 };
 
 class lobby_BonusDaily : public lobby_Bonus, public ::testing::WithParamInterface<DailyCase> {};

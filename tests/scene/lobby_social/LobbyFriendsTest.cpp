@@ -125,8 +125,9 @@ TEST_F(lobby_Friends, DecliningOneInvitationAndAcceptingTheNextJoinsItsRoom) {
 TEST_F(lobby_Friends, FriendComingOnlineIsAnnounced) {
     ASSERT_NO_FATAL_FAILURE(enterAsFacebookUser());
     bed.answer(R"({"en":"OFN","data":{"un":"Bartholomew_Long","id":"friendB","on_off":-1}})");
-    ASSERT_TRUE(bed.pumpUntil([&] { return !bed.textOf("friendOnline").empty() &&
-                                           bed.textOf("friendOnline") != "<none>"; }));
+    ASSERT_TRUE(bed.pumpUntil([&] {
+        return !bed.textOf("friendOnline").empty() && bed.textOf("friendOnline") != "<none>";
+    }));
     EXPECT_EQ(bed.textOf("friendOnline"), "Bartholome... is online");
 }
 

@@ -35,8 +35,7 @@ TEST_F(lobby_Profile, StatisticsShowTheOwnRecord) {
     EXPECT_EQ(bed.automation.labelText("profileName"), "Guest0001");
     const char* expected[7] = {"3", "12,500", "3 of 8", "37 %", "5", "2", "1"};
     for (int row = 0; row < 7; ++row)
-        EXPECT_EQ(bed.automation.labelText("profileStat" + std::to_string(row)),
-                  expected[row])
+        EXPECT_EQ(bed.automation.labelText("profileStat" + std::to_string(row)), expected[row])
             << "row " << row;
     EXPECT_TRUE(bed.shot("lobby_profile.png"));
     ASSERT_TRUE(bed.tap("profileClose"));
