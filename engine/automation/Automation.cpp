@@ -153,8 +153,8 @@ std::optional<std::string> Automation::whyUnreachable(const Node& node) const {
     if (scene == nullptr || !isWithin(&node, *scene)) return "it is not in the running scene";
     for (const Node* at = &node; at != nullptr; at = at->getParent()) {
         if (!at->isVisible()) {
-            return at == &node ? std::string("it is hidden") : "its parent " + describe(*at) +
-                                                                     " is hidden";
+            return at == &node ? std::string("it is hidden")
+                               : "its parent " + describe(*at) + " is hidden";
         }
     }
     if (node.getDisplayedOpacity() == 0) return "it is fully transparent";

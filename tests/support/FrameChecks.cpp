@@ -120,8 +120,8 @@ engine::Color4B FrameChecks::pixelAt(const engine::FrameImage& frame, engine::Ve
         }
     }
     if (misses.str().empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the frame does not show what it should:"
-                                         << misses.str();
+    return ::testing::AssertionFailure()
+           << "the frame does not show what it should:" << misses.str();
 }
 
 ::testing::AssertionResult FrameChecks::check(const std::string& pngPath,

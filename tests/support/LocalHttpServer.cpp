@@ -61,7 +61,8 @@ std::string headerValue(const std::string& head, const char* name) {
 LocalHttpServer::LocalHttpServer() { start(); }
 
 LocalHttpServer::LocalHttpServer(std::map<std::string, Reply> replies) {
-    for (auto& [path, reply] : replies) routes_[path] = [reply = std::move(reply)] { return reply; };
+    for (auto& [path, reply] : replies)
+        routes_[path] = [reply = std::move(reply)] { return reply; };
     start();
 }
 

@@ -55,9 +55,7 @@ class LocalHttpServer {
     std::vector<Request> requests() const;
     // Requests that reached the server for this path (whatever the reply).
     std::size_t requestCount(const std::string& path) const;
-    int requestsFor(const std::string& path) const {
-        return static_cast<int>(requestCount(path));
-    }
+    int requestsFor(const std::string& path) const { return static_cast<int>(requestCount(path)); }
     int totalRequests() const;
     std::string lastMethodFor(const std::string& path) const;
     // Requests whose reply has been written (or whose connection was dropped) and closed.

@@ -86,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     Spoils, engine_AutomationRefuses,
     ::testing::Values(
         Spoil{"fullyTransparent", [](auto&, Node&, Button& b) { b.setOpacity(0); }, "transparent"},
-        Spoil{"parentTransparent", [](auto&, Node& p, Button&) { p.setOpacity(0); },
-              "transparent"},
+        Spoil{"parentTransparent", [](auto&, Node& p, Button&) { p.setOpacity(0); }, "transparent"},
         Spoil{"zeroSized", [](auto&, Node&, Button& b) { b.setScale(0); }, "no size"},
         Spoil{"belowTheFrame", [](auto&, Node&, Button& b) { b.setPosition(360, -200); },
               "outside the frame"},

@@ -49,8 +49,7 @@ TEST_F(frontendMenuFrames, StartMenuPanels) {
                                {"the computer button", {100, 570}, {60, 176, 59}},
                                {"the settings button", {335, 420}, {154, 96, 229}}};
     EXPECT_TRUE(shows("start_menu.png",
-                      {"PlayWithAI", "PlayLocally", "settingBtn.png", "gameTitle.png"},
-                      startMenu));
+                      {"PlayWithAI", "PlayLocally", "settingBtn.png", "gameTitle.png"}, startMenu));
     ASSERT_TRUE(bed.tap("settingBtn.png"));
     EXPECT_TRUE(shows("settings_panel.png", {"settingTitle.png", "about_button.png"}));
     ASSERT_TRUE(bed.tap("about_button.png"));
@@ -60,8 +59,8 @@ TEST_F(frontendMenuFrames, StartMenuPanels) {
     bed.automation.pressBack();
     bed.automation.pressBack();
     ASSERT_EQ(bed.state(), 8);
-    EXPECT_TRUE(shows("exit_question.png", {"ExitGameTitle.png", "yes_button.png",
-                                            "no_button.png"}));
+    EXPECT_TRUE(
+        shows("exit_question.png", {"ExitGameTitle.png", "yes_button.png", "no_button.png"}));
 }
 
 TEST_F(frontendMenuFrames, LocalSetupAndColourPopup) {

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(BothOfflineModes, frontendMenuRoad,
 // The game's own parser reads the numbers: a word is a bad script, not scene 0.
 TEST_F(frontendMenuRoadNumbers, ANumberThatIsNotOneIsABadScript) {
     bed.launch();
-    for (const char* line : {"expect-scene x", "expect-scene", "expect-state 5x", "expect-state 1.5"}) {
+    for (const char* line :
+         {"expect-scene x", "expect-scene", "expect-state 5x", "expect-state 1.5"}) {
         const engine::ScriptResult result = runner.runText(line);
         EXPECT_EQ(result.exitCode(), 2) << line << ": " << result.message;
     }
