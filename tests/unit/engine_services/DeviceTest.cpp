@@ -112,8 +112,9 @@ TEST(services_Device, ALauncherThatFindsNoBrowserIsReportedOnceAndOneThatOpensIs
         device.setLaunchBrowser(true);
         int reports = 0;
         ASSERT_TRUE(device.openUrl("https://example.com/", [&reports] { ++reports; }));
-        // Polled as the director does each step, until the launcher is collected.
-        auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
+        // Polled as the director does each step, until the launcher is collected. A launcher
+        // that succeeds reports nothing, so this one waits its full time and stays short.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (reports == 0 && std::chrono::steady_clock::now() < deadline) {
             device.poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
