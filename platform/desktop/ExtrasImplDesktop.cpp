@@ -9,9 +9,11 @@
 
 #include "engine/core/Director.h"
 #include "engine/device/Device.h"
+#include "engine/files/Files.h"
 #include "engine/scene/Scene.h"
 #include "platform/NativeEvents.h"
 #include "platform/desktop/AvatarPicture.h"
+#include "platform/desktop/DesktopDeviceId.h"
 #include "platform/desktop/DesktopToast.h"
 #include "platform/desktop/PictureChooser.h"
 #include "platform/desktop/RewardedVideoOverlay.h"
@@ -69,7 +71,8 @@ void ExtrasImplDesktop::openPage(const std::string& url) {
 
 std::optional<std::string> ExtrasImplDesktop::getUniqueID() {
     record("getUniqueID");
-    return settings_.defaultDeviceId;
+    return platform::desktopDeviceId(settings_.defaultDeviceId,
+                                     engine::Director::instance().files().writablePath());
 }
 
 std::optional<std::string> ExtrasImplDesktop::getVersion() {

@@ -1,0 +1,87 @@
+#include "platform/desktop/DesktopDeviceId.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <random>
+
+namespace platform {
+namespace {
+
+constexpr int kSlots = 16;
+constexpr std::size_t kIdLength = 16;
+
+std::string freshId() {
+    std::random_device source;
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string id;
+    for (std::size_t i = 0; i < kIdLength; ++i) id += "0123456789abcdef"[digit(source)];
+    return id;
+}
+
+bool isId(const std::string& text) {
+    if (text.size() != kIdLength) return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+std::string readId(const std::string& path) {
+    std::ifstream in(path);
+    std::string id;
+    std::getline(in, id);
+    return isId(id) ? id : std::string();
+}
+
+// Written beside and renamed into place, so a copy killed halfway leaves the old file or none.
+bool writeId(const std::string& path, const std::string& id) {
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << id << '\n';
+        if (!out.flush()) return false;
+    }
+    return std::rename(partial.c_str(), path.c_str()) == 0;
+}
+
+std::string claimSlot(const std::string& configured, const std::string& folder) {
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const std::string base = folder + "/device-" + std::to_string(slot);
+        const int lock = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock < 0) return configured;
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            ::close(lock);
+            continue;  // another copy of the game is this device
+        }
+        // The lock stays held until the process ends: the slot is this copy's.
+        std::string id = readId(base + ".id");
+        if (id.empty()) {
+            id = freshId();
+            if (!writeId(base + ".id", id)) return configured;
+        }
+        return id;
+    }
+    return configured;
+}
+
+}  // namespace
+
+std::string desktopDeviceId(const std::string& configured, const std::string& writableFolder) {
+    if (configured != kSharedDesktopDeviceId || writableFolder.empty()) return configured;
+    static std::mutex guard;
+    static std::string claimedFolder;
+    static std::string claimedId;
+    std::lock_guard lock(guard);
+    if (claimedFolder != writableFolder || claimedId.empty()) {
+        claimedId = claimSlot(configured, writableFolder);
+        claimedFolder = writableFolder;
+    }
+    return claimedId;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The id that the game's built-in configuration gives every desktop alike.
+inline constexpr const char* kSharedDesktopDeviceId = "quadrazo-desktop";
+
+// The desktop's stand-in for a phone's device id. A configuration that names an id of its own
+// keeps it. Otherwise each copy of the game running at once is a device of its own, so that two
+// windows on one machine are two players: the first copy takes slot 1, a second one slot 2, and
+// so on, each slot's id made at its first use and kept in `writableFolder` (the same id at the
+// next start). The answer is worked out once per process.
+std::string desktopDeviceId(const std::string& configured, const std::string& writableFolder);
+
+}  // namespace platform
