@@ -159,7 +159,10 @@ TEST_F(online_Requests, EachRequestGoesOutAsTheServerReadsIt) {
     io->signoutUser();
     const std::string sealedDevice =
         io->encryptClientString(GameController::getInstance()->getExtras()->getUniqueID());
-    expected.push_back(R"({"en":"SIGNOUT","data":{"did":")" + sealedDevice + R"("}})");
+    // JSON text as the request writer puts it: a Base64 "/" goes out escaped.
+    std::string sealedJson;
+    for (char c : sealedDevice) sealedJson += c == '/' ? std::string("\\/") : std::string(1, c);
+    expected.push_back(R"({"en":"SIGNOUT","data":{"did":")" + sealedJson + R"("}})");
 
     ASSERT_TRUE(stepUntil([&] { return requests().size() == expected.size() + 1; }));
     std::vector<std::string> sent = requests();
