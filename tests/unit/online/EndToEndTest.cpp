@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FakeSocketIoServer.h"
+#include "FakeServerOnlineTest.h"
 #include "OnlineTestSupport.h"
 #include "engine/net/SocketIO.h"
 #include "platform/Extras.h"
@@ -19,43 +20,11 @@ namespace {
 using namespace std::chrono_literals;
 using quadrazo::test::FakeSocketIoServer;
 
-class online_EndToEnd : public OnlineTest {
+class online_EndToEnd : public FakeServerOnlineTest {
   protected:
-    void SetUp() override {
-        OnlineTest::SetUp();
-        auto& config = GameController::getInstance()->clientConfig;
-        config.serverHost = "127.0.0.1";
-        config.serverPort = server.port();
-    }
-
-    // Steps the director until `done`; the deadline only guards against a hang.
-    bool stepUntil(const std::function<bool()>& done) {
-        auto& director = engine::Director::instance();
-        const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            director.advance(director.frameInterval());
-            director.socketIO().waitForActivity(10ms);
-        }
-        return true;
-    }
-
-    // The envelopes the client sent as "req", opened with the test key.
-    std::vector<std::string> requests() {
-        std::vector<std::string> out;
-        for (const auto& frame : server.received()) {
-            const auto event = protocol::decodeEvent(frame, 1 << 20);
-            if (!event || event->name != "req" || !event->textArgument) continue;
-            out.push_back(protocol::openEnvelope(*event->textArgument, kTestKey).value_or("?"));
-        }
-        return out;
-    }
-
     void answer(const std::string& envelope) {
         server.send(protocol::encodeEvent("res", seal(envelope)));
     }
-
-    FakeSocketIoServer server;
 };
 
 TEST_F(online_EndToEnd, GuestSignsUpAndAnswersReachTheirSlotsInsideAStep) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FakeSocketIoServer.h"
+#include "FakeServerOnlineTest.h"
 #include "OnlineTestSupport.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/SocketIO.h"
@@ -103,35 +104,9 @@ constexpr const char* kRoom =
     R"({"en":"CRI","data":{"_id":"room-7","property":{"maxUser":4},"u1":{"lock":0},)"
     R"("u2":{"lock":0},"u3":{"lock":1,"id":"me","un":"Me"},"u4":{"lock":0}}})";
 
-class online_Requests : public OnlineTest {
+class online_Requests : public FakeServerOnlineTest {
   protected:
-    void SetUp() override {
-        OnlineTest::SetUp();
-        auto& config = GameController::getInstance()->clientConfig;
-        config.serverHost = "127.0.0.1";
-        config.serverPort = server.port();
-    }
-
-    bool stepUntil(const std::function<bool()>& done) {
-        auto& director = engine::Director::instance();
-        const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            director.advance(director.frameInterval());
-            director.socketIO().waitForActivity(10ms);
-        }
-        return true;
-    }
-
-    std::vector<std::string> requests() {
-        std::vector<std::string> out;
-        for (const auto& frame : server.received()) {
-            const auto event = protocol::decodeEvent(frame, 1 << 20);
-            if (!event || event->name != "req" || !event->textArgument) continue;
-            out.push_back(protocol::openEnvelope(*event->textArgument, kTestKey).value_or("?"));
-        }
-        return out;
-    }
+    online_Requests() : FakeServerOnlineTest(quietServer()) {}
 
     // Connected, the sign-up sent and not yet answered: state 1.
     void connect() {
@@ -143,7 +118,6 @@ class online_Requests : public OnlineTest {
         ASSERT_TRUE(stepUntil([&] { return io->isUserConnected() == 2; }));
     }
 
-    FakeSocketIoServer server{quietServer()};
 };
 
 TEST_F(online_Requests, EachRequestGoesOutAsTheServerReadsIt) {
