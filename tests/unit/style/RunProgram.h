@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quadrazo::test {
+
+struct ProgramRun {
+    int exitCode = -1;   // -1 when the program could not be started or did not exit normally
+    std::string output;  // stdout and stderr together
+};
+
+// Starts args[0] (looked up in PATH) without a shell and waits for it.
+ProgramRun runProgram(const std::vector<std::string>& args);
+
+}  // namespace quadrazo::test
