@@ -71,6 +71,11 @@ void Friends::noticeFromElsewhere(const std::string& userId, const std::string& 
     }
 }
 
+bool Friends::areFriends(const std::string& self, const std::string& other) const {
+    auto found = online_.find(self);
+    return found != online_.end() && found->second.friends.count(other) > 0;
+}
+
 void Friends::handle(ConnectionId connection, const std::string& self, const Request& request) {
     if (request.code == "SNTF") return sendNote(connection, self, request);
     if (request.code == "GN") return listBox(connection, self);

@@ -24,6 +24,8 @@ class Friends {
     void wentOffline(const std::string& userId, ConnectionId connection);
 
     void handle(ConnectionId connection, const std::string& self, const Request& request);
+    // Whether `other` is a friend of the signed-up user `self`.
+    bool areFriends(const std::string& self, const std::string& other) const;
 
     // A user of another node came online or went offline: its friends here hear "OFN".
     void noticeFromElsewhere(const std::string& userId, const std::string& name,

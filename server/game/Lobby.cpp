@@ -187,7 +187,7 @@ void Lobby::facebookBonusThenFriends(ConnectionId connection, PeerAddress peer,
                                      std::vector<std::string> friendFacebookIds) {
     auto self = shared_from_this();
     auto linkFriends = [self, connection, peer, deviceId,
-                        friendFacebookIds](Account account) mutable {
+                        friendFacebookIds](Account account, std::int64_t credited) mutable {
         const std::string id = account.id;
         self->core_.store.linkFacebookFriends(
             id, friendFacebookIds,
@@ -197,12 +197,13 @@ void Lobby::facebookBonusThenFriends(ConnectionId connection, PeerAddress peer,
                     if (status != StoreStatus::ok) {
                         logError(kArea, "friends of " + account.id + " not stored");
                     }
-                    self->finishSignUp(connection, peer, deviceId, std::move(account), friendIds);
+                    self->finishSignUp(connection, peer, deviceId, std::move(account), friendIds,
+                                       credited);
                 });
             });
     };
     const std::int64_t bonus = core_.settings.facebookBonus;
-    if (account.facebookBonusPaid || bonus <= 0) return linkFriends(std::move(account));
+    if (account.facebookBonusPaid || bonus <= 0) return linkFriends(std::move(account), 0);
     BonusCredit credit;
     credit.accountId = account.id;
     credit.kind = BonusKind::facebook;
@@ -211,22 +212,25 @@ void Lobby::facebookBonusThenFriends(ConnectionId connection, PeerAddress peer,
     core_.store.creditBonus(credit, [=, account = std::move(account)](StoreStatus status) mutable {
         self->onStrand([=, account = std::move(account)]() mutable {
             self->endWrites({account.id});
+            std::int64_t credited = 0;
             if (status == StoreStatus::ok) {
                 account.figures.coins += bonus;
                 account.facebookBonusPaid = true;
+                credited = bonus;
                 auto cached = self->users_.find(account.id);
                 if (cached != self->users_.end()) cached->second.account.figures.coins += bonus;
             } else if (status != StoreStatus::closed) {
                 logError(kArea, "Facebook bonus of " + account.id + " not stored");
             }
-            linkFriends(std::move(account));
+            linkFriends(std::move(account), credited);
         });
     });
 }
 
 void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string deviceId,
                          Account account,
-                         std::optional<std::vector<std::string>> facebookFriends) {
+                         std::optional<std::vector<std::string>> facebookFriends,
+                         std::int64_t facebookBonusCredited) {
     if (!core_.sessionOpen(connection)) return;
     const GameSettings& settings = core_.settings;
     auto cached = users_.find(account.id);
@@ -287,11 +291,16 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
     user.peer = std::move(peer);
     auto previous = userOfConnection_.find(connection);
     if (previous != userOfConnection_.end() && previous->second != account.id) {
-        // This connection was someone else before: that account is left behind cleanly.
-        auto other = users_.find(previous->second);
-        if (other != users_.end()) {
+        // This connection was someone else before: that account goes offline as on a
+        // sign-out, so that its friends are told and no seat of it stays behind.
+        const std::string before = previous->second;
+        friends_.wentOffline(before, connection);
+        auto other = users_.find(before);
+        if (other != users_.end() && other->second.connection == connection) {
             other->second.connection = 0;
+            if (core_.cluster) core_.cluster->signedOff(before);
             leaveAllRooms(other->second);
+            forgetIfIdle(before);
         }
         --core_.signedUp;
     }
@@ -307,7 +316,8 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
     data["VIDEO_BONUS_TIME"] = jsonNumber(settings.videoBonusWaitMinutes);
     data["VIDEO_BONUS_COIN"] = jsonNumber(settings.videoBonusCoins);
     data["dbd"] = jsonNumber(bonus.bonusDay);
-    data["fbBonus"] = jsonNumber(settings.facebookBonus);
+    // Only coins this sign-up credited: the game shows them as a bonus still to collect.
+    data["fbBonus"] = jsonNumber(facebookBonusCredited);
     data["NORMAL_MATCH_FEE"] = jsonNumber(settings.normalMatchFee);
     for (std::size_t day = 0; day < settings.dailyBonus.size(); ++day) {
         data["DAILY_BONUS_DAY_" + std::to_string(day + 1)] = jsonNumber(settings.dailyBonus[day]);
@@ -369,14 +379,17 @@ void Lobby::userInfo(ConnectionId connection, const std::string& self, const Req
         core_.send(connection, "GUI", emptyObject(), true);
         return;
     }
+    // The push id lets its holder send pushes to the account: its owner and its friends (who
+    // invite with it) get it, nobody else.
+    const bool withPushId = uid == self || friends_.areFriends(self, uid);
     auto cached = users_.find(uid);
     if (cached != users_.end()) {
-        auto answer = [lobby = shared_from_this(), connection, uid, mine = uid == self] {
+        auto answer = [lobby = shared_from_this(), connection, uid, withPushId] {
             auto user = lobby->users_.find(uid);
             if (user == lobby->users_.end()) return;
-            lobby->core_.send(
-                connection, "GUI",
-                figuresOf(user->second.account, mine, lobby->core_.settings.defaultCountryCode));
+            lobby->core_.send(connection, "GUI",
+                              figuresOf(user->second.account, withPushId,
+                                        lobby->core_.settings.defaultCountryCode));
         };
         if (cached->second.writesInFlight > 0) {
             cached->second.afterWrites.push_back(std::move(answer));
@@ -385,15 +398,16 @@ void Lobby::userInfo(ConnectionId connection, const std::string& self, const Req
         }
         return;
     }
-    core_.store.findById(uid, [lobby = shared_from_this(), connection, mine = uid == self](
+    core_.store.findById(uid, [lobby = shared_from_this(), connection, withPushId](
                                   StoreStatus status, Account account) {
-        lobby->onStrand([lobby, connection, mine, status, account = std::move(account)] {
+        lobby->onStrand([lobby, connection, withPushId, status, account = std::move(account)] {
             if (status != StoreStatus::ok) {
                 lobby->core_.send(connection, "GUI", emptyObject(), true);
                 return;
             }
-            lobby->core_.send(connection, "GUI",
-                              figuresOf(account, mine, lobby->core_.settings.defaultCountryCode));
+            lobby->core_.send(
+                connection, "GUI",
+                figuresOf(account, withPushId, lobby->core_.settings.defaultCountryCode));
         });
     });
 }
@@ -773,13 +787,23 @@ void Lobby::joinByCode(ConnectionId connection, const std::string& self, const R
         auto it = roomOfCode_.find(code);
         roomId = it == roomOfCode_.end() ? std::string() : it->second;
     }
+    User& user = users_[self];
+    // One room at a time, as for "JR" and "CR": a second seat would pay a second fee. Asking
+    // again for the room one is already in only answers its snapshot.
+    const bool elsewhere =
+        user.pendingJoins > 0 || std::any_of(user.rooms.begin(), user.rooms.end(),
+                                             [&](const std::string& in) { return in != roomId; });
+    if (elsewhere) {
+        logWarning(kArea, "refused JRB from " + self + ": already in a room");
+        core_.send(connection, "JRB", emptyObject(), true, "already in a room");
+        return;
+    }
     std::shared_ptr<Room> room = roomId.empty() ? nullptr : core_.findRoom(roomId);
     if (!room) {
         logWarning(kArea, "refused JRB from " + self + ": no such room");
         core_.send(connection, "JRB", emptyObject(), true, "Invalid Code...!");
         return;
     }
-    User& user = users_[self];
     JoinAsk join;
     join.connection = connection;
     join.userId = self;
@@ -933,7 +957,9 @@ void Lobby::ledgerDone(const char* what, StoreStatus status, std::vector<std::st
 void Lobby::beginWrites(const std::vector<std::string>& accounts) {
     for (const std::string& id : accounts) {
         auto user = users_.find(id);
-        if (user != users_.end()) ++user->second.writesInFlight;
+        if (user == users_.end()) continue;
+        ++user->second.writesInFlight;
+        ++user->second.writesBegun;
     }
 }
 
@@ -942,6 +968,10 @@ void Lobby::endWrites(const std::vector<std::string>& accounts) {
         auto user = users_.find(id);
         if (user == users_.end() || user->second.writesInFlight == 0) continue;
         if (--user->second.writesInFlight > 0) continue;
+        if (user->second.readBackWanted) {
+            readBack(id);  // the answers waiting here wait for it too
+            continue;
+        }
         std::vector<std::function<void()>> waiting = std::move(user->second.afterWrites);
         user->second.afterWrites.clear();
         for (auto& answer : waiting) answer();
@@ -1019,13 +1049,33 @@ void Lobby::recordLeaver(LeaverLoss loss) {
 }
 
 void Lobby::refreshAccount(const std::string& userId) {
+    auto user = users_.find(userId);
+    if (user == users_.end()) return;  // not cached: the next sign-up reads the store anyway
+    user->second.readBackWanted = true;
+    if (user->second.writesInFlight == 0) readBack(userId);
+}
+
+void Lobby::readBack(const std::string& userId) {
+    auto user = users_.find(userId);
+    if (user == users_.end()) return;
+    user->second.readBackWanted = false;
+    ++user->second.writesInFlight;  // nothing is shown, nor forgotten, until the read is back
+    const std::uint64_t begun = user->second.writesBegun;
     core_.store.findById(
-        userId, [self = shared_from_this(), userId](StoreStatus status, Account account) {
-            self->onStrand([self, status, account = std::move(account), userId]() mutable {
+        userId, [self = shared_from_this(), userId, begun](StoreStatus status, Account account) {
+            self->onStrand([self, status, account = std::move(account), userId, begun]() mutable {
                 auto user = self->users_.find(userId);
-                if (status == StoreStatus::ok && user != self->users_.end()) {
+                if (user == self->users_.end()) return;
+                if (user->second.writesBegun != begun) {
+                    // A change started meanwhile and may not be in what was read: read again
+                    // once it is committed.
+                    user->second.readBackWanted = true;
+                } else if (status == StoreStatus::ok) {
                     user->second.account = std::move(account);
+                } else {
+                    logError(kArea, "figures of " + userId + " could not be read back");
                 }
+                self->endWrites({userId});
             });
         });
 }

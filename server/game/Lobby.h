@@ -66,16 +66,22 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
         // is only shown once they are (the answers wait in `afterWrites`).
         int writesInFlight = 0;
         std::vector<std::function<void()>> afterWrites;
+        // A failed change left the figures here wrong: they are read back from the store once
+        // nothing else is on its way to it, or the read would miss those changes.
+        bool readBackWanted = false;
+        std::uint64_t writesBegun = 0;
     };
 
     template <class F>
     void onStrand(F&& f);
 
     void signUp(ConnectionId connection, const PeerAddress& peer, const Request& request);
-    // `facebookFriends`: the friends' account ids after a Facebook sign-up (sent as "GFI").
+    // `facebookFriends`: the friends' account ids after a Facebook sign-up (sent as "GFI");
+    // `facebookBonusCredited`: the Facebook bonus paid by this very sign-up, 0 when none.
     void finishSignUp(ConnectionId connection, PeerAddress peer, std::string deviceId,
                       Account account,
-                      std::optional<std::vector<std::string>> facebookFriends = std::nullopt);
+                      std::optional<std::vector<std::string>> facebookFriends = std::nullopt,
+                      std::int64_t facebookBonusCredited = 0);
     void signUpFacebook(ConnectionId connection, PeerAddress peer, std::string deviceId,
                         std::string facebookId, std::string token, std::string name,
                         std::string pushId);
@@ -99,6 +105,7 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void rejoinRooms(const std::string& userId, ConnectionId connection);
     bool validFee(std::int64_t fee) const;
     void refreshAccount(const std::string& userId);
+    void readBack(const std::string& userId);
     // The cached figures follow every ledger change as it is handed to the store.
     void applyLine(const ResultLine& line);
     void ledgerDone(const char* what, StoreStatus status, std::vector<std::string> accounts);

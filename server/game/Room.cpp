@@ -190,6 +190,11 @@ void Room::changeProperties(Member& sender, const rapidjson::Value& data) {
             refuse(sender, "CRP", "the entry fee cannot change");
             return;
         }
+        if (name == "m" && value == "9" && sender.seat == 0) {
+            // Computer players take the seats of the one who waits alone, not of a watcher.
+            refuse(sender, "CRP", "computer players are asked for by a seated player");
+            return;
+        }
         changed[name] = value;
     }
     std::size_t newNames = 0;
@@ -206,7 +211,7 @@ void Room::changeProperties(Member& sender, const rapidjson::Value& data) {
     }
     auto mode = changed.find("m");
     if (mode != changed.end() && mode->second == "9" && setup_.isPublic && !match_ &&
-        seatedCount() == 1) {
+        sender.seat > 0 && seatedCount() == 1) {
         // Alone at a public table: the device fills the seats with computer players and plays
         // on its own; the ledger allows one fee for it.
         core_.lobby->allowComputerMatch(sender.userId, setup_.id, fee(), setup_.maxUser);
@@ -326,17 +331,29 @@ void Room::startGame(Member& sender) {
     ++core_.matchesRunning;
     report();
     const ConnectionId starter = sender.connection;
-    core_.lobby->startMatch(start, [self = shared_from_this(), starter](bool ok, std::string why) {
-        boost::asio::post(self->strand_, [self, ok, why = std::move(why), starter] {
-            if (!self->closed_) self->matchDebited(ok, why, starter);
+    core_.lobby->startMatch(
+        start, [self = shared_from_this(), starter, potId = start.potId](bool ok, std::string why) {
+            boost::asio::post(self->strand_, [self, ok, why = std::move(why), starter, potId] {
+                if (!self->closed_) self->matchDebited(potId, ok, why, starter);
+            });
         });
-    });
 }
 
-void Room::matchDebited(bool ok, const std::string& why, ConnectionId starter) {
-    if (!match_) return;
+void Room::matchDebited(const std::string& potId, bool ok, const std::string& why,
+                        ConnectionId starter) {
+    // The answer may come after that match ended (its players left) and a rematch began: it
+    // belongs to its own pot only.
+    if (!match_ || match_->potId != potId) {
+        logInfo(kArea, "room " + setup_.id + ": the fees of pot " + potId +
+                           (ok ? " came after its match ended" : " failed after its match ended"));
+        return;
+    }
     if (!ok) {
         logWarning(kArea, "room " + setup_.id + ": match not started: " + why);
+        // Whoever had asked for the rematch still has; a retried start needs no new asking.
+        for (const std::string& p : match_->players) {
+            if (!p.empty() && hadMatch_) rematchReplies_.insert(p);
+        }
         match_.reset();
         --core_.matchesRunning;
         toOne(starter, "STARTGAME", emptyObject(), true, why);

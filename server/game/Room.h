@@ -79,7 +79,8 @@ class Room : public std::enable_shared_from_this<Room> {
     void giveUpSeat(Member& member);
 
     // The match.
-    void matchDebited(bool ok, const std::string& why, ConnectionId starter);
+    void matchDebited(const std::string& potId, bool ok, const std::string& why,
+                      ConnectionId starter);
     void beginFirstTurn();
     void restartTurnClock();
     void turnTimedOut(std::uint64_t serial);

@@ -36,7 +36,13 @@ struct Session {
     std::string deviceId;
     TokenBucket requests;
     bool closing = false;  // over its budget: being closed, nothing more is read
+    GameClock::Millis signedUpAt{0};
 };
+
+// A photo upload proves its account only by its address. Where several accounts are signed up
+// from one address (a home network, a carrier's NAT), an upload for one of them counts only this
+// soon after that account's own sign-up from there: the game uploads its first picture then.
+inline constexpr GameClock::Millis kSharedAddressUploadWindow{120000};
 
 // What every part of the game shares. The two maps are read by the I/O threads (to route a
 // request straight to its room's strand) and written on the lobby strand; their locks are
@@ -102,6 +108,7 @@ struct ServiceCore {
         if (it == sessions.end()) return;
         it->second.userId = std::move(userId);
         it->second.deviceId = std::move(deviceId);
+        it->second.signedUpAt = clock.now();
     }
     bool sessionOpen(ConnectionId id) {
         std::unique_lock lock(sessionsMutex);
@@ -130,13 +137,24 @@ struct ServiceCore {
         return admission;
     }
 
-    // Whether some connection from `ip` is signed up as `userId` (a photo upload's proof).
+    // Whether a connection from `ip` is signed up as `userId` (a photo upload's proof): the
+    // only account signed up from there, or one that signed up from there just now.
     bool signedUpFrom(const std::string& userId, const std::string& ip) {
         std::unique_lock lock(sessionsMutex);
+        bool found = false;
+        bool shared = false;
+        GameClock::Millis latest{0};
         for (const auto& [id, session] : sessions) {
-            if (!session.closing && session.userId == userId && session.peer.ip == ip) return true;
+            if (session.closing || session.userId.empty() || session.peer.ip != ip) continue;
+            if (session.userId != userId) {
+                shared = true;
+            } else if (!found || session.signedUpAt > latest) {
+                found = true;
+                latest = session.signedUpAt;
+            }
         }
-        return false;
+        if (!found) return false;
+        return !shared || clock.now() - latest <= kSharedAddressUploadWindow;
     }
 
     void send(ConnectionId to, std::string_view code, const picojson::value& data, bool err = false,

@@ -274,6 +274,35 @@ TEST(ComputerMatch, OneFeeAndAtMostOneWinOfAtMostThePotPerStart) {
               start.coins);
 }
 
+// Only the player who waits alone in its seat is filled in with computer players; a user
+// without a seat may neither switch the table over nor be allowed its fee.
+TEST(ComputerMatch, OnlyTheSeatedPlayerCallsInComputerPlayers) {
+    Harness h;
+    std::string seatedId, watcherId;
+    const ConnectionId seated = h.signUp("device-seated", &seatedId);
+    h.sendText(seated, "JR", quickMatchData(2));
+    const std::string roomId = h.must(seated, "JR").text("_id");
+    const ConnectionId watcher = h.signUp("device-watcher", &watcherId);
+    h.sendText(watcher, "JRB", R"({"isSubscribe":"false","roomId":")" + roomId + R"("})");
+    ASSERT_FALSE(h.must(watcher, "JRB").err);
+    const std::int64_t coins = h.store.accounts.at(watcherId).figures.coins;
+    ASSERT_EQ(h.store.accounts.at(seatedId).figures.coins, coins);
+    const std::string fee = R"({"fields":{"coins":)" + std::to_string(coins - 100) +
+                            R"(,"player_match_2":1,"total_match":1}})";
+
+    h.sendText(watcher, "CRP", roomData(roomId, R"("property":{"m":"9"})"));
+    EXPECT_TRUE(h.to(seated, "CRP").empty()) << "the table stays a human one";
+    h.sendText(watcher, "UUI", fee);
+    EXPECT_EQ(h.store.accounts.at(watcherId).figures.coins, coins);
+
+    h.sendText(seated, "CRP", roomData(roomId, R"("property":{"m":"9"})"));
+    EXPECT_EQ(h.must(watcher, "CRP").object().at("changedProperty").serialize(), R"({"m":"9"})");
+    h.sendText(watcher, "UUI", fee);
+    EXPECT_EQ(h.store.accounts.at(watcherId).figures.coins, coins) << "still not the watcher's";
+    h.sendText(seated, "UUI", fee);
+    EXPECT_EQ(h.store.accounts.at(seatedId).figures.coins, coins - 100);
+}
+
 // The fee is paid on the device; a connection lost while the match goes on must not cost the
 // win, and the account's figures must stay readable after each ledger write.
 TEST(ComputerMatch, AWinClaimedAfterAReconnectIsStillPaid) {

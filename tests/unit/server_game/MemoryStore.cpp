@@ -57,8 +57,36 @@ void MemoryStore::findOrCreateGuest(std::string deviceId, std::string name,
     done(StoreStatus::ok, account);
 }
 
-void MemoryStore::findOrCreateFacebook(std::string, std::string, std::int64_t, AccountDone done) {
-    done(StoreStatus::failed, {});
+void MemoryStore::findOrCreateFacebook(std::string facebookId, std::string name,
+                                       std::int64_t startingCoins, AccountDone done) {
+    for (auto& [id, account] : accounts) {
+        if (account.facebookId == facebookId) return done(StoreStatus::ok, account);
+    }
+    if (failWrites) return done(StoreStatus::failed, {});
+    char id[25];
+    std::snprintf(id, sizeof id, "%024x", nextId_++);
+    Account account;
+    account.id = id;
+    account.facebookId = facebookId;
+    account.name = name;
+    account.figures.coins = startingCoins;
+    account.figures.level = levelForExperience(0);
+    accounts[account.id] = account;
+    writes.push_back("createFacebook");
+    done(StoreStatus::ok, account);
+}
+
+void MemoryStore::linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
+                                      IdsDone done) {
+    for (const std::string& facebookId : facebookIds) {
+        for (const auto& [id, account] : accounts) {
+            if (account.facebookId != facebookId || id == accountId) continue;
+            friendLinks[accountId].insert(id);
+            friendLinks[id].insert(accountId);
+        }
+    }
+    const std::set<std::string>& friends = friendLinks[accountId];
+    done(StoreStatus::ok, std::vector<std::string>(friends.begin(), friends.end()));
 }
 
 void MemoryStore::updateProfile(std::string id, std::string name, std::string pushId, Done done) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class MemoryStore : public Store {
     // Every call that changed something, in order ("startMatch", "payOut", ...).
     std::vector<std::string> writes;
     bool failWrites = false;
+    std::map<std::string, std::set<std::string>> friendLinks;  // both ways, by account id
 
     Account& byDevice(const std::string& deviceId);
     // Coins of every account plus what open online pots hold.
@@ -44,6 +46,8 @@ class MemoryStore : public Store {
     void debitComputerMatch(ComputerMatchFee fee, Done done) override;
     void settleComputerMatch(ComputerMatchResult result, Done done) override;
     void refundOpenPots(CountDone done) override;
+    void linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
+                             IdsDone done) override;
     void flush(std::function<void()> done) override { done(); }
 
   private:

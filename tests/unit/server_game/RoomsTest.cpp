@@ -192,6 +192,38 @@ TEST(JoinById, AFullRoomIsRefusedARunningOneAnswersWithGameStateOne) {
     EXPECT_EQ(h.must(players[0], "RU").number("sno"), -1);
 }
 
+// A second room would be a second fee and a second match at once.
+TEST(JoinById, APlayerAlreadyInARoomIsRefusedAnotherButGetsItsOwnAgain) {
+    struct Case {
+        const char* in;  // how the player sits in its first room
+        bool byCode;     // how it asks for the other one
+    };
+    for (const Case& c :
+         {Case{"JR", false}, Case{"JR", true}, Case{"CR", false}, Case{"CR", true}}) {
+        SCOPED_TRACE(std::string(c.in) + (c.byCode ? " then a code" : " then an id"));
+        Harness h;
+        const ConnectionId host = h.signUp("device-host");
+        h.sendText(host, "CR", createRoomData("02"));
+        const Received other = h.must(host, "CR");
+        std::string id;
+        const ConnectionId player = h.signUp("device-player", &id);
+        h.sendText(player, c.in, std::string(c.in) == "JR" ? quickMatchData(2) : createRoomData());
+        const std::string own = h.must(player, c.in).text("_id");
+
+        const std::string ask = c.byCode ? R"("room_code":")" + other.text("room_code") + "\""
+                                         : R"("roomId":")" + other.text("_id") + "\"";
+        h.sendText(player, "JRB", R"({"isSubscribe":"true",)" + ask + "}");
+        EXPECT_TRUE(h.must(player, "JRB").err);
+        EXPECT_TRUE(h.to(host, "NU").empty()) << "nobody arrived in the other room";
+        h.sendText(player, "GRUI", "{}");
+        EXPECT_EQ(h.must(player, "GRUI").object().at("rooms").serialize(), "[\"" + own + "\"]");
+
+        h.sendText(player, "JRB", R"({"isSubscribe":"true","roomId":")" + own + R"("})");
+        EXPECT_FALSE(h.must(player, "JRB").err);
+        EXPECT_EQ(h.must(player, "JRB").text("_id"), own);
+    }
+}
+
 TEST(Leaving, EverybodyHearsItAndTheLastOneOutDeletesTheRoom) {
     Harness h;
     std::vector<std::string> ids;
