@@ -74,6 +74,28 @@ TEST(LateFees, AnAnswerForAnEndedMatchLeavesTheRematchAlone) {
     }
 }
 
+// Fees that could not be taken leave the rematch as asked for: the start may simply be tried
+// again.
+TEST(LateFees, ARematchWhoseFeesFailedStartsOnTheNextTry) {
+    Harness h;
+    std::string roomId;
+    const std::vector<ConnectionId> c = fullTable(h, 2, nullptr, &roomId);
+    h.sendText(c[0], "STARTGAME", roomData(roomId, R"("isUser":"false","sf":"1")"));
+    h.sendText(c[1], "RU", roomData(roomId));  // the match ends with the first player's win
+    const ConnectionId d = h.signUp("device-d");
+    h.sendText(d, "JRB", R"({"isSubscribe":"true","roomId":")" + roomId + R"("})");
+    for (ConnectionId player : {c[0], d}) h.sendText(player, "SENDOPER", rematchAsk(roomId));
+
+    h.store.failWrites = true;
+    h.sendText(c[0], "STARTGAME", roomData(roomId, R"("isUser":"false","sf":"1")"));
+    EXPECT_TRUE(h.must(c[0], "STARTGAME").err);
+    h.store.failWrites = false;
+    h.clear();
+    h.sendText(d, "STARTGAME", roomData(roomId, R"("isUser":"false","sf":"1")"));
+    EXPECT_FALSE(h.must(d, "STARTGAME").err);
+    EXPECT_EQ(h.to(c[0], "GS").size(), 1u);
+}
+
 // A change that failed makes the figures be read back from the store; a read made while other
 // changes still wait in line would miss them and show the account poorer than it is.
 TEST(ReadBack, WaitsForTheChangesQueuedBehindTheFailedOne) {
