@@ -3,7 +3,9 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +21,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "match/DroppedMoves.h"
 #include "match/GamePlay.h"
 #include "match/Player.h"
+#include "online/SEngineIO.h"
 
 namespace {
 
@@ -244,6 +248,52 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         out << "bot " << (match->botMatch ? 1 : 0) << '\n';
         if (!out) return fail("record-match: cannot write " + file);
         return std::nullopt;
+    });
+
+    // A device whose move requests are lost on the way: the server's turn clock must move on.
+    runner.addCommand("drop-moves", [](std::string_view args) -> Result {
+        const auto limit = parseSeconds(trimmed(args));
+        if (!limit)
+            return fail("drop-moves: expected a number of seconds, found '" + std::string(args) +
+                        "'");
+        match::dropMovesUntil(std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(*limit)));
+        return std::nullopt;
+    });
+
+    // A lost network: the socket closes without a sign-out, and the match must come back.
+    runner.addCommand("drop-connection", [](std::string_view args) -> Result {
+        if (!trimmed(args).empty())
+            return fail("drop-connection: expected nothing after it, found '" + std::string(args) +
+                        "'");
+        SEngineIO::getInstance()->dropConnection();
+        return std::nullopt;
+    });
+
+    // The lines a test hands over once it knows them (which seat each device took, say): waits
+    // on the real clock for the file, then runs it as part of this script.
+    engine::ScriptRunner* script = &runner;
+    runner.addCommand("await-script", [director, script](std::string_view args) -> Result {
+        const auto [file, limitText] = lastWord(args);
+        const auto limit = parseSeconds(limitText);
+        if (file.empty() || !limit)
+            return fail("await-script: expected a file name and a limit in seconds, found '" +
+                        std::string(args) + "'");
+        const std::filesystem::path path{std::string(file)};
+        std::error_code ignored;
+        if (!engine::runOnRealClockUntil(
+                *director, [&] { return std::filesystem::is_regular_file(path, ignored); }, *limit))
+            return fail("expected the script '" + path.string() + "' within " + seconds(*limit) +
+                        " s");
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const engine::ScriptResult result = script->runText(text);
+        if (result.ok) return std::nullopt;
+        return Result(std::in_place,
+                      path.string() + ":" + std::to_string(result.line) + ": " + result.message,
+                      result.badScript);
     });
 
     runner.addCommand("autoplay", [a, director](std::string_view args) -> Result {

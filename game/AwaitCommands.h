@@ -15,4 +15,8 @@ class ScriptRunner;
 // that wears a hint ring), until the match shows its result. record-match writes the board,
 // the winner and the result title to a file, so that the devices of one match can be compared;
 // run stays on the real clock for a while (a player waiting for the others).
+//   drop-moves SECONDS | await-script FILE SECONDS
+// drop-moves loses this device's move requests for a while (a test of the server's turn
+// clock); await-script waits for a file of further lines, which a test writes once it knows
+// them, and runs it.
 void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automation);

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/GameController.h"
+#include "engine/core/Log.h"
+#include "match/DroppedMoves.h"
 #include "match/GamePlay.h"
 #include "match/MoveMessage.h"
 #include "match/Player.h"
@@ -19,6 +21,14 @@ std::string pointText(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%f", value);
     return text;
+}
+
+void sendMoveMessage(bool passTurn, const std::string& message) {
+    if (match::movesDropped()) {
+        engine::log::warning("GamePlay::sendMoveMessage dropped %s", message.c_str());
+        return;
+    }
+    io().sendMove(false, passTurn, true, message);
 }
 
 }  // namespace
@@ -133,21 +143,20 @@ int GamePlay::onlineLocalSeat() const { return io().getLocalUserInfo(io().getUse
 // --- Move messages out -----------------------------------------------------------------------
 
 void GamePlay::sendRoll(engine::Vec2 point) {
-    io().sendMove(false, false, true,
-                  movemessage::write({{"rnd", std::to_string(diceValue)},
-                                      {"uno", std::to_string(match.turn)},
-                                      {"x", pointText(point.x)},
-                                      {"y", pointText(point.y)}}));
+    sendMoveMessage(false, movemessage::write({{"rnd", std::to_string(diceValue)},
+                                               {"uno", std::to_string(match.turn)},
+                                               {"x", pointText(point.x)},
+                                               {"y", pointText(point.y)}}));
 }
 
 void GamePlay::sendRollResult(bool passTurn) {
-    io().sendMove(false, passTurn, true,
-                  movemessage::write({{"rnd", std::to_string(diceValue)}, {"rx", "2.012"}}));
+    sendMoveMessage(passTurn,
+                    movemessage::write({{"rnd", std::to_string(diceValue)}, {"rx", "2.012"}}));
 }
 
 void GamePlay::sendPick(int dot) {
     const bool passTurn = rules::pickPassFlag(match, dot, diceValue);
-    io().sendMove(false, passTurn, true, movemessage::write({{"TP", std::to_string(dot)}}));
+    sendMoveMessage(passTurn, movemessage::write({{"TP", std::to_string(dot)}}));
 }
 
 // --- Account updates, rematch, leaving -------------------------------------------------------

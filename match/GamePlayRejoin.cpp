@@ -34,6 +34,12 @@ constexpr float kReconnectBudget = 60.0f;
 // After the sign-up the seat comes back at once; without it the grace has passed.
 constexpr float kRejoinWait = 5.0f;
 
+// The match ends because the server is gone: the start menu must say so rather than look like
+// an ordinary way home, unless it is about to tell of a sign-in elsewhere.
+void noticeLostServer(GameController& settings) {
+    if (!settings.getBoolForKey("isLoginAlert", false)) settings.setBoolForKey("isError", true);
+}
+
 }  // namespace
 
 bool GamePlay::mayRejoin() const {
@@ -45,7 +51,10 @@ bool GamePlay::mayRejoin() const {
 
 void GamePlay::onConnectionLost() {
     if (reconnecting) return scheduleReconnect();
-    if (!mayRejoin()) return goToStartMenu();
+    if (!mayRejoin()) {
+        noticeLostServer(*controller);
+        return goToStartMenu();
+    }
     reconnecting = true;
     reconnectTries = 0;
     reconnectSpent = 0;
@@ -95,6 +104,7 @@ void GamePlay::giveUpReconnecting() {
     unschedule("rejoinMissing");
     unschedule("reconnectDeadline");
     io().onSignupDone = nullptr;
+    noticeLostServer(*controller);
     goToStartMenu();
 }
 

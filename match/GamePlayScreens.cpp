@@ -114,7 +114,9 @@ void GamePlay::buildHud() {
         const engine::Size avatarSize = avatar->getContentSize();
         bubble->setPosition(mirrored ? 0.0f : avatarSize.width, avatarSize.height / 2);
         bubble->setScale(0);
+        bubble->setName("chatBubble" + std::to_string(seat));
         auto text = engine::Label::createWithTTF("PLAY FAST", scenewidgets::kFont, 20);
+        text->setName("chatText" + std::to_string(seat));
         text->setTextColor(kBlackText);
         const engine::Size bubbleSize = bubble->getContentSize();
         text->setPosition(bubbleSize.width / 2, bubbleSize.height / 2);

@@ -178,6 +178,8 @@ void Automation::pressBack() { director_.input().keyReleased(KeyCode::Back); }
 
 void Automation::pressBackspace() { director_.input().keyReleased(KeyCode::Backspace); }
 
+void Automation::pressEnter() { director_.input().keyReleased(KeyCode::Enter); }
+
 std::optional<std::string> Automation::labelText(std::string_view name) const {
     Scene* scene = director_.getRunningScene();
     if (scene == nullptr) return std::nullopt;

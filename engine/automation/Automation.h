@@ -34,6 +34,8 @@ class Automation {
     bool type(const std::string& utf8);
     void pressBack();
     void pressBackspace();
+    // The return key: a focused text field takes it as its return.
+    void pressEnter();
     // The text of the first visible Label (or TextField) so named.
     std::optional<std::string> labelText(std::string_view name) const;
     // False when the renderer keeps no pixels (headless) or the file cannot be written.

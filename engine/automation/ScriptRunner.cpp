@@ -102,8 +102,10 @@ ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
             a.pressBack();
         } else if (key == "backspace") {
             a.pressBackspace();
+        } else if (key == "enter") {
+            a.pressEnter();
         } else {
-            return badScript("key: expected back or backspace, found " + quoted(key));
+            return badScript("key: expected back, backspace or enter, found " + quoted(key));
         }
         return std::nullopt;
     };

@@ -34,7 +34,7 @@ struct CommandFailure {
 };
 
 // Runs automation scripts: one command a line, blank lines and lines starting with # skipped.
-//   advance SECONDS | tap X Y | tap-node NAME | type TEXT | key back | key backspace
+//   advance SECONDS | tap X Y | tap-node NAME | type TEXT | key back | key backspace | key enter
 //   shot FILE.png | seed N | expect-visible NAME | expect-label NAME TEXT
 // TEXT runs to the end of the line. SECONDS is a finite number from 0 to kMostSecondsPerAdvance;
 // X Y are finite design coordinates inside the visible area. The game adds its own commands.

@@ -8,83 +8,16 @@
 #include <thread>
 #include <vector>
 
-#include "GameProcess.h"
-#include "ServerProcess.h"
+#include "GameE2e.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using game::e2e::GameProcess;
-using game::e2e::readWhole;
+using namespace game::e2e;
 
-// Quick starts; the game asks for 30 s turns itself.
-const std::string kPlay =
-    R"("economy": {"starting_coins": 1000, "rooms": [
-      {"name": "T10", "fee": 10, "prize": 20}, {"name": "T20", "fee": 20, "prize": 40},
-      {"name": "T30", "fee": 30, "prize": 60}]},
-  "play": {"time_to_start_seconds": 0})";
+class e2e_game : public GameTest {};
 
-// Signs up as a guest from the start menu through the given button and waits in the lobby
-// until its loading screen has gone. A new account's first sign-in of the day brings the
-// daily bonus, which a player collects before anything else.
-std::string signUp(const std::string& button, bool firstOfTheDay = true) {
-    std::string script = "await-scene 1 60\nadvance 1\ntap-node " + button +
-                         "\nawait-scene 2 60\nawait-hidden lobbyLoading 60\n";
-    if (firstOfTheDay)
-        script += "await-visible dailyBonusCollect 30\n"
-                  "tap-node dailyBonusCollect\n"
-                  "await-hidden dailyBonusLayer 30\n";
-    return script;
-}
-
-const std::string kQuickMatch = signUp("PlayAsGuest") +
-                                "tap-node lobbyPlay\n"
-                                "tap-node room0\n"
-                                "await-scene 5 60\n";
-
-// The lines of a match record that every device of the match must share.
-std::string sharedPart(const std::string& record) {
-    std::istringstream lines(record);
-    std::string line, out;
-    while (std::getline(lines, line))
-        if (line.rfind("local ", 0) != 0) out += line + "\n";
-    return out;
-}
-
-class e2e_game : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
-    void TearDown() override {
-        games.clear();
-        if (server.running()) EXPECT_EQ(server.stop(), 0) << server.log();
-        if (HasFailure()) std::cerr << "--- server log ---\n" << server.log();
-    }
-
-    GameProcess& game(const std::string& name, const std::string& device = "") {
-        games.push_back(std::make_unique<GameProcess>(server.folder(), name, server.port(),
-                                                      server::e2e::kCipherKey,
-                                                      server::e2e::kAccessKey, device));
-        return *games.back();
-    }
-
-    // Waits (bounded) until the game has stored a setting, e.g. "userID" once signed up.
-    static std::string awaitSetting(GameProcess& game, const std::string& key) {
-        const auto until = std::chrono::steady_clock::now() + 120s;
-        std::string value;
-        while (value.empty() && std::chrono::steady_clock::now() < until) {
-            value = game.setting(key);
-            if (value.empty()) std::this_thread::sleep_for(100ms);
-        }
-        return value;
-    }
-
-    static void expectEnded(GameProcess& game, std::chrono::seconds limit) {
-        EXPECT_EQ(game.wait(limit), 0) << game.output();
-    }
-
-    server::e2e::ServerProcess server{kPlay};
-    std::vector<std::unique_ptr<GameProcess>> games;
-};
+const std::string kQuickMatch = quickMatch();
 
 TEST_F(e2e_game, TwoPlayersMeetAtAPublicTableAndPlayItToOneResultOnBothDevices) {
     GameProcess& first = game("first");
@@ -208,8 +141,7 @@ TEST_P(e2e_gameTables, EveryPlayerOfALargerTableIsSeatedAndTheMatchStarts) {
 INSTANTIATE_TEST_SUITE_P(Sizes, e2e_gameTables, ::testing::Values(3, 4),
                          [](const auto& info) { return std::to_string(info.param) + "players"; });
 
-// Both players at one public table with the match running.
-const std::string kRunningMatch = kQuickMatch + "await-hidden waitingName0 90\n";
+const std::string kRunningMatch = runningMatch();
 
 TEST_F(e2e_game, APlayerLeavingMidMatchMakesTheOtherTheWinnerAtOnce) {
     GameProcess& leaver = game("leaver");
@@ -233,23 +165,29 @@ TEST_F(e2e_game, APlayerLeavingMidMatchMakesTheOtherTheWinnerAtOnce) {
     EXPECT_EQ(winner, local) << record;
 }
 
-TEST_F(e2e_game, TheServerStoppingMidMatchTakesThePlayersToTheStartMenu) {
-    GameProcess& first = game("first");
-    GameProcess& second = game("second");
-    for (GameProcess* player : {&first, &second})
-        ASSERT_TRUE(player->start(kRunningMatch + "record-match " + player->path("running.txt") +
-                                  "\n"
-                                  "await-scene 1 120\n"));
-    // Both record the running match, then wait for the start menu.
-    for (GameProcess* player : {&first, &second}) {
-        const auto until = std::chrono::steady_clock::now() + 300s;
-        while (readWhole(player->path("running.txt")).empty() &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(100ms);
-    }
+// A match that loses its server first tries to come back; the start menu then tells the player
+// why the match ended, whether the player gave up waiting or the seat's grace ran out.
+TEST_F(e2e_game, TheServerStoppingMidMatchTakesThePlayersToTheStartMenuWithTheNotice) {
+    const std::string startMenuWithTheNotice =
+        "await-scene 1 120\n"
+        "advance 1\n"
+        "expect-state 10\n"
+        "expect-label issueMessage server connection issue.\n"
+        "tap-node IssueOk\n"
+        "expect-state 3\n";
+    GameProcess& givesUp = game("givesUp");
+    GameProcess& waits = game("waits");
+    ASSERT_TRUE(givesUp.start(kRunningMatch + recordMatch(givesUp, "running.txt") +
+                              "await-visible reconnectGiveUp 120\n"
+                              "tap-node reconnectGiveUp\n" +
+                              startMenuWithTheNotice));
+    ASSERT_TRUE(waits.start(kRunningMatch + recordMatch(waits, "running.txt") +
+                            "await-visible reconnecting 120\n" + startMenuWithTheNotice));
+    for (GameProcess* player : {&givesUp, &waits})
+        ASSERT_FALSE(awaitFile(*player, "running.txt").empty()) << player->output();
     EXPECT_EQ(server.stop(), 0) << server.log();
-    expectEnded(first, 200s);
-    expectEnded(second, 200s);
+    expectEnded(givesUp, 200s);
+    expectEnded(waits, 200s);
 }
 
 TEST_F(e2e_game, ASignInElsewhereSendsTheFirstDeviceToTheStartMenuWithTheNotice) {

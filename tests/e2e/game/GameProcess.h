@@ -27,6 +27,8 @@ class GameProcess {
     // process is then killed).
     int wait(std::chrono::seconds limit);
     bool running() const { return pid_ > 0; }
+    // True once the process has ended (its exit code is then kept for wait()).
+    bool finished();
     // A file inside this game's folder.
     std::string path(const std::string& file) const { return (folder_ / file).string(); }
     std::string output() const;
@@ -36,6 +38,7 @@ class GameProcess {
   private:
     std::filesystem::path folder_;
     pid_t pid_ = -1;
+    int exitCode_ = -1;
 };
 
 std::string readWhole(const std::filesystem::path& file);

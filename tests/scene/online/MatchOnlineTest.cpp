@@ -366,6 +366,7 @@ class online_MatchLostServer : public online_Match,
 
 TEST_P(online_MatchLostServer, TheMatchEndsOnTheStartMenu) {
     const LostServerCase& c = GetParam();
+    startDrawing();
     startTwoPlayerGame();
     if (std::string(c.event).empty()) {
         bed.server.closeConnection();
@@ -378,10 +379,11 @@ TEST_P(online_MatchLostServer, TheMatchEndsOnTheStartMenu) {
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 1; }));
     bed.advance(0.6);
     EXPECT_EQ(bed.state(), c.startMenuState);
+    saveFrame(std::string("start_menu_after_") + c.what + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, online_MatchLostServer,
-                         ::testing::Values(LostServerCase{"closed", "", 3},
+                         ::testing::Values(LostServerCase{"closed", "", 10},
                                            LostServerCase{"loginElsewhere",
                                                           R"({"en":"LOGIN_ALERT","data":{}})", 11}),
                          [](const auto& info) { return std::string(info.param.what); });
