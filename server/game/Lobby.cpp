@@ -1036,7 +1036,11 @@ void Lobby::payOut(MatchPayout payout) {
 
 void Lobby::recordLeaver(LeaverLoss loss) {
     onStrand([this, loss = std::move(loss)]() mutable {
-        applyLine(loss.line);
+        if (!loss.refund) {
+            applyLine(loss.line);
+        } else if (auto user = users_.find(loss.line.accountId); user != users_.end()) {
+            user->second.account.figures.coins += loss.line.coins;
+        }
         std::vector<std::string> accounts{loss.line.accountId};
         beginWrites(accounts);
         core_.store.recordLeaver(

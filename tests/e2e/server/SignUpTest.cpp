@@ -37,7 +37,8 @@ TEST_F(ServerSignUp, AGuestGetsAnAccountAndTheWholeConfiguration) {
     EXPECT_EQ(answer->number("DAILY_BONUS_DAY_5"), 55);
     EXPECT_EQ(answer->number("VIDEO_BONUS_COIN"), 7);
     EXPECT_EQ(answer->number("VIDEO_BONUS_TIME"), 9);
-    EXPECT_EQ(answer->number("fbBonus"), 300);
+    // A guest is paid no Facebook bonus, so none is shown.
+    EXPECT_EQ(answer->number("fbBonus"), 0);
     EXPECT_EQ(answer->number("XP_WIN"), 12);
     EXPECT_EQ(answer->number("XP_LOSE"), 4);
     EXPECT_EQ(answer->number("NORMAL_MATCH_FEE"), 15);

@@ -13,7 +13,12 @@ long long coinsOf(WireClient& client) {
 }
 
 TEST_F(FacebookSignUpTest, SignedTokenMakesOneAccountThatGetsTheBonusOnce) {
-    WireClient& first = facebookPlayer("fb-ann", "Ann");
+    clients.push_back(connect());
+    WireClient& first = *clients.back();
+    auto answer = facebookSignUp(first, "fb-ann", "Ann");
+    ASSERT_TRUE(answer && !answer->err);
+    // The answer names the bonus this sign-up paid, for the game to show it once.
+    EXPECT_EQ(answer->number("fbBonus"), 500);
     const std::string id = first.userId;
     ASSERT_EQ(id.size(), 24u);
     // Starting coins, the first day's bonus (100) and the Facebook bonus (500).
@@ -24,7 +29,7 @@ TEST_F(FacebookSignUpTest, SignedTokenMakesOneAccountThatGetsTheBonusOnce) {
     auto again = facebookSignUp(*clients.back(), "fb-ann", "Ann");
     ASSERT_TRUE(again && !again->err);
     EXPECT_EQ(again->text("_id"), id);
-    EXPECT_EQ(again->number("fbBonus"), 500);
+    EXPECT_EQ(again->number("fbBonus"), 0);
     EXPECT_EQ(coinsOf(*clients.back()), kStartingCoins + 100 + 500);
 }
 

@@ -84,7 +84,7 @@ TEST(SignUpAnswer, CarriesTheIdAndTheWholeConfigurationThenTheCountry) {
     const GameSettings& s = h.settings;
     EXPECT_EQ(answer.number("VIDEO_BONUS_TIME"), s.videoBonusWaitMinutes);
     EXPECT_EQ(answer.number("VIDEO_BONUS_COIN"), s.videoBonusCoins);
-    EXPECT_EQ(answer.number("fbBonus"), s.facebookBonus);
+    EXPECT_EQ(answer.number("fbBonus"), 0) << "a guest is paid no Facebook bonus";
     EXPECT_EQ(answer.number("NORMAL_MATCH_FEE"), s.normalMatchFee);
     EXPECT_EQ(answer.number("XP_WIN"), s.xpWin);
     EXPECT_EQ(answer.number("XP_LOSE"), s.xpLose);
