@@ -110,12 +110,22 @@ void Room::removeFromMatch(const Member& member) {
     LeaverLoss loss;
     loss.potId = match.potId;
     loss.line.accountId = member.userId;
+    if (!match.paid) {
+        // Gone before the match began (its fee was still on its way): the fee comes back.
+        loss.refund = true;
+        loss.line.coins = match.fee;
+        ++match.refunded;
+    }
     core_.lobby->recordLeaver(loss);
     const std::optional<int> next = match.referee.removeSeat(seat);
     logInfo(kArea, "room " + setup_.id + ": " + member.userId + " left the running match");
     const int last = match.referee.onlySeatLeft();
     if (last >= 0) {
-        endMatch(last);
+        if (match.paid) {
+            endMatch(last);
+        } else {
+            callOff(last);
+        }
         return;
     }
     if (next && match.begun) announceTurn(*next, *next);
@@ -364,6 +374,7 @@ void Room::matchDebited(const std::string& potId, bool ok, const std::string& wh
     for (const std::string& p : match_->players) {
         if (!p.empty()) who += (who.empty() ? "" : ", ") + p;
     }
+    match_->paid = true;
     logInfo(kArea, "match started in room " + setup_.id + " (pot " + match_->potId + ", fee " +
                        std::to_string(match_->fee) + "): " + who);
     toOne(starter, "STARTGAME", emptyObject(), false, "game started");
@@ -455,7 +466,7 @@ void Room::endMatch(int winnerSeat) {
         ResultLine line;
         line.accountId = match.players[seat];
         line.won = seat == winnerSeat;
-        line.coins = line.won ? match.fee * match.playerCount : 0;
+        line.coins = line.won ? match.fee * (match.playerCount - match.refunded) : 0;
         line.xp = line.won ? core_.settings.xpWin : core_.settings.xpLose;
         payout.lines.push_back(line);
     }
@@ -473,6 +484,26 @@ void Room::endMatch(int winnerSeat) {
     report();
     // Nothing is left to come back to: away seats leave once the payout is on its way.
     onStrand([this] { leaveAwayMembers(); });
+}
+
+void Room::callOff(int lastSeat) {
+    Match& match = *match_;
+    LeaverLoss refund;
+    refund.potId = match.potId;
+    refund.line.accountId = match.players[lastSeat];
+    refund.line.coins = match.fee;
+    refund.refund = true;
+    core_.lobby->recordLeaver(refund);
+    MatchPayout close;  // no lines: the empty pot closes
+    close.potId = match.potId;
+    core_.lobby->payOut(std::move(close));
+    logInfo(kArea, "room " + setup_.id + ": match of pot " + match.potId +
+                       " called off before it began; every fee goes back");
+    match_.reset();
+    --core_.matchesRunning;
+    timer_.reset();
+    ++timerSerial_;
+    report();
 }
 
 void Room::stop() {

@@ -63,6 +63,8 @@ class Room : public std::enable_shared_from_this<Room> {
         std::vector<std::string> players;  // by rules seat, empty where nobody plays
         Referee referee;
         bool begun = false;  // the first turn was announced
+        bool paid = false;   // the store took the fees; a player who leaves before gets its back
+        int refunded = 0;    // players who left before that
         GameClock::Millis turnStartedAt{0};
     };
 
@@ -85,6 +87,8 @@ class Room : public std::enable_shared_from_this<Room> {
     void restartTurnClock();
     void turnTimedOut(std::uint64_t serial);
     void endMatch(int winnerSeat);
+    // Everybody but one left before the fees were taken: the last one gets its fee back too.
+    void callOff(int lastSeat);
     void announceTurn(int mover, int next);
     void removeFromMatch(const Member& member);
 

@@ -84,10 +84,13 @@ struct MatchPayout {
 };
 
 // A player who leaves a running match: counts a loss (and `xp`, usually 0); the pot stays open
-// for the others.
+// for the others. `refund`: the player left before the match began (its fee was still on its
+// way to the store): `line.coins`, its fee, goes back to it and no loss is counted; the match
+// stays counted, as for a refund at start-up.
 struct LeaverLoss {
     std::string potId;
     ResultLine line;
+    bool refund = false;
 };
 
 enum class BonusKind { daily, video, facebook };

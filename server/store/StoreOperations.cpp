@@ -303,9 +303,10 @@ StoreStatus recordLeaver(sqlite::Database& db, const LeaverLoss& loss, std::int6
     sqlite::Statement mark(
         db, "UPDATE pot_players SET left_match = 1 WHERE pot_id = ? AND account_id = ?");
     if (!mark.bind(1, loss.potId).bind(2, loss.line.accountId).run()) return StoreStatus::failed;
-    StoreStatus credited =
-        creditFromPot(db, loss.potId, loss.line.accountId, loss.line.coins, "leaver", now);
+    StoreStatus credited = creditFromPot(db, loss.potId, loss.line.accountId, loss.line.coins,
+                                         loss.refund ? "refund" : "leaver", now);
     if (credited != StoreStatus::ok) return credited;
+    if (loss.refund) return StoreStatus::ok;  // it never played: no loss
     ResultLine line = loss.line;
     line.won = false;
     return countResult(db, line);

@@ -96,6 +96,43 @@ TEST(LateFees, ARematchWhoseFeesFailedStartsOnTheNextTry) {
     EXPECT_EQ(h.to(c[0], "GS").size(), 1u);
 }
 
+// A player who leaves while the fees are still on their way never saw the match begin: its fee
+// comes back and no loss is counted. With one player left, the match is called off.
+TEST(LateFees, WhoLeavesBeforeTheFeesAreTakenGetsItsFeeBack) {
+    for (const int players : {3, 2}) {
+        SCOPED_TRACE(std::to_string(players) + " players");
+        QueuedHarness q;
+        Harness& h = q.h;
+        std::vector<std::string> ids;
+        std::string roomId;
+        const std::vector<ConnectionId> c = fullTable(h, players, &ids, &roomId);
+        auto figures = [&](int player) { return h.store.accounts.at(ids[player]).figures; };
+        const std::int64_t coins = figures(0).coins;
+        const std::int64_t inPlay = h.store.coinsInPlay();
+
+        q.queued->queueing = true;
+        h.sendText(c[0], "STARTGAME", roomData(roomId, R"("isUser":"false","sf":"1")"));
+        h.sendText(c[players - 1], "RU", roomData(roomId));
+        q.commitAll();
+        EXPECT_EQ(figures(players - 1).coins, coins);
+        EXPECT_EQ(figures(players - 1).totalLose, 0);
+        if (players == 2) {
+            EXPECT_TRUE(h.to(c[0], "GS").empty());
+            EXPECT_EQ(figures(0).coins, coins);
+            EXPECT_EQ(figures(0).totalWin, 0);
+        } else {
+            EXPECT_EQ(h.to(c[0], "GS").size(), 1u);
+            h.sendText(c[1], "RU", roomData(roomId));  // this one leaves the running match
+            q.commitAll();
+            EXPECT_EQ(figures(0).coins, coins - 100 + 200) << "the pot of the two who paid";
+            EXPECT_EQ(figures(1).totalLose, 1);
+        }
+        for (const auto& [id, pot] : h.store.pots) EXPECT_FALSE(pot.open) << id;
+        EXPECT_EQ(h.store.coinsInPlay(), inPlay);
+        EXPECT_EQ(q.shownCoins(c[0], ids[0]), figures(0).coins);
+    }
+}
+
 // A change that failed makes the figures be read back from the store; a read made while other
 // changes still wait in line would miss them and show the account poorer than it is.
 TEST(ReadBack, WaitsForTheChangesQueuedBehindTheFailedOne) {

@@ -27,7 +27,7 @@ std::int64_t MemoryStore::coinsInPlay() const {
     for (const auto& [id, account] : accounts) total += account.figures.coins;
     for (const auto& [id, pot] : pots) {
         if (pot.open && !pot.computer)
-            total += pot.fee * static_cast<std::int64_t>(pot.players.size());
+            total += pot.fee * static_cast<std::int64_t>(pot.players.size()) - pot.refunded;
     }
     return total;
 }
@@ -145,7 +145,15 @@ void MemoryStore::payOut(MatchPayout payout, Done done) {
 }
 
 void MemoryStore::recordLeaver(LeaverLoss loss, Done done) {
-    applyLine(loss.line);
+    auto pot = pots.find(loss.potId);
+    if (pot == pots.end()) return done(StoreStatus::notFound);
+    if (!pot->second.open) return done(StoreStatus::closed);
+    if (loss.refund) {
+        accounts[loss.line.accountId].figures.coins += loss.line.coins;
+        pot->second.refunded += loss.line.coins;
+    } else {
+        applyLine(loss.line);
+    }
     writes.push_back("recordLeaver");
     done(StoreStatus::ok);
 }

@@ -18,6 +18,7 @@ class MemoryStore : public Store {
         std::vector<std::string> players;
         bool open = true;
         bool computer = false;
+        std::int64_t refunded = 0;  // fees given back to players who left before it began
     };
 
     std::map<std::string, Account> accounts;  // by id

@@ -125,6 +125,24 @@ TEST_F(Ledger, ALeaverCountsOneLossAndIsNotCountedAgainAtTheEnd) {
     expectCoinsConserved();
 }
 
+TEST_F(Ledger, ALeaverRefundedBeforeTheMatchBeganGetsItsFeeAndNoLoss) {
+    ASSERT_EQ(start("pot-1", 100, {0, 1, 2}), StoreStatus::ok);
+    LeaverLoss refund{"pot-1", {players[2].id, 100, false, 0}, true};
+    EXPECT_EQ(await([&](auto done) { store->recordLeaver(refund, done); }), StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) { store->recordLeaver(refund, done); }), StoreStatus::closed);
+    EXPECT_EQ(figures(2).coins, 1000);
+    EXPECT_EQ(figures(2).totalLose, 0);
+    EXPECT_EQ(figures(2).totalMatch, 1);
+    MatchPayout payout{"pot-1", {{players[0].id, 300, true, 10}, {players[1].id, 0, false, 5}}};
+    EXPECT_EQ(await([&](auto done) { store->payOut(payout, done); }), StoreStatus::failed)
+        << "the refunded fee is no longer in the pot";
+    payout.lines[0].coins = 200;
+    ASSERT_EQ(await([&](auto done) { store->payOut(payout, done); }), StoreStatus::ok);
+    EXPECT_EQ(figures(0).coins, 1100);
+    EXPECT_EQ(figures(2).totalLose, 0);
+    expectCoinsConserved();
+}
+
 TEST_F(Ledger, OpenPotsAreRefundedAtTheNextStartAndOnlyOnce) {
     ASSERT_EQ(start("pot-1", 100, {0, 1}), StoreStatus::ok);
     ASSERT_EQ(start("pot-2", 50, {1, 2}), StoreStatus::ok);
