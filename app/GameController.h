@@ -10,6 +10,7 @@
 
 #include "app/ClientConfig.h"
 #include "app/Friends.h"
+#include "app/SeatType.h"
 
 namespace engine {
 class Scene;
@@ -40,14 +41,14 @@ public:
     int playerCount = 0;
     int localSeat = 0;
     std::array<bool, 4> noOfColorSelected{};
-    std::array<std::string, 4> seatType;
+    std::array<SeatType, 4> seatType{};
     std::array<std::string, 4> seatName;
     bool isOnline = false;
     bool isPrivateRoom = false;
     int matchFee = 0;
-    // Seat types given on the command line ("PLAY_SELF" / "PLAY_AI") for a match opened at
-    // launch; empty when none were given. The match applies them after its launch reset.
-    std::array<std::string, 4> launchSeatTypes;
+    // Seat types given on the command line for a match opened at launch; `None` where none
+    // was given. The match applies them after its launch reset.
+    std::array<SeatType, 4> launchSeatTypes{};
 
     // Account figures of the signed-up user.
     int coins = 0;

@@ -23,8 +23,9 @@ namespace {
 void applySeats(GameController& controller, const std::array<std::string, 4>& seats) {
     bool anyComputer = false;
     for (int seat = 0; seat < 4; ++seat) {
+        // The command line's own words: "ai" or "self".
         const bool computer = seats[seat] == "ai";
-        controller.launchSeatTypes[seat] = computer ? "PLAY_AI" : "PLAY_SELF";
+        controller.launchSeatTypes[seat] = computer ? SeatType::PlayAi : SeatType::PlaySelf;
         anyComputer = anyComputer || computer;
     }
     controller.setStringForKey("playWith", anyComputer ? "AI" : "Local");
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     }
 
     GameController* controller = GameController::getInstance();
-    controller->clientConfig = *config.config;
+    controller->clientConfig = *config;
     registerScenes(*controller);
 
     const int firstScene = options.startScene.value_or(0);

@@ -78,8 +78,8 @@ void MenuMain::colorSelectionCallBack(engine::Button* sender) {
     if (colorSelectRow == 0) {
         gc->localSeat = seat;
         if (gc->getStringForKey("playWith", "") == "AI") {
-            if (rowColor[0] >= 0) gc->seatType[rowColor[0]] = "PLAY_AI";
-            gc->seatType[seat] = "PLAY_SELF";
+            if (rowColor[0] >= 0) gc->seatType[rowColor[0]] = SeatType::PlayAi;
+            gc->seatType[seat] = SeatType::PlaySelf;
         }
     }
     enableNameFieldsAfterColorPopup();

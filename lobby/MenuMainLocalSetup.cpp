@@ -108,17 +108,17 @@ void MenuMain::createOfflinePopup(float) {
         gc->noOfColorSelected[i] = false;
         if (playWith == "AI") {
             if (i == 0) {
-                gc->seatType[0] = "PLAY_SELF";
+                gc->seatType[0] = SeatType::PlaySelf;
                 const std::string stored = gc->getStringForKey("aiPlayerName", "");
                 nameFields[i]->setText(stored.empty() ? "Player" : stored);
             } else {
-                gc->seatType[i] = "PLAY_AI";
+                gc->seatType[i] = SeatType::PlayAi;
                 nameFields[i]->setEnabled(false);
                 nameFields[i]->setFontSize(25);
                 nameFields[i]->setText("COMPUTER");
             }
         } else if (playWith == "Local") {
-            gc->seatType[i] = "PLAY_SELF";
+            gc->seatType[i] = SeatType::PlaySelf;
             const std::string stored = gc->getStringForKey(offlineNameKey(i).c_str(), "");
             nameFields[i]->setText(stored.empty() ? "Player " + std::to_string(i + 1) : stored);
         }
@@ -150,7 +150,7 @@ void MenuMain::playerOptionCallBack(engine::Button* sender) {
             const bool inPlay = i < n;
             if (inPlay) {
                 rowColor[i] = i;
-                if (vsComputer) gc->seatType[i] = i == 0 ? "PLAY_SELF" : "PLAY_AI";
+                if (vsComputer) gc->seatType[i] = i == 0 ? SeatType::PlaySelf : SeatType::PlayAi;
                 gc->noOfColorSelected[i] = true;
             } else {
                 rowColor[i] = -1;

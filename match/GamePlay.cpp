@@ -27,9 +27,9 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
         setup.isOnline = false;
         setup.playerCount = 4;
         for (int seat = 0; seat < 4; ++seat) {
-            setup.seatType[seat] = kPlaySelf;
+            setup.seatType[seat] = SeatType::PlaySelf;
             setup.noOfColorSelected[seat] = true;
-            if (!setup.launchSeatTypes[seat].empty())
+            if (setup.launchSeatTypes[seat] != SeatType::None)
                 setup.seatType[seat] = setup.launchSeatTypes[seat];
         }
     }
@@ -37,7 +37,7 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     diceState = setup.isOnline ? kDiceIdle : kDiceReady;
     if (!setup.isOnline) {
         for (int seat = 0; seat < 4; ++seat) {
-            if (setup.seatType[seat] == kPlaySelf) {
+            if (setup.seatType[seat] == SeatType::PlaySelf) {
                 localSeat = seat;
                 setup.localSeat = seat;
                 break;
@@ -85,10 +85,10 @@ GamePlay::~GamePlay() {
 
 bool GamePlay::isDeviceLocal() const { return !controller->isOnline; }
 
-bool GamePlay::isSeatType(int seat, const char* type) const {
+bool GamePlay::isSeatType(int seat, SeatType type) const {
     return seat >= 0 && seat < 4 && controller->seatType[seat] == type;
 }
 
 bool GamePlay::mayActFor(int seat) const {
-    return seat == localSeat || isSeatType(seat, kPlaySelf);
+    return seat == localSeat || isSeatType(seat, SeatType::PlaySelf);
 }

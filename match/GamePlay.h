@@ -7,6 +7,7 @@
 
 #include "app/PhotoRetry.h"
 #include "app/SceneLayer.h"
+#include "app/SeatType.h"
 #include "engine/core/Geometry.h"
 #include "engine/ui/TextFieldDelegate.h"
 #include "online/SEngineIO.h"
@@ -54,9 +55,6 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
                          kChat = 7, kProfile = 8, kLeaving = 9;
     // diceState: idle, pressed, ready to be tapped, rolling.
     static constexpr int kDiceIdle = 0, kDicePressed = 1, kDiceReady = 2, kDiceRolling = 3;
-    static constexpr const char* kPlaySelf = "PLAY_SELF";
-    static constexpr const char* kPlayAi = "PLAY_AI";
-    static constexpr const char* kPlayOpponent = "PLAY_OPPONENT";
     // The tag of the computer's pending pick, so that the end of a match can cancel it.
     static constexpr int kComputerPickTag = 13;
     static constexpr const char* kTimeOutToast = "You ran out of time";
@@ -275,7 +273,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
 
     // True on a match played on this device (pass and play, against the computer, botMatch).
     bool isDeviceLocal() const;
-    bool isSeatType(int seat, const char* type) const;
+    bool isSeatType(int seat, SeatType type) const;
     bool mayActFor(int seat) const;
     bool mayRollFor(int seat) const;
     rules::RandomBetween randomSource() const;

@@ -24,7 +24,7 @@ void GamePlay::createPlayerDot(float) {
     if (isDeviceLocal() && match.turn >= 0) {
         Player& first = *players[match.turn];
         first.dice->setVisible(true);
-        if (isSeatType(match.turn, kPlaySelf)) first.hand->setVisible(true);
+        if (isSeatType(match.turn, SeatType::PlaySelf)) first.hand->setVisible(true);
     }
 }
 

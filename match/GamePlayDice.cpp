@@ -26,7 +26,7 @@ void GamePlay::setDiceColor(float) {
     showTimeRound();
     players[turn]->showTurnUserAnimation();
     rules::showTurn(match);
-    if (isSeatType(turn, kPlayAi)) {
+    if (isSeatType(turn, SeatType::PlayAi)) {
         unschedule("aiPlayerPlay");
         scheduleOnce(
             "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerRollAfterTurnShown);
@@ -44,7 +44,7 @@ void GamePlay::displayDice(float) {
     }
     if (turn < 0) return;
     players[turn]->dice->setVisible(true);
-    const bool localTurnByDevice = isDeviceLocal() && !botMatch && isSeatType(turn, kPlaySelf);
+    const bool localTurnByDevice = isDeviceLocal() && !botMatch && isSeatType(turn, SeatType::PlaySelf);
     const bool ownTurnOnline = (controller->isOnline || botMatch) && turn == localSeat;
     if (localTurnByDevice || ownTurnOnline) players[turn]->hand->setVisible(true);
 }
@@ -97,7 +97,7 @@ void GamePlay::diceStopCall(int seat) {
     for (int dot = 0; dot < rules::kDotsPerSeat; ++dot) movable[dot] = dots.movable(dot);
 
     if (dots.count == 0) {
-        if (isSeatType(match.turn, kPlayAi))
+        if (isSeatType(match.turn, SeatType::PlayAi))
             scheduleOnce(
                 "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerRollAfterNoMove);
         unschedule("startDiceTouch");
@@ -110,13 +110,13 @@ void GamePlay::diceStopCall(int seat) {
     }
     if (dots.count == 1) {
         // The turn was already decided by the evaluation.
-        const bool turnIsComputer = isSeatType(match.turn, kPlayAi);
+        const bool turnIsComputer = isSeatType(match.turn, SeatType::PlayAi);
         const rules::MoveOutcome outcome =
             rules::applyMove(match.positions, seat, dots.dots[0], diceValue);
         carryOutMove(outcome, diceValue, turnIsComputer);
         return;
     }
-    if (isDeviceLocal() && isSeatType(seat, kPlayAi)) scheduleComputerPick(seat, dots);
+    if (isDeviceLocal() && isSeatType(seat, SeatType::PlayAi)) scheduleComputerPick(seat, dots);
     awaitingChoice = true;
     for (int i = 0; i < dots.count; ++i) players[seat]->showDotHint(dots.dots[i]);
     // A roll pressed just before the end of the turn offers its choice after the ring has
@@ -137,7 +137,7 @@ int GamePlay::getOfflineNextTurnUserNo(int seat) {
 
 bool GamePlay::mayRollFor(int seat) const {
     // A person never rolls for the computer, even on a device where no seat is a person's.
-    if (isDeviceLocal() && isSeatType(seat, kPlayAi)) return false;
+    if (isDeviceLocal() && isSeatType(seat, SeatType::PlayAi)) return false;
     return mayActFor(seat);
 }
 

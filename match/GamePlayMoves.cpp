@@ -52,7 +52,7 @@ bool GamePlay::checkDotConflict(int dot, int seat, int value, int& outSeat, int&
 }
 
 void GamePlay::playerDotWalkSteps(int dot, int seat, int value) {
-    const bool turnIsComputer = isSeatType(match.turn, kPlayAi);
+    const bool turnIsComputer = isSeatType(match.turn, SeatType::PlayAi);
     const rules::MoveOutcome outcome = rules::applyMove(match.positions, seat, dot, value);
     carryOutMove(outcome, value, turnIsComputer);
 }
@@ -63,7 +63,7 @@ void GamePlay::touchPlayer(int dot) {
     players[seat]->hideDotHint();
     awaitingChoice = false;
     players[seat]->dots[dot].sprite->setScale(kOnBoardScale);
-    const bool turnIsComputer = isSeatType(match.turn, kPlayAi);
+    const bool turnIsComputer = isSeatType(match.turn, SeatType::PlayAi);
     // On this device the rules decide the next turn with the move; online the server does.
     const rules::MoveOutcome outcome =
         isDeviceLocal() ? rules::playChosenMove(match, dot, diceValue)

@@ -94,7 +94,7 @@ void GamePlay::cancelWaitingTimers() {
 void GamePlay::startOnlineMatch() {
     localSeat = onlineLocalSeat();
     for (int seat = 0; seat < 4; ++seat)
-        controller->seatType[seat] = seat == localSeat ? kPlaySelf : kPlayOpponent;
+        controller->seatType[seat] = seat == localSeat ? SeatType::PlaySelf : SeatType::PlayOpponent;
     io().getUserInfo(controller->getStringForKey("userID", ""));
     for (const SEngineIO::userInfo& user : io().seatList()) {
         if (!user.lock) continue;
@@ -235,7 +235,7 @@ void GamePlay::joinBoot(float) {
     std::vector<std::string> usedPictures;
     for (int k = 0; k < playerCount && k < 4; ++k) {
         if (k == localSeat) {
-            controller->seatType[k] = kPlaySelf;
+            controller->seatType[k] = SeatType::PlaySelf;
             controller->localSeat = k;
             nameLabels[k]->setOpacity(255);
             nameLabels[k]->setVisible(true);
@@ -275,7 +275,7 @@ void GamePlay::fillBotSeat(int k, std::vector<std::string>& usedPictures) {
     match::setPicture(*profileAvatars[k], picture);
     match::setPicture(*flags[k], "in.png");
     match::setPicture(*profileFlags[k], "in.png");
-    controller->seatType[k] = kPlayAi;
+    controller->seatType[k] = SeatType::PlayAi;
     const int level = controller->getRandom(2, 10);
     profileLevels[k]->setString(formatted("Level: %d", level));
     levelLabels[k]->setString(formatted("Level-%d", level));
@@ -303,7 +303,7 @@ void GamePlay::callStartGame(float) {
         waitingHomeButton->setOpacity(255);
         waitingLayer->setVisible(false);
         cutMatchFees(0);
-        if (isSeatType(0, kPlayAi))
+        if (isSeatType(0, SeatType::PlayAi))
             scheduleOnce(
                 "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerFirstRoll);
         return;
@@ -388,7 +388,7 @@ bool GamePlay::onlinePotAnimation() {
     }
     if (!botMatch) {
         for (int seat = 0; seat < 4; ++seat)
-            controller->seatType[seat] = seat == localSeat ? kPlaySelf : kPlayOpponent;
+            controller->seatType[seat] = seat == localSeat ? SeatType::PlaySelf : SeatType::PlayOpponent;
     }
     auto bigCoin = match::makeSprite("single_coin.png");
     bigCoin->setScale(0.9f);

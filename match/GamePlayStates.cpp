@@ -75,7 +75,7 @@ void GamePlay::startFirstTurn() {
         if (first == localSeat) diceState = kDiceReady;
         // With no person's seat first (a watched match of computers), the computer must still
         // be asked to roll, as every later turn display does.
-        if (isSeatType(first, kPlayAi))
+        if (isSeatType(first, SeatType::PlayAi))
             scheduleOnce(
                 "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); },
                 kComputerRollAfterTurnShown);
@@ -173,7 +173,7 @@ void GamePlay::onMatchWon(int seat, int value) {
     diceState = kDiceIdle;
     // The fanfare is for a person who won here, not for a computer's or a remote player's win.
     const bool wonHere =
-        isDeviceLocal() && !botMatch ? isSeatType(seat, kPlaySelf) : seat == localSeat;
+        isDeviceLocal() && !botMatch ? isSeatType(seat, SeatType::PlaySelf) : seat == localSeat;
     scheduleOnce(
         "callSetGameWinState",
         [this, wonHere](float dt) {
@@ -271,7 +271,7 @@ void GamePlay::reSetAllPlayer(float) {
     if (isDeviceLocal()) {
         if (botMatch) cutMatchFees(0);
         for (int seat = 0; seat < rules::kSeats; ++seat) {
-            if (isSeatType(seat, kPlaySelf)) {
+            if (isSeatType(seat, SeatType::PlaySelf)) {
                 localSeat = seat;
                 break;
             }

@@ -70,7 +70,7 @@ void GamePlay::timeOutCallBack(float) {
         if (match.turn == localSeat) controller->getExtras()->displayToastMessage(kTimeOutToast);
         rules::applyTimeOut(match);
     }
-    if (isSeatType(match.turn, kPlayAi)) {
+    if (isSeatType(match.turn, SeatType::PlayAi)) {
         scheduleOnce(
             "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerRollAfterTimeOut);
         scheduleOnce(

@@ -108,7 +108,7 @@ bool FrameScenes::open(Board board) {
 
 bool FrameScenes::openMatch(bool computers) {
     GameController* gc = GameController::getInstance();
-    if (computers) gc->launchSeatTypes.fill(GamePlay::kPlayAi);
+    if (computers) gc->launchSeatTypes.fill(SeatType::PlayAi);
     gc->setStringForKey("playWith", computers ? "AI" : "Local");
     AppDelegate().applicationDidFinishLaunching(kFrameWidth, kFrameHeight, 5);
     if (runningMatch() == nullptr) {

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
     GameController* gc = GameController::getInstance();
     gc->registerScene(5, [](int mode) { return GamePlay::scene(mode); });
-    gc->launchSeatTypes.fill(GamePlay::kPlayAi);
+    gc->launchSeatTypes.fill(SeatType::PlayAi);
     gc->setStringForKey("playWith", "AI");
     // As the splash leaves them on a fresh install: every sound asked for is played.
     gc->isSFXEnabled = gc->isBGMEnabled = true;

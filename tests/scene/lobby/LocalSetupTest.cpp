@@ -22,7 +22,8 @@ TEST_F(lobbyLocalSetup, ComputerModeOpensWithThePersonAndTwoRowsShown) {
     EXPECT_EQ(gc.playerCount, 2);
     EXPECT_EQ(gc.localSeat, 0);
     EXPECT_EQ(gc.seatType,
-              (std::array<std::string, 4>{"PLAY_SELF", "PLAY_AI", "PLAY_AI", "PLAY_AI"}));
+              (std::array<SeatType, 4>{SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi,
+                                       SeatType::PlayAi}));
     EXPECT_EQ(gc.noOfColorSelected, (std::array<bool, 4>{true, true, false, false}));
     EXPECT_EQ(bed.automation.findNode("player_selection_box2.png")->getOpacity(), 255);
     EXPECT_EQ(bed.automation.findNode("player_selection_box3.png")->getOpacity(), 100);
@@ -39,7 +40,8 @@ TEST_F(lobbyLocalSetup, PassAndPlayOffersPlayerNumbersUntilNamesAreStored) {
     EXPECT_EQ(nameIn(3), "Player 4");
     for (int row = 0; row < 4; ++row) EXPECT_TRUE(lobby->nameField(row)->isEnabled());
     EXPECT_EQ(gc.seatType,
-              (std::array<std::string, 4>{"PLAY_SELF", "PLAY_SELF", "PLAY_SELF", "PLAY_SELF"}));
+              (std::array<SeatType, 4>{SeatType::PlaySelf, SeatType::PlaySelf, SeatType::PlaySelf,
+                                       SeatType::PlaySelf}));
 }
 
 TEST_F(lobbyLocalSetup, CountButtonResetsEveryRowToItsDefaultSeat) {
@@ -83,9 +85,9 @@ TEST_F(lobbyLocalSetup, ColourPopupMarksTheRowsSeatAndTheChoiceMovesThePerson) {
     EXPECT_FALSE(lobby->nameField(1)->isEnabled()) << "computer rows stay disabled";
     tapColourOfRow(0);
     chooseSeat(3);  // then Blue
-    EXPECT_EQ(gc.seatType[0], "PLAY_AI");
-    EXPECT_EQ(gc.seatType[1], "PLAY_AI");
-    EXPECT_EQ(gc.seatType[3], "PLAY_SELF");
+    EXPECT_EQ(gc.seatType[0], SeatType::PlayAi);
+    EXPECT_EQ(gc.seatType[1], SeatType::PlayAi);
+    EXPECT_EQ(gc.seatType[3], SeatType::PlaySelf);
     EXPECT_EQ(gc.localSeat, 3);
     EXPECT_EQ(lobby->colorButton(0)->getColor(), MenuMain::kSeatTints[3]);
 }
@@ -108,8 +110,8 @@ TEST_F(lobbyLocalSetup, TwoRowsOnOneSeatAreRefusedUntilTheComputerMoves) {
     EXPECT_EQ(gc.noOfColorSelected, (std::array<bool, 4>{true, true, false, false}));
     EXPECT_EQ(gc.seatName[1], "Player");
     EXPECT_EQ(gc.seatName[0], "COMPUTER");
-    EXPECT_EQ(gc.seatType[1], "PLAY_SELF");
-    EXPECT_EQ(gc.seatType[0], "PLAY_AI");
+    EXPECT_EQ(gc.seatType[1], SeatType::PlaySelf);
+    EXPECT_EQ(gc.seatType[0], SeatType::PlayAi);
 }
 
 TEST_F(lobbyLocalSetup, AnEmptyNameIsRefusedAndItsSeatNotMarked) {

@@ -61,8 +61,8 @@ TEST_F(lobbySetupNames, ComputerModeSavesThePersonAfterTheCountMovedTheirSeat) {
     tapColourOfRow(0);
     chooseSeat(3);
     tapCount(2);
-    ASSERT_EQ(gc.seatType[0], "PLAY_SELF");
-    ASSERT_EQ(gc.seatType[3], "PLAY_SELF") << "the count button leaves out-of-play types";
+    ASSERT_EQ(gc.seatType[0], SeatType::PlaySelf);
+    ASSERT_EQ(gc.seatType[3], SeatType::PlaySelf) << "the count button leaves out-of-play types";
     typeName(0, "Bob");
     ASSERT_TRUE(bed.tap("Play_button.png"));
     ASSERT_EQ(bed.currentScene(), 5);

@@ -45,7 +45,7 @@ TEST_F(matchBoard, OpensWithTheBoardAndSixteenDotsInTheirYards) {
 
 TEST_F(matchBoard, SeatsOutOfPlayAreHiddenAndTheLocalSeatIsTheFirstPerson) {
     MatchSetup setup;
-    setup.types = {GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlaySelf};
+    setup.types = {SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlaySelf};
     setup.inPlay = {true, false, true, true};
     setup.playWith = "AI";
     GameController::getInstance()->localSeat = 1;

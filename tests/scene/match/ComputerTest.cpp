@@ -13,7 +13,7 @@ bool rolling(const Player& player) { return player.dice->getNumberOfRunningActio
 
 MatchSetup personAgainstComputer() {
     MatchSetup setup;
-    setup.types = {GamePlay::kPlaySelf, GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlayAi};
+    setup.types = {SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi};
     setup.inPlay = {true, true, false, false};
     setup.playWith = "AI";
     return setup;
@@ -62,7 +62,7 @@ TEST_F(matchComputer, RollsOneThirtyFiveAfterItsTurnIsShownAndPicksOneAndAHalfAf
 
 TEST_F(matchComputer, AComputerSeatFirstRollsOneSecondAfterTheStartWithNoTimer) {
     MatchSetup setup;
-    setup.types = {GamePlay::kPlayAi, GamePlay::kPlaySelf, GamePlay::kPlayAi, GamePlay::kPlayAi};
+    setup.types = {SeatType::PlayAi, SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi};
     setup.inPlay = {true, true, false, false};
     setup.playWith = "AI";
     openMatch(setup);
@@ -75,7 +75,7 @@ TEST_F(matchComputer, AComputerSeatFirstRollsOneSecondAfterTheStartWithNoTimer) 
 }
 
 TEST_F(matchComputer, FourComputersFinishAWholeMatchWithinFourThousandSeconds) {
-    openAtLaunch({GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlayAi},
+    openAtLaunch({SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi},
                  "AI");
     srand48(5);
 

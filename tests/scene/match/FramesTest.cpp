@@ -27,7 +27,7 @@ TEST_F(matchFrames, SavesAFrameMidMatchAndAtTheResult) {
     std::filesystem::create_directories(folder);
     auto& director = engine::Director::instance();
 
-    openAtLaunch({GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlayAi},
+    openAtLaunch({SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi},
                  "AI");
     srand48(5);
     advance(300);

@@ -78,7 +78,7 @@ void MatchSceneTest::openMatch(const MatchSetup& setup) {
     ASSERT_NE(GamePlay::gamePlayObject, nullptr);
 }
 
-void MatchSceneTest::openAtLaunch(std::array<const char*, 4> launchTypes, const char* playWith) {
+void MatchSceneTest::openAtLaunch(std::array<SeatType, 4> launchTypes, const char* playWith) {
     GameController* controller = GameController::getInstance();
     controller->currentScene = 0;
     for (int s = 0; s < 4; ++s) {

@@ -25,8 +25,8 @@ inline testing::AssertionResult near(engine::Vec2 actual, engine::Vec2 expected)
 
 // Who sits where in a match opened from the lobby (not straight after launch).
 struct MatchSetup {
-    std::array<const char*, 4> types{GamePlay::kPlaySelf, GamePlay::kPlaySelf, GamePlay::kPlaySelf,
-                                     GamePlay::kPlaySelf};
+    std::array<SeatType, 4> types{SeatType::PlaySelf, SeatType::PlaySelf, SeatType::PlaySelf,
+                                  SeatType::PlaySelf};
     std::array<bool, 4> inPlay{true, true, true, true};
     std::array<std::string, 4> names{};
     const char* playWith = "Local";
@@ -44,7 +44,7 @@ class MatchSceneTest : public ::testing::Test {
     // Builds the match the way the lobby opens it (createScene(5, 0) from scene 2).
     void openMatch(const MatchSetup& setup = {});
     // Opens the match as the launcher's --start-scene 5 does, with --seats given as types.
-    void openAtLaunch(std::array<const char*, 4> launchTypes, const char* playWith);
+    void openAtLaunch(std::array<SeatType, 4> launchTypes, const char* playWith);
     GamePlay& game() const { return *GamePlay::gamePlayObject; }
     Player& seat(int s) const { return *game().players[s]; }
     int turn() const { return game().match.turn; }

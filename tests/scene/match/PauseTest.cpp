@@ -16,7 +16,7 @@ bool rolling(const Player& player) { return player.dice->getNumberOfRunningActio
 
 MatchSetup personAgainstComputer() {
     MatchSetup setup;
-    setup.types = {GamePlay::kPlaySelf, GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlayAi};
+    setup.types = {SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi};
     setup.inPlay = {true, true, false, false};
     setup.playWith = "AI";
     return setup;

@@ -21,8 +21,8 @@ class matchRewards : public MatchSceneTest {
         account->xpWin = 20;
         account->xpLose = 5;
         MatchSetup setup;
-        setup.types = {GamePlay::kPlaySelf, GamePlay::kPlayAi, GamePlay::kPlayAi,
-                       GamePlay::kPlayAi};
+        setup.types = {SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi,
+                       SeatType::PlayAi};
         setup.inPlay = {true, true, false, false};
         setup.playWith = "AI";
         openMatch(setup);

@@ -74,7 +74,7 @@ TEST_F(matchSoundsMixed, TheDieRollIsMixed) {
 
 TEST_F(matchSounds, TheDieRattlesWhenItIsRolledByAPersonOrTheComputer) {
     MatchSetup setup;
-    setup.types = {GamePlay::kPlaySelf, GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlayAi};
+    setup.types = {SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi};
     setup.inPlay = {true, true, false, false};
     setup.playWith = "AI";
     openMatch(setup);
@@ -131,7 +131,7 @@ TEST_F(matchSounds, ADotReachingHomeSoundsOnArrivalAndTheWinWhenTheResultShows) 
 
 TEST_F(matchSounds, AComputersWinHasNoFanfare) {
     MatchSetup setup;
-    setup.types = {GamePlay::kPlaySelf, GamePlay::kPlayAi, GamePlay::kPlayAi, GamePlay::kPlayAi};
+    setup.types = {SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi};
     setup.inPlay = {true, true, false, false};
     setup.playWith = "AI";
     openMatch(setup);

@@ -134,8 +134,8 @@ TEST_F(online_Match, ALonelyPublicRoomIsFilledWithComputerPlayersAfterTenSeconds
     bed.advance(0.2);
     EXPECT_TRUE(match->botMatch);
     EXPECT_FALSE(bed.controller.isOnline);
-    EXPECT_EQ(bed.controller.seatType[1], GamePlay::kPlayAi);
-    EXPECT_EQ(bed.controller.seatType[0], GamePlay::kPlaySelf);
+    EXPECT_EQ(bed.controller.seatType[1], SeatType::PlayAi);
+    EXPECT_EQ(bed.controller.seatType[0], SeatType::PlaySelf);
     EXPECT_FALSE(match->nameLabels[1]->getString().empty());
     ASSERT_TRUE(bed.awaitRequests("CRP"));
     rapidjson::Document stage;
@@ -183,7 +183,7 @@ TEST_F(online_Match, ArrivalsFillTheWaitingScreenAndTheFullRoomStartsThroughTheS
     rapidjson::Document stage;
     ASSERT_TRUE(bed.lastRequest("CRP", stage));
     EXPECT_STREQ(stage["data"]["property"]["m"].GetString(), "10");
-    EXPECT_EQ(bed.controller.seatType[1], GamePlay::kPlayOpponent);
+    EXPECT_EQ(bed.controller.seatType[1], SeatType::PlayOpponent);
 }
 
 TEST_F(online_Match, OwnRollUsesTheNumberTheServersEchoCarries) {
