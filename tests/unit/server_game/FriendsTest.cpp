@@ -72,7 +72,7 @@ TEST(UserInfo, ThePushIdGoesToItsOwnerAndFriendsOnly) {
             const Received answer = f.h.must(c.asker, "GUI");
             EXPECT_FALSE(answer.err);
             EXPECT_EQ(answer.has("pushid"), c.sees);
-            if (c.sees) EXPECT_EQ(answer.text("pushid"), "push-ann");
+            EXPECT_EQ(answer.text("pushid"), c.sees ? "push-ann" : "");
         }
     }
 }
