@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -22,6 +23,8 @@ bool runOnRealClockUntil(Director& director, const std::function<bool()>& step,
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         director.advance(std::clamp(elapsed, director.frameInterval() / 4, kLongestFrame));
+        // A bot in a window is watched: show its frames (offscreen ones are drawn on demand).
+        if (director.renderer() && director.renderer()->showsFrames()) director.renderFrame();
         std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(interval));
     }
 }

@@ -37,6 +37,8 @@ class Renderer {
 
     // Writes the last finished frame as PNG; false when this renderer keeps no pixels.
     virtual bool saveFrame(const std::string& pngPath) = 0;
+    // Whether finished frames reach a window that someone may be watching.
+    virtual bool showsFrames() const { return false; }
 };
 
 }  // namespace engine

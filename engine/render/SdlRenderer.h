@@ -38,6 +38,7 @@ class SdlRenderer : public Renderer {
     // Presents a window's frame; flushes an offscreen one into its surface.
     void endFrame() override;
     bool saveFrame(const std::string& pngPath) override;
+    bool showsFrames() const override { return target_ == nullptr; }
 
     // The finished frame's pixels (offscreen: exact; window: what the driver still holds).
     std::optional<FrameImage> readPixels() const;
