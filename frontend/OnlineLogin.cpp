@@ -8,6 +8,7 @@
 #include "frontend/MenuLoginMode.h"
 #include "frontend/ServerConfiguration.h"
 #include "online/JsonMember.h"
+#include "online/RejoinedMatch.h"
 #include "online/SEngineIO.h"
 
 namespace onlinelogin {
@@ -27,6 +28,14 @@ void installListeners(MenuLoginMode& menu) {
         menu.onConnect(err, document);
     };
     io->onReceivedError = [&menu](int err) { menu.onReceivedError(err); };
+    // A copy of the game that went while its match ran finds the match again.
+    io->onRejoinMatch = [&menu](int err, const SEngineIO::Document& document) {
+        GameController* gc = GameController::getInstance();
+        const auto mode = online::prepareRejoinedMatch(*gc, err, document);
+        if (!mode) return;
+        menu.removeAllListener();
+        gc->createScene(5, *mode);
+    };
     // Slots the start menu hears but does nothing with.
     io->onCountryCode = [](int, const SEngineIO::Document&) {};
     io->onPhotoUpload = [](int, std::string) {};
@@ -44,6 +53,7 @@ void removeListeners() {
     SEngineIO* io = SEngineIO::getInstance();
     io->onSignupDone = nullptr;
     io->onReceivedError = nullptr;
+    io->onRejoinMatch = nullptr;
     io->onCountryCode = nullptr;
     io->onPhotoUpload = nullptr;
     io->onPhotoDownload = nullptr;

@@ -19,6 +19,7 @@
 #include "engine/ui/TextField.h"
 #include "lobby/MenuMain.h"
 #include "online/JsonMember.h"
+#include "online/RejoinedMatch.h"
 #include "online/SEngineIO.h"
 
 namespace {
@@ -59,6 +60,13 @@ void MenuMain::createOnlineListeners() {
         if (err != 0) return;
         scheduleOnce(
             "disconnectMe", [this](float dt) { disconnectMe(dt); }, kLeaveAfterNotice);
+    };
+    // The seat of a match this account left by a lost connection or a closed game, still
+    // held by the server: the match opens where it stands.
+    io->onRejoinMatch = [this](int err, const SEngineIO::Document& document) {
+        if (const auto mode =
+                online::prepareRejoinedMatch(*GameController::getInstance(), err, document))
+            enterMatch(*mode);
     };
     io->onUserLeftRoomDone = [](int err, int, SEngineIO::userInfo) {
         if (err == 0) GameController::getInstance()->createScene(2, 0);
@@ -167,6 +175,7 @@ void MenuMain::removeOnlineListeners() {
     io.onGameStart = nullptr;
     io.onSwitchRoom = nullptr;
     io.onStartGame = nullptr;
+    io.onRejoinMatch = nullptr;
 }
 
 void MenuMain::onDisconnectUser(int) {

@@ -57,6 +57,7 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     setGameState(kPlaying);
     createAllListener();
     if (setup.isOnline) startOnlineMatch();
+    if (setup.isOnline) resumeHeldRejoin();
 
     auto produceName = match::makeSprite("produceName.png");
     produceName->setPosition(match::windowCentre().x, 50);

@@ -195,6 +195,8 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void onConnectionLost();
     void onRejoinMatch(int err, const rapidjson::Value& document);
     void onSeatAway(int err, int seatNo, const std::string& userId, bool away);
+    // Opened by the menus for a match the server still holds a seat in: the board from its push.
+    void resumeHeldRejoin();
     bool reconnecting = false;
     engine::Node* reconnectLayer = nullptr;
     std::array<engine::Label*, 4> awayLabels{};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DisplayName.h"
 #include "app/GameController.h"
 #include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
@@ -33,6 +34,7 @@ constexpr float kLongestPause = 8.0f;
 constexpr float kReconnectBudget = 60.0f;
 // After the sign-up the seat comes back at once; without it the grace has passed.
 constexpr float kRejoinWait = 5.0f;
+constexpr std::size_t kNameCharacters = 9;
 
 // The match ends because the server is gone: the start menu must say so rather than look like
 // an ordinary way home, unless it is about to tell of a sign-in elsewhere.
@@ -123,6 +125,29 @@ void GamePlay::onRejoinMatch(int err, const rapidjson::Value& document) {
     unschedule("reconnectDeadline");
     showReconnectNotice(false);
     adoptServerBoard(*data, *seats);
+}
+
+void GamePlay::resumeHeldRejoin() {
+    SEngineIO::Document held;
+    if (!io().takeHeldRejoin(held)) return;
+    // The match began before this scene: no waiting room and no fee to take, only the seats
+    // as the server's snapshot has them.
+    cancelWaitingTimers();
+    waitingLayer->setVisible(false);
+    homeButton->setEnabled(true);
+    matchStarting = true;
+    const SEngineIO::Seats& seats = io().seatList();
+    const std::string& own = io().getUserID();
+    for (int seat = 0; seat < rules::kSeats; ++seat) {
+        const auto k = static_cast<std::size_t>(seat);
+        const bool seated = k < seats.size() && !seats[k].userID.empty();
+        showSeatOnBoard(seat, seated);
+        if (!seated) continue;
+        writeSeatName(seat, cutName(seats[k].userName, kNameCharacters, ".."));
+        if (seats[k].userID != own) io().getUserInfo(seats[k].userID);
+    }
+    roomPlayers = seatedUserCount();
+    onRejoinMatch(0, held);
 }
 
 void GamePlay::adoptServerBoard(const rapidjson::Value& data, const rapidjson::Value& seats) {

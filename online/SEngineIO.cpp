@@ -101,6 +101,8 @@ void SEngineIO::resetForTesting() {
     seatList_.clear();
     joinList_.clear();
     lastPhoto_.reset();
+    heldRejoin_.SetNull();
+    rejoinHeld_ = false;
     isGuest_ = false;
     login1_.clear();
     login2_.clear();

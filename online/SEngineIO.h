@@ -91,6 +91,9 @@ class SEngineIO : public engine::SocketIODelegate {
     // Opens a new connection with the last sign-in (guest or Facebook) after the old one was
     // lost; false when there was none to repeat or a connection is already open.
     bool reconnect();
+    // The test hook of a lost network: the socket closes without a sign-out or a Socket.IO
+    // disconnect, and the close reaches the scenes as any lost connection does.
+    void dropConnection();
     const std::string& getUserID() const { return userId_; }
     void disConnectUser();
 
@@ -218,6 +221,10 @@ class SEngineIO : public engine::SocketIODelegate {
     // took its seat back; the room and seat lists already follow the rejoin's snapshot.
     std::function<void(int, int, std::string, bool)> onSeatAway;
     std::function<void(int, const Document&)> onRejoinMatch;
+    // A "REJOIN" that came while no match was on screen, kept for the match scene that the
+    // menus open for it, which takes it once.
+    void holdRejoin(const rapidjson::Value& document);
+    bool takeHeldRejoin(Document& into);
 
     // Back to the state of a fresh instance: no connection, empty room, lists and slots.
     void resetForTesting();
@@ -285,6 +292,8 @@ class SEngineIO : public engine::SocketIODelegate {
     Seats joinList_;
     std::unique_ptr<engine::SocketIOClient> client_;
     std::shared_ptr<engine::Texture> lastPhoto_;
+    Document heldRejoin_;
+    bool rejoinHeld_ = false;
     char photoRequests_ = 0;  // the owner of every photo transfer, so they can be cut off
     bool isGuest_ = false;
     std::string login1_, login2_, login3_, login4_;

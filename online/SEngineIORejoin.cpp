@@ -1,4 +1,5 @@
 // Coming back to a running match after a lost connection: the server's "AWAY" and "REJOIN".
+#include "engine/net/SocketIOClient.h"
 #include "online/JsonMember.h"
 #include "online/SEngineIO.h"
 #include "online/SlotCall.h"
@@ -32,4 +33,21 @@ void SEngineIO::rejoinEventCall(int err, const Document& document) {
         callRoomEvent(0, "REJOIN", snapshot);
     }
     online::callSlot(onRejoinMatch, err, document);
+}
+
+void SEngineIO::holdRejoin(const rapidjson::Value& document) {
+    heldRejoin_.CopyFrom(document, heldRejoin_.GetAllocator());
+    rejoinHeld_ = true;
+}
+
+bool SEngineIO::takeHeldRejoin(Document& into) {
+    if (!rejoinHeld_) return false;
+    rejoinHeld_ = false;
+    into.Swap(heldRejoin_);
+    heldRejoin_.SetNull();
+    return true;
+}
+
+void SEngineIO::dropConnection() {
+    if (client_) client_->drop();
 }

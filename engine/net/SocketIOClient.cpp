@@ -30,6 +30,11 @@ void SocketIOClient::disconnect() {
     state_->transport->disconnect();
 }
 
+void SocketIOClient::drop() {
+    if (state_->ended || state_->disconnecting) return;
+    state_->transport->drop();
+}
+
 bool SocketIOClient::isConnected() const { return state_->connected && !state_->ended; }
 
 const std::string& SocketIOClient::url() const { return state_->url; }

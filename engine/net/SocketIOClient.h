@@ -32,6 +32,9 @@ class SocketIOClient {
     void emit(const std::string& eventName, const std::string& argument);
     // Sends the Socket.IO DISCONNECT and closes; the delegate's onClose follows once.
     void disconnect();
+    // Closes the socket without a word to the server, as a lost network would (a test hook);
+    // the delegate's onClose follows once.
+    void drop();
     // Between the "connect" callback and the end of the connection.
     bool isConnected() const;
     const std::string& url() const;

@@ -106,6 +106,10 @@ void SocketIOTransport::disconnect() {
     });
 }
 
+void SocketIOTransport::drop() {
+    asio::post(io_, [this] { finish("connection dropped"); });
+}
+
 void SocketIOTransport::stop() {
     {
         std::lock_guard<std::mutex> lock(noticesMutex_);

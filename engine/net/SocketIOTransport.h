@@ -42,6 +42,9 @@ class SocketIOTransport {
     void send(std::string frame);
     // Socket.IO DISCONNECT, then the WebSocket close; ends with a Close notice.
     void disconnect();
+    // Closes the socket at once with nothing more sent, as a lost network would; ends with a
+    // Close notice. The server learns of it from the closed socket only.
+    void drop();
     // Stops the I/O thread and drops what it queued. Nothing is queued afterwards.
     void stop();
 

@@ -83,7 +83,7 @@ class online_Rejoin : public ::testing::Test {
         bed.answer(R"({"en":"UUI","data":{},"msg":"ok"})");
         ASSERT_TRUE(bed.pumpUntil([&] { return !match->waitingLayer->isVisible(); }));
         bed.answer(moveEcho(2, 1));
-        ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::kDiceReady; }));
+        ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::DiceState::Ready; }));
     }
 
     // The connection closes; the match waits under the notice and tries again.
@@ -161,7 +161,7 @@ TEST_F(online_Rejoin, ALostConnectionComesBackAndTheBoardIsTheServers) {
 
     // Its moves come in the server's order from here on.
     fromServer(moveEcho(2, 1));
-    ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::kDiceReady; }));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::DiceState::Ready; }));
 }
 
 TEST_F(online_Rejoin, AwayAndBackPushesMarkTheSeat) {
@@ -193,6 +193,74 @@ TEST_F(online_Rejoin, ASignUpWithoutTheSeatBackEndsOnTheStartMenu) {
     EXPECT_EQ(GamePlay::gamePlayObject, match);
     bed.advance(0.2);
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 1; }));
+}
+
+// A copy of the game that was closed or killed mid-match signs up again within the grace: the
+// server's "REJOIN" reaches a menu, which opens the match where the server holds it.
+class online_RejoinFromMenus : public ::testing::Test {
+  protected:
+    // The start menu shown while signed up, or the lobby right after the sign-up.
+    void reachMenu(int scene) {
+        if (scene == 2) {
+            ASSERT_TRUE(bed.signUpThroughStartMenu(
+                "PlayAsGuest", std::string(R"({"_id":")") + OnlineSceneBed::kOwnId + R"("})"));
+            return;
+        }
+        bed.launch();
+        ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 1 && bed.state() == 3; }));
+        ASSERT_TRUE(bed.connectSignedUp());
+    }
+    OnlineSceneBed bed;
+};
+
+// One process per menu: the settings store opens once per process.
+class online_RejoinFromMenu : public online_RejoinFromMenus,
+                              public ::testing::WithParamInterface<int> {};
+
+TEST_P(online_RejoinFromMenu, TheServersMatchOpensWithItsBoard) {
+    reachMenu(GetParam());
+    ASSERT_EQ(bed.currentScene(), GetParam());
+    const std::size_t feesBefore = bed.requestsOf("UUI").size();
+    bed.answer(rejoinPush("[-1,5,-1,58]", "[20,-1,-1,-1]", 1, "roll", 0, 4000));
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 5; }));
+    GamePlay* match = GamePlay::gamePlayObject;
+    ASSERT_NE(match, nullptr);
+    bed.advance(0.5);
+    EXPECT_FALSE(match->waitingLayer->isVisible()) << "the match began long ago";
+    EXPECT_EQ(match->localSeat, 0);
+    EXPECT_EQ(match->match.positions[0][1], 5);
+    EXPECT_EQ(match->match.positions[0][3], rules::kHome);
+    EXPECT_EQ(match->match.positions[1][0], 20);
+    EXPECT_FALSE(match->match.inPlay[2]);
+    const engine::Vec2 expected = match::screenPoint(rules::positionPoint(1, 0, 20));
+    const engine::Vec2 drawn = match->players[1]->dots[0].sprite->getPosition();
+    EXPECT_NEAR(drawn.x, expected.x, 0.5);
+    EXPECT_NEAR(drawn.y, expected.y, 0.5);
+    EXPECT_TRUE(bed.visible("away1")) << "the rival is away too";
+    EXPECT_EQ(bed.automation.labelText("name1"), "Rivalry_T..");
+    // Our turn, still to roll: the die is ours to tap, on the server's ring time.
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::DiceState::Ready; }));
+    EXPECT_NEAR(match->timerRings[0]->getPercentage(), 100 - 4000.0 / 30000 * 100, 2.0);
+    // The fee was taken when the match began; the rejoin takes none.
+    EXPECT_EQ(bed.requestsOf("UUI").size(), feesBefore);
+    EXPECT_TRUE(bed.requestsOf("STARTGAME").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, online_RejoinFromMenu, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("StartMenu")
+                                                    : std::string("Lobby");
+                         });
+
+TEST_F(online_RejoinFromMenus, AMatchThatEndedMeanwhileLeavesTheLobbyShown) {
+    reachMenu(2);
+    std::string ended = rejoinPush("[58,58,58,58]", "[20,-1,-1,-1]", 1, "roll", 0, 0);
+    ended.replace(ended.find(R"("gs":1)"), 6, R"("gs":0)");
+    bed.answer(ended);
+    bed.answer(R"({"en":"OFN","data":{}})");  // something after it, to know it was read
+    bed.advance(1.0);
+    EXPECT_EQ(bed.currentScene(), 2);
+    EXPECT_EQ(GamePlay::gamePlayObject, nullptr);
 }
 
 }  // namespace
