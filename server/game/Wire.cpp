@@ -37,8 +37,9 @@ std::optional<Request> openRequest(std::string_view sealed, std::string_view cip
     if (!plain) return std::nullopt;
     std::optional<rapidjson::Document> document = parseBounded(*plain);
     if (!document || !document->IsObject()) return std::nullopt;
-    auto code = document->FindMember("en");
-    if (code == document->MemberEnd() || !code->value.IsString()) return std::nullopt;
+    const rapidjson::Document& fields = *document;
+    auto code = fields.FindMember("en");
+    if (code == fields.MemberEnd() || !code->value.IsString()) return std::nullopt;
     Request request;
     request.code.assign(code->value.GetString(), code->value.GetStringLength());
     request.envelope = std::make_shared<const rapidjson::Document>(std::move(*document));

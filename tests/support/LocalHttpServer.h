@@ -25,7 +25,7 @@ class LocalHttpServer {
     };
     struct Reply {
         int status = 200;
-        std::string body;
+        std::string body{};
         std::string contentType = "application/octet-stream";
         Action action = Action::Answer;
         std::string location{};  // sent as Location when not empty

@@ -81,7 +81,9 @@ TEST(frontendMoreGamesFeed, OutsideTextNeverCrashesTheReader) {
             }
         }
         const auto feed = parseMoreGamesFeed(body);
-        if (feed) EXPECT_LE(feed->visibleApps.size(), body.size());
+        if (feed) {
+            EXPECT_LE(feed->visibleApps.size(), body.size());
+        }
     }
 }
 

@@ -43,7 +43,7 @@ class online_RoomEvents : public OnlineTest {
                  "@" + std::to_string(user.seatNo));
         };
         // What the lists say while the listener runs, not only afterwards.
-        io->onUserLeftRoomDone = [=](int err, int seatNo, User user) {
+        io->onUserLeftRoomDone = [=, this](int err, int seatNo, User user) {
             note("RU " + std::to_string(err) + " " + std::to_string(seatNo) + " " + user.userID +
                  " now " + seats() + " / " + joins() + " state " +
                  std::to_string(io->currentRoom().roomState));

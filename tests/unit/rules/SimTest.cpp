@@ -118,8 +118,9 @@ TEST(sim_Checker, ReportsSeatsOutOfPlayAndBadTurns) {
 // Seat 0's dot 0 moves by one from `from`, with seat 1's dot 0 on `opponent`, taken when it
 // stands where the move ends. Each failing case then breaks one thing about the move.
 struct MoveFixture {
-    rules::Positions before = rules::newMatch({true, true, true, true}).positions;
-    rules::MatchState after = rules::newMatch({true, true, true, true});
+    static constexpr rules::SeatFlags kEverySeat{true, true, true, true};
+    rules::Positions before = rules::newMatch(kEverySeat).positions;
+    rules::MatchState after = rules::newMatch(kEverySeat);
     rules::MoveResult move;
     int roll = 1;
 
