@@ -504,6 +504,7 @@ void Room::callOff(int lastSeat) {
     timer_.reset();
     ++timerSerial_;
     report();
+    onStrand([this] { leaveAwayMembers(); });  // as after an end: nothing to come back to
 }
 
 void Room::stop() {

@@ -133,6 +133,22 @@ TEST(LateFees, WhoLeavesBeforeTheFeesAreTakenGetsItsFeeBack) {
     }
 }
 
+TEST(LateFees, ACalledOffMatchKeepsNoAwaySeat) {
+    QueuedHarness q;
+    Harness& h = q.h;
+    std::vector<std::string> ids;
+    std::string roomId;
+    const std::vector<ConnectionId> c = fullTable(h, 2, &ids, &roomId);
+    const std::int64_t coins = h.store.accounts.at(ids[0]).figures.coins;
+    q.queued->queueing = true;
+    h.sendText(c[0], "STARTGAME", roomData(roomId, R"("isUser":"false","sf":"1")"));
+    h.disconnect(c[0]);  // its seat waits for it
+    h.sendText(c[1], "RU", roomData(roomId));
+    q.commitAll();
+    EXPECT_EQ(h.service->counters().rooms, 0u) << "nothing was left to come back to";
+    EXPECT_EQ(h.store.accounts.at(ids[0]).figures.coins, coins);
+}
+
 // A change that failed makes the figures be read back from the store; a read made while other
 // changes still wait in line would miss them and show the account poorer than it is.
 TEST(ReadBack, WaitsForTheChangesQueuedBehindTheFailedOne) {
