@@ -186,6 +186,43 @@ TEST_F(online_Match, ArrivalsFillTheWaitingScreenAndTheFullRoomStartsThroughTheS
     EXPECT_EQ(bed.controller.seatType[1], SeatType::PlayOpponent);
 }
 
+// Two of three seats taken and nobody else coming: a minute after the last photo the table
+// starts with those present, the empty seat off the board, and no computer players.
+TEST_F(online_Match, ATableNotFullStartsWithThosePresentAMinuteAfterTheLastPhoto) {
+    startDrawing();
+    enter({me(), "", ""});
+    photoOf(OnlineSceneBed::kOwnId, "botProfile6.png");
+    bed.answer(R"({"en":"NU","data":{"sno":2,"isScrb":true,"isJoin":true,"un":"Rivalry_Ten",)"
+               R"("id":")" +
+               std::string(kRival) + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList()[1].userID == kRival; }));
+    photoOf(kRival, "botProfile2.png");
+    bed.advance(59.5);
+    EXPECT_TRUE(match->waitingLayer->isVisible());
+    EXPECT_FALSE(match->matchStarting);
+    EXPECT_FALSE(match->botMatch);
+    bed.advance(0.6);
+    ASSERT_TRUE(bed.awaitRequests("CRP"));
+    rapidjson::Document stage;
+    ASSERT_TRUE(bed.lastRequest("CRP", stage));
+    EXPECT_STREQ(stage["data"]["property"]["m"].GetString(), "11");
+    EXPECT_EQ(bed.controller.playerCount, 2);
+    EXPECT_EQ(match->roomPlayers, 2);
+    EXPECT_FALSE(match->avatars[2]->isVisible());
+    bed.advance(3.1);  // the pot, then seat 1 asks the server to start
+    ASSERT_TRUE(bed.awaitRequests("STARTGAME"));
+    bed.answer(R"({"en":"GS","data":{"timeToStart":1}})");
+    ASSERT_TRUE(bed.awaitRequests("UUI"));
+    bed.answer(R"({"en":"UUI","data":{},"msg":"ok"})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return !match->waitingLayer->isVisible(); }));
+    bed.answer(moveEcho(1, 1, "", 0));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::kDiceReady; }));
+    bed.advance(0.5);
+    EXPECT_FALSE(match->botMatch);
+    for (const auto& dot : match->players[2]->dots) EXPECT_FALSE(dot.sprite->isVisible());
+    saveFrame("running_match_seat_left_empty.png");
+}
+
 TEST_F(online_Match, OwnRollUsesTheNumberTheServersEchoCarries) {
     startTwoPlayerGame();
     ASSERT_EQ(match->localSeat, 0);
