@@ -44,7 +44,9 @@ class ClusterNodes : public ::testing::Test {
     void TearDown() override {
         clients.clear();
         for (auto& node : nodes) {
-            if (node->running()) EXPECT_EQ(node->stop(), 0) << node->log();
+            if (node->running()) {
+                EXPECT_EQ(node->stop(), 0) << node->log();
+            }
             if (HasFailure()) std::cerr << "--- node log ---\n" << node->log();
         }
     }

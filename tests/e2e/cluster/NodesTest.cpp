@@ -29,7 +29,9 @@ class TwoNodes : public ::testing::Test {
     void TearDown() override {
         clients.clear();
         for (auto& node : nodes) {
-            if (node->running()) EXPECT_EQ(node->stop(), 0) << node->log();
+            if (node->running()) {
+                EXPECT_EQ(node->stop(), 0) << node->log();
+            }
             if (HasFailure()) std::cerr << "--- node log ---\n" << node->log();
         }
     }

@@ -34,8 +34,8 @@ constexpr auto kWait = 20s;
 struct ServerOptions {
     int pingInterval = 25000;
     int pingTimeout = 20000;
-    std::string certificate;  // with key: TLS
-    std::string privateKey;
+    std::string certificate{};  // with key: TLS
+    std::string privateKey{};
 };
 
 class peers_Client : public ::testing::Test {
