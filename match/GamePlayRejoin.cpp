@@ -35,6 +35,8 @@ constexpr float kReconnectBudget = 60.0f;
 // After the sign-up the seat comes back at once; without it the grace has passed.
 constexpr float kRejoinWait = 5.0f;
 constexpr std::size_t kNameCharacters = 9;
+// The notice veils the whole match: above the pot that flies in at the start (60 and 61).
+constexpr int kReconnectZ = 70;
 
 // The match ends because the server is gone: the start menu must say so rather than look like
 // an ordinary way home, unless it is about to tell of a sign-in elsewhere.
@@ -255,7 +257,7 @@ void GamePlay::showSeatAway(int seat, bool away) {
 
 void GamePlay::showReconnectNotice(bool shown) {
     if (reconnectLayer == nullptr) {
-        reconnectLayer = addOverlay(60, 150);
+        reconnectLayer = addOverlay(kReconnectZ, 150);
         const engine::Vec2 centre = match::windowCentre();
         auto text = scenewidgets::makeOutlinedLabel(kReconnectingText, 40);
         text->setPosition(centre.x, centre.y + 60);

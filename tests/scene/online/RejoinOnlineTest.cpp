@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameChecks.h"
 #include "OnlineSceneBed.h"
 #include "app/GameController.h"
 #include "engine/core/Director.h"
@@ -162,6 +163,37 @@ TEST_F(online_Rejoin, ALostConnectionComesBackAndTheBoardIsTheServers) {
     // Its moves come in the server's order from here on.
     fromServer(moveEcho(2, 1));
     ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::DiceState::Ready; }));
+}
+
+// Under the notice the whole match is dimmed, the pot flying in at the start included; the
+// notice itself stands out.
+TEST_F(online_Rejoin, TheReconnectingVeilDimsEverythingOfTheMatchBelowIt) {
+    startDrawing();
+    startTwoPlayerGame();
+    loseTheConnection();
+    bed.advance(0.3);
+    const testsupport::FrameChecks checks(bed.director);
+    match->reconnectLayer->setVisible(false);
+    const auto bare = checks.draw();
+    match->reconnectLayer->setVisible(true);
+    const auto veiled = checks.draw();
+    ASSERT_TRUE(bare && veiled);
+    const std::pair<const char*, engine::Vec2> points[] = {
+        {"a track square", {320, 990}},  {"the pot's coin", {290, 772}},
+        {"the pot's amount", {372, 770}}, {"the own photo", {100, 1110}},
+        {"the rival's name", {625, 1030}}, {"the background", {360, 180}}};
+    for (const auto& [what, at] : points) {
+        const engine::Color4B under = checks.pixelAt(*bare, at);
+        const engine::Color4B shown = checks.pixelAt(*veiled, at);
+        // Black at 150 of 255 over it: 105/255 of each channel is left.
+        for (const auto [below, seen] : {std::pair{under.r, shown.r}, std::pair{under.g, shown.g},
+                                         std::pair{under.b, shown.b}})
+            EXPECT_NEAR(seen, below * 105 / 255, 4)
+                << what << ": " << testsupport::describe(under) << " became "
+                << testsupport::describe(shown);
+    }
+    EXPECT_TRUE(checks.standsOut("reconnecting"));
+    EXPECT_TRUE(checks.standsOut("reconnectGiveUp"));
 }
 
 TEST_F(online_Rejoin, AwayAndBackPushesMarkTheSeat) {
