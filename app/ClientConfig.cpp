@@ -89,7 +89,7 @@ const std::map<std::string, Setter, std::less<>>& setters() {
 
 }  // namespace
 
-ClientConfigResult parseClientConfig(std::string_view text, const std::string& fileName) {
+engine::Result<ClientConfig> parseClientConfig(std::string_view text, const std::string& fileName) {
     ClientConfig config;
     bool internetCheckGiven = false;
     int lineNumber = 0;
@@ -103,19 +103,19 @@ ClientConfigResult parseClientConfig(std::string_view text, const std::string& f
         if (line.empty() || line.front() == '#') continue;
         const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
         if (line.find('\0') != std::string_view::npos)
-            return {std::nullopt, where + "contains a NUL byte (is this a text file?)"};
+            return engine::fail(where + "contains a NUL byte (is this a text file?)");
         if (hasControlBytes(line))
-            return {std::nullopt, where + "contains control characters, found " + quoted(line)};
+            return engine::fail(where + "contains control characters, found " + quoted(line));
         const auto equals = line.find('=');
         if (equals == std::string_view::npos)
-            return {std::nullopt, where + "expected 'key = value', found " + quoted(line)};
+            return engine::fail(where + "expected 'key = value', found " + quoted(line));
         const std::string_view key = trim(line.substr(0, equals));
         const std::string_view value = trim(line.substr(equals + 1));
         const auto setter = setters().find(key);
         if (setter == setters().end())
-            return {std::nullopt, where + "unknown key " + quoted(key)};
+            return engine::fail(where + "unknown key " + quoted(key));
         if (std::string problem = setter->second(config, value); !problem.empty())
-            return {std::nullopt, where + std::string(key) + " " + problem};
+            return engine::fail(where + std::string(key) + " " + problem);
         internetCheckGiven = internetCheckGiven || key == "internet_check_url";
     }
     // Without a site of its own the check asks the game server that the file names, so that
@@ -123,30 +123,30 @@ ClientConfigResult parseClientConfig(std::string_view text, const std::string& f
     if (!internetCheckGiven)
         config.internetCheckUrl =
             "http://" + config.serverHost + ":" + std::to_string(config.serverPort) + "/healthz";
-    return {config, {}};
+    return config;
 }
 
-ClientConfigResult loadClientConfig(const std::string& path) {
+engine::Result<ClientConfig> loadClientConfig(const std::string& path) {
     namespace fs = std::filesystem;
     const std::string name = engine::printableText(path, 4096);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return {ClientConfig{}, {}};
+    if (!fs::exists(status)) return ClientConfig{};
     // A folder or a device (/dev/zero) would read as nothing or without end.
     if (!fs::is_regular_file(status))
-        return {std::nullopt, name + ": not a regular file (the configuration is a text file of key = value lines)"};
+        return engine::fail(name + ": not a regular file (the configuration is a text file of key = value lines)");
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec || size > kMostConfigBytes)
-        return {std::nullopt, name + ": larger than 64 KiB, which no configuration is"};
+        return engine::fail(name + ": larger than 64 KiB, which no configuration is");
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, name + ": cannot be read"};
+    if (!in) return engine::fail(name + ": cannot be read");
     // Read no more than the limit even if the file grows meanwhile.
     std::string contents(kMostConfigBytes + 1, '\0');
     in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (in.bad()) return {std::nullopt, name + ": cannot be read"};
+    if (in.bad()) return engine::fail(name + ": cannot be read");
     contents.resize(static_cast<std::size_t>(in.gcount()));
     if (contents.size() > kMostConfigBytes)
-        return {std::nullopt, name + ": larger than 64 KiB, which no configuration is"};
+        return engine::fail(name + ": larger than 64 KiB, which no configuration is");
     return parseClientConfig(contents, name);
 }
 

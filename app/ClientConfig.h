@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Result.h"
 
 // What the game reads at start from its configuration file: where the servers are and the keys
 // it shares with the game server. No key is written in the source; a missing file gives working
@@ -25,16 +26,12 @@ struct ClientConfig {
     std::string facebookDevToken;
 };
 
-struct ClientConfigResult {
-    std::optional<ClientConfig> config;
-    std::string error;  // names the file, the line and the problem
-};
-
-// A missing file is not an error: it yields the defaults.
-ClientConfigResult loadClientConfig(const std::string& path);
+// A missing file is not an error: it yields the defaults. The error names the file, the line
+// and the problem.
+engine::Result<ClientConfig> loadClientConfig(const std::string& path);
 
 // `key = value` lines; blank lines and lines starting with '#' are skipped.
-ClientConfigResult parseClientConfig(std::string_view text, const std::string& fileName);
+engine::Result<ClientConfig> parseClientConfig(std::string_view text, const std::string& fileName);
 
 // The file the game reads when no --config is given.
 std::string defaultClientConfigPath();

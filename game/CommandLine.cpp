@@ -32,7 +32,7 @@ bool parseInt(const std::string& text, int& out) {
 
 }  // namespace
 
-CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
+engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
     CommandLine options;
     bool modeGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -46,19 +46,19 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--offscreen" || arg == "--headless") {
-            if (modeGiven) return {std::nullopt, "--offscreen and --headless exclude each other"};
+            if (modeGiven) return engine::fail("--offscreen and --headless exclude each other");
             modeGiven = true;
             options.mode = arg == "--offscreen" ? engine::RunMode::Offscreen : engine::RunMode::Headless;
         } else if (arg == "--start-scene") {
             int n = 0;
             if (!value(v) || !parseInt(v, n) || n < 0)
-                return {std::nullopt, "--start-scene needs a scene number"};
+                return engine::fail("--start-scene needs a scene number");
             if (!isStartScene(n))
-                return {std::nullopt, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 "
-                                      "(match), found " + std::to_string(n)};
+                return engine::fail("--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 "
+                                      "(match), found " + std::to_string(n));
             options.startScene = n;
         } else if (arg == "--seats") {
-            if (!value(v)) return {std::nullopt, "--seats needs four values, such as ai,self,ai,ai"};
+            if (!value(v)) return engine::fail("--seats needs four values, such as ai,self,ai,ai");
             std::array<std::string, 4> seats;
             size_t at = 0;
             int count = 0;
@@ -66,57 +66,57 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
                 const size_t comma = v.find(',', at);
                 const std::string seat = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
                 if (seat != "self" && seat != "ai")
-                    return {std::nullopt, "--seats: " + quoted(seat) + " is neither self nor ai"};
+                    return engine::fail("--seats: " + quoted(seat) + " is neither self nor ai");
                 if (count < 4) seats[count] = seat;
                 ++count;
                 if (comma == std::string::npos) break;
                 at = comma + 1;
             }
-            if (count != 4) return {std::nullopt, "--seats needs exactly four values, found " + std::to_string(count)};
+            if (count != 4) return engine::fail("--seats needs exactly four values, found " + std::to_string(count));
             options.seats = seats;
         } else if (arg == "--data") {
             // An empty name would quietly mean the home folder's default.
             if (!value(options.dataDir) || options.dataDir.empty())
-                return {std::nullopt, "--data needs a folder"};
+                return engine::fail("--data needs a folder");
         } else if (arg == "--config") {
             if (!value(options.configFile) || options.configFile.empty())
-                return {std::nullopt, "--config needs a file"};
+                return engine::fail("--config needs a file");
         } else if (arg == "--script") {
             if (!value(options.scriptFile) || options.scriptFile.empty())
-                return {std::nullopt, "--script needs a file"};
+                return engine::fail("--script needs a file");
         } else if (arg == "--size") {
             const auto x = value(v) ? v.find('x') : std::string::npos;
             int w = 0, h = 0;
             if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
                 w < 64 || h < 64 || w > 8192 || h > 8192)
-                return {std::nullopt, "--size needs WIDTHxHEIGHT in pixels, such as 720x1280"};
+                return engine::fail("--size needs WIDTHxHEIGHT in pixels, such as 720x1280");
             options.frameWidth = w;
             options.frameHeight = h;
         } else {
-            return {std::nullopt, "unknown option " + quoted(arg)};
+            return engine::fail("unknown option " + quoted(arg));
         }
     }
     if (options.seats && options.startScene != 5)
-        return {std::nullopt, "--seats goes only with --start-scene 5"};
+        return engine::fail("--seats goes only with --start-scene 5");
     if (options.mode != engine::RunMode::Window && options.scriptFile.empty() && !options.help)
-        return {std::nullopt, "--offscreen and --headless need --script FILE (nothing would drive the game)"};
-    return {options, {}};
+        return engine::fail("--offscreen and --headless need --script FILE (nothing would drive the game)");
+    return options;
 }
 
-std::string checkCommandLinePaths(const CommandLine& options) {
+engine::Result<void> checkCommandLinePaths(const CommandLine& options) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!options.dataDir.empty()) {
         const fs::file_status data = fs::status(options.dataDir, ec);
         if (fs::exists(data) && !fs::is_directory(data))
-            return "--data: " + quoted(options.dataDir) + " is not a folder";
+            return engine::fail("--data: " + quoted(options.dataDir) + " is not a folder");
     }
     if (!options.scriptFile.empty()) {
         const fs::file_status script = fs::status(options.scriptFile, ec);
-        if (!fs::exists(script)) return "--script: " + quoted(options.scriptFile) + " does not exist";
+        if (!fs::exists(script)) return engine::fail("--script: " + quoted(options.scriptFile) + " does not exist");
         // A folder reads as an empty script: the run would pass having done nothing.
         if (!fs::is_regular_file(script))
-            return "--script: " + quoted(options.scriptFile) + " is not a regular file";
+            return engine::fail("--script: " + quoted(options.scriptFile) + " is not a regular file");
     }
     return {};
 }

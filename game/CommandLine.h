@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/RunMode.h"
+#include "engine/core/Result.h"
 
 struct CommandLine {
     engine::RunMode mode = engine::RunMode::Window;
@@ -19,15 +20,10 @@ struct CommandLine {
     bool help = false;
 };
 
-struct CommandLineResult {
-    std::optional<CommandLine> options;
-    std::string error;
-};
-
-CommandLineResult parseCommandLine(const std::vector<std::string>& args);
+engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& args);
 
 // What the named paths must be before anything starts: --data a folder (or not there yet; it is
-// then made), --script a regular file. Empty when they are usable, else the message.
-std::string checkCommandLinePaths(const CommandLine& options);
+// then made), --script a regular file.
+engine::Result<void> checkCommandLinePaths(const CommandLine& options);
 
 extern const char* const kUsage;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Result.h"
 
 namespace engine {
 class Files;
@@ -10,6 +11,6 @@ class Files;
 
 // The content the game cannot start without is found through `files`; otherwise one line for
 // the player naming what is missing and every folder that was searched (`searched`).
-std::optional<std::string> missingContentError(const engine::Files& files,
-                                               const std::vector<std::string>& required,
-                                               const std::vector<std::string>& searched);
+engine::Result<void> checkContent(const engine::Files& files,
+                                  const std::vector<std::string>& required,
+                                  const std::vector<std::string>& searched);

@@ -45,36 +45,38 @@ std::vector<std::string> startupContent() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) {
-        std::fprintf(stderr, "quadrazo: %s\n%s", parsed.error.c_str(), kUsage);
+    const engine::Result<CommandLine> parsed =
+        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        std::fprintf(stderr, "quadrazo: %s\n%s", parsed.error().c_str(), kUsage);
         return 2;
     }
-    const CommandLine& options = *parsed.options;
+    const CommandLine& options = *parsed;
     if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;
     }
 
-    if (const std::string problem = checkCommandLinePaths(options); !problem.empty()) {
-        std::fprintf(stderr, "quadrazo: %s\n", problem.c_str());
+    if (const engine::Result<void> paths = checkCommandLinePaths(options); !paths) {
+        std::fprintf(stderr, "quadrazo: %s\n", paths.error().c_str());
         return 2;
     }
 
     const std::string configPath = options.configFile.empty() ? defaultClientConfigPath() : options.configFile;
-    const ClientConfigResult config = loadClientConfig(configPath);
-    if (!config.config) {
-        std::fprintf(stderr, "quadrazo: %s\n", config.error.c_str());
+    const engine::Result<ClientConfig> config = loadClientConfig(configPath);
+    if (!config) {
+        std::fprintf(stderr, "quadrazo: %s\n", config.error().c_str());
         return 2;
     }
 
     auto& director = engine::Director::instance();
     if (!options.dataDir.empty()) director.files().setWritablePath(options.dataDir);
     // A moved build or a damaged install says so once, instead of a menu whose taps do nothing.
-    if (const auto missing =
-            missingContentError(director.files(), startupContent(),
-                                engine::contentFolderCandidates(engine::runningExecutablePath()))) {
-        std::fprintf(stderr, "quadrazo: %s\n", missing->c_str());
+    if (const engine::Result<void> content =
+            checkContent(director.files(), startupContent(),
+                         engine::contentFolderCandidates(engine::runningExecutablePath()));
+        !content) {
+        std::fprintf(stderr, "quadrazo: %s\n", content.error().c_str());
         return 1;
     }
 
@@ -82,9 +84,11 @@ int main(int argc, char** argv) {
     if (options.mode == engine::RunMode::Window)
         keepLogFile(engine::quadrazoStateFolder() + "/quadrazo.log");
     engine::Application application;
-    if (!application.open(options.mode, options.frameWidth, options.frameHeight, "Quadrazo")) {
+    if (const engine::Result<void> opened =
+            application.open(options.mode, options.frameWidth, options.frameHeight, "Quadrazo");
+        !opened) {
         std::fprintf(stderr, "quadrazo: %s; to play without a display use --offscreen --script FILE\n",
-                     application.error().c_str());
+                     opened.error().c_str());
         return 1;
     }
 

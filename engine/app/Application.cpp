@@ -22,15 +22,13 @@ constexpr double kFramesPerSecond = 60;
 
 Application::~Application() { close(); }
 
-bool Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
-                       const std::string& title) {
+Result<void> Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
+                               const std::string& title) {
     close();
     mode_ = mode;
-    error_.clear();
     if (frameWidthPx <= 0 || frameHeightPx <= 0) {
-        error_ = "the frame size must be positive, not " + std::to_string(frameWidthPx) + "x" +
-                 std::to_string(frameHeightPx);
-        return false;
+        return fail("the frame size must be positive, not " + std::to_string(frameWidthPx) + "x" +
+                    std::to_string(frameHeightPx));
     }
     Director& director = Director::instance();
 
@@ -38,26 +36,22 @@ bool Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
         director.setFrameSize(float(frameWidthPx), float(frameHeightPx));
         director.setRenderer(std::make_unique<NullRenderer>());
         opened_ = true;
-        return true;
+        return {};
     }
 
     if (mode == RunMode::Offscreen) {
         // The software renderer draws into a surface: no video driver, no display.
         auto renderer = SdlRenderer::createOffscreen(frameWidthPx, frameHeightPx);
-        if (renderer == nullptr) {
-            error_ = std::string("cannot create the offscreen frame: ") + SDL_GetError();
-            return false;
-        }
+        if (renderer == nullptr)
+            return fail(std::string("cannot create the offscreen frame: ") + SDL_GetError());
         director.setFrameSize(float(frameWidthPx), float(frameHeightPx));
         director.setRenderer(std::move(renderer));
         opened_ = true;
-        return true;
+        return {};
     }
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error_ = std::string("cannot open the display: ") + SDL_GetError();
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot open the display: ") + SDL_GetError());
     sdlStarted_ = true;
     // With no display SDL falls back to its offscreen driver, which would run an invisible
     // window forever; only take that driver when it was asked for.
@@ -65,9 +59,8 @@ bool Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
         (asked == nullptr || *asked == '\0')) {
-        error_ = "no display found";
         close();
-        return false;
+        return fail("no display found");
     }
     Size windowSize{float(frameWidthPx), float(frameHeightPx)};
     SDL_Rect usable{};
@@ -78,15 +71,16 @@ bool Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
                                int(windowSize.height),
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
-        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        // SDL's message first: closing may replace it.
+        Result<void> failed = fail(std::string("cannot open a window: ") + SDL_GetError());
         close();
-        return false;
+        return failed;
     }
     auto renderer = SdlRenderer::createForWindow(window_);
     if (renderer == nullptr) {
-        error_ = std::string("cannot draw in the window: ") + SDL_GetError();
+        Result<void> failed = fail(std::string("cannot draw in the window: ") + SDL_GetError());
         close();
-        return false;
+        return failed;
     }
     // Small enough to tuck away, large enough that the picture stays a picture.
     SDL_SetWindowMinimumSize(window_, std::min(90, int(windowSize.width)),
@@ -101,7 +95,7 @@ bool Application::open(RunMode mode, int frameWidthPx, int frameHeightPx,
     // Typed text only while a field has the focus, so no input method pops up on its own.
     SDL_StopTextInput();
     opened_ = true;
-    return true;
+    return {};
 }
 
 int Application::runWindowLoop() {

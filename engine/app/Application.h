@@ -5,6 +5,7 @@
 
 #include "engine/app/RunMode.h"
 #include "engine/app/WindowInput.h"
+#include "engine/core/Result.h"
 
 struct SDL_Window;
 
@@ -20,10 +21,8 @@ class Application {
 
     // Sizes are the frame in pixels. In Window mode they are the window's size, made smaller
     // (same shape) when the screen cannot hold it; the window is resizable and keeps the
-    // picture's shape. False when the display or renderer cannot be opened; error() then says
-    // why in one line.
-    bool open(RunMode mode, int frameWidthPx, int frameHeightPx, const std::string& title);
-    const std::string& error() const { return error_; }
+    // picture's shape. Fails when the display or renderer cannot be opened.
+    Result<void> open(RunMode mode, int frameWidthPx, int frameHeightPx, const std::string& title);
     RunMode mode() const { return mode_; }
     // Window mode: the window and what its event handling keeps; null otherwise.
     SDL_Window* window() const { return window_; }
@@ -43,7 +42,6 @@ class Application {
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowState> windowState_;
-    std::string error_;
 };
 
 }  // namespace engine

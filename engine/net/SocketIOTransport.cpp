@@ -36,11 +36,11 @@ SocketIOTransport::SocketIOTransport(SocketIOSettings settings,
 SocketIOTransport::~SocketIOTransport() { stop(); }
 
 void SocketIOTransport::start(const std::string& url, const std::string& certificateFile) {
-    std::string error;
-    std::optional<SocketIOUrl> parsed = SocketIOUrl::parse(url, error);
-    if (parsed && parsed->secure && !setUpTls(*parsed, certificateFile, error)) parsed.reset();
-    if (!parsed) {
-        push({SocketIONotice::Kind::Error, {}, error});
+    Result<SocketIOUrl> parsed = SocketIOUrl::parse(url);
+    Result<void> ready = parsed && parsed->secure ? setUpTls(*parsed, certificateFile)
+                                                  : Result<void>();
+    if (!parsed || !ready) {
+        push({SocketIONotice::Kind::Error, {}, parsed ? ready.error() : parsed.error()});
         finished_ = true;
         return;
     }
@@ -52,8 +52,8 @@ void SocketIOTransport::start(const std::string& url, const std::string& certifi
     thread_ = std::thread([this] { io_.run(); });
 }
 
-bool SocketIOTransport::setUpTls(const SocketIOUrl& url, const std::string& certificateFile,
-                                 std::string& error) {
+Result<void> SocketIOTransport::setUpTls(const SocketIOUrl& url,
+                                         const std::string& certificateFile) {
     boost::system::error_code ec;
     tls_ = std::make_unique<ssl::context>(ssl::context::tls_client);
     tls_->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
@@ -66,10 +66,9 @@ bool SocketIOTransport::setUpTls(const SocketIOUrl& url, const std::string& cert
         tls_->load_verify_file(certificateFile, ec);
     }
     if (ec) {
-        error = "cannot load the certificates to verify the server (" +
-                (certificateFile.empty() ? std::string("system store") : certificateFile) +
-                "): " + ec.message();
-        return false;
+        return fail("cannot load the certificates to verify the server (" +
+                    (certificateFile.empty() ? std::string("system store") : certificateFile) +
+                    "): " + ec.message());
     }
     secureSocket_ = std::make_unique<SecureWebSocket>(io_, *tls_);
     auto& stream = secureSocket_->next_layer();
@@ -79,10 +78,9 @@ bool SocketIOTransport::setUpTls(const SocketIOUrl& url, const std::string& cert
     boost::system::error_code notAnAddress;
     asio::ip::make_address(url.host, notAnAddress);
     if (notAnAddress && !SSL_set_tlsext_host_name(stream.native_handle(), url.host.c_str())) {
-        error = "cannot set the TLS server name";
-        return false;
+        return fail("cannot set the TLS server name");
     }
-    return true;
+    return {};
 }
 
 SocketIOTransport::Socket& SocketIOTransport::tcp() {

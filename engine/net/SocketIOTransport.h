@@ -66,7 +66,7 @@ class SocketIOTransport {
         }
     }
     Socket& tcp();
-    bool setUpTls(const SocketIOUrl& url, const std::string& certificateFile, std::string& error);
+    Result<void> setUpTls(const SocketIOUrl& url, const std::string& certificateFile);
 
     void dial(const SocketIOUrl& url);
     void handshake(const std::string& hostHeader);

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-std::optional<SocketIOUrl> SocketIOUrl::parse(std::string_view url, std::string& error) {
+Result<SocketIOUrl> SocketIOUrl::parse(std::string_view url) {
     SocketIOUrl result;
     std::string_view scheme;
     if (url.starts_with("wss://")) {
@@ -13,8 +13,7 @@ std::optional<SocketIOUrl> SocketIOUrl::parse(std::string_view url, std::string&
     } else if (url.starts_with("ws://")) {
         scheme = "ws://";
     } else {
-        error = "the address must start with ws:// or wss://";
-        return std::nullopt;
+        return fail("the address must start with ws:// or wss://");
     }
     std::string_view rest = url.substr(scheme.size());
     const std::size_t slash = rest.find('/');
@@ -22,8 +21,7 @@ std::optional<SocketIOUrl> SocketIOUrl::parse(std::string_view url, std::string&
     if (slash != std::string_view::npos) {
         std::string_view path = rest.substr(slash);
         if (path != "/") {
-            error = "only the namespace / is supported";
-            return std::nullopt;
+            return fail("only the namespace / is supported");
         }
     }
 
@@ -31,20 +29,17 @@ std::optional<SocketIOUrl> SocketIOUrl::parse(std::string_view url, std::string&
     if (authority.starts_with('[')) {
         const std::size_t close = authority.find(']');
         if (close == std::string_view::npos) {
-            error = "unclosed [ in the host";
-            return std::nullopt;
+            return fail("unclosed [ in the host");
         }
         result.host = authority.substr(1, close - 1);
         std::string_view after = authority.substr(close + 1);
         if (!after.empty()) {
             if (after.front() != ':') {
-                error = "unexpected text after the host";
-                return std::nullopt;
+                return fail("unexpected text after the host");
             }
             portText = after.substr(1);
             if (portText.empty()) {
-                error = "empty port";
-                return std::nullopt;
+                return fail("empty port");
             }
         }
     } else {
@@ -53,14 +48,12 @@ std::optional<SocketIOUrl> SocketIOUrl::parse(std::string_view url, std::string&
         if (colon != std::string_view::npos) {
             portText = authority.substr(colon + 1);
             if (portText.empty()) {
-                error = "empty port";
-                return std::nullopt;
+                return fail("empty port");
             }
         }
     }
     if (result.host.empty()) {
-        error = "the address names no host";
-        return std::nullopt;
+        return fail("the address names no host");
     }
     if (portText.empty()) {
         result.port = result.secure ? "443" : "80";
@@ -70,8 +63,7 @@ std::optional<SocketIOUrl> SocketIOUrl::parse(std::string_view url, std::string&
     auto [end, failure] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
     if (failure != std::errc{} || end != portText.data() + portText.size() || port == 0 ||
         port > 65535) {
-        error = "bad port";
-        return std::nullopt;
+        return fail("bad port");
     }
     result.port = std::to_string(port);
     return result;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -13,9 +14,9 @@ struct SocketIOUrl {
     std::string port;     // "80" (ws) or "443" (wss) when the address names none
     bool secure = false;  // wss://: TLS under the WebSocket
 
-    // nullopt with `error` set for any other scheme, a missing host, a bad port or a path
-    // other than "/" (only the namespace "/" is spoken).
-    static std::optional<SocketIOUrl> parse(std::string_view url, std::string& error);
+    // Fails for any other scheme, a missing host, a bad port or a path other than "/" (only
+    // the namespace "/" is spoken).
+    static Result<SocketIOUrl> parse(std::string_view url);
 };
 
 }  // namespace engine

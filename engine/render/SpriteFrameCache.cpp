@@ -53,9 +53,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     auto xml = files_.readAll(plist);
     if (!xml) return fail(plist, "cannot read the file");
 
-    auto parsed = parseSpriteSheetPlist(*xml);
-    if (auto* error = std::get_if<PlistError>(&parsed)) return fail(plist, error->message);
-    auto& sheet = std::get<SpriteSheet>(parsed);
+    Result<SpriteSheet> parsed = parseSpriteSheetPlist(*xml);
+    if (!parsed) return fail(plist, parsed.error());
+    SpriteSheet& sheet = *parsed;
 
     auto pictures = picturesBeside(plist, sheet);
     std::shared_ptr<Texture> texture;

@@ -108,17 +108,17 @@ std::optional<SheetFrame> frameFrom(const std::string& name, pugi::xml_node dict
 
 }  // namespace
 
-std::variant<SpriteSheet, PlistError> parseSpriteSheetPlist(std::string_view xml) {
+Result<SpriteSheet> parseSpriteSheetPlist(std::string_view xml) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-    if (!parsed) return PlistError{std::string("not XML: ") + parsed.description()};
+    if (!parsed) return fail(std::string("not XML: ") + parsed.description());
 
     pugi::xml_node root = doc.child("plist").child("dict");
-    if (!root) return PlistError{"no <plist><dict> at the top"};
+    if (!root) return fail("no <plist><dict> at the top");
 
     pugi::xml_node frames = valueOf(root, "frames");
     if (!frames || std::string_view(frames.name()) != "dict") {
-        return PlistError{"no frames dictionary"};
+        return fail("no frames dictionary");
     }
 
     SpriteSheet sheet;
@@ -126,10 +126,10 @@ std::variant<SpriteSheet, PlistError> parseSpriteSheetPlist(std::string_view xml
         std::string name = key.child_value();
         pugi::xml_node dict = key.next_sibling();
         if (name.empty() || !dict || std::string_view(dict.name()) != "dict") {
-            return PlistError{"frame '" + name + "' has no dictionary"};
+            return fail("frame '" + name + "' has no dictionary");
         }
         auto frame = frameFrom(name, dict);
-        if (!frame) return PlistError{"frame '" + name + "' is malformed"};
+        if (!frame) return fail("frame '" + name + "' is malformed");
         sheet.frames.push_back(std::move(*frame));
     }
 

@@ -2,10 +2,10 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -25,12 +25,8 @@ struct SpriteSheet {
     std::vector<std::string> textureFiles;
 };
 
-struct PlistError {
-    std::string message;
-};
-
 // Reads a TexturePacker plist (formats 2 and 3). Outside input: every malformed piece is an
 // error value, never a crash.
-std::variant<SpriteSheet, PlistError> parseSpriteSheetPlist(std::string_view xml);
+Result<SpriteSheet> parseSpriteSheetPlist(std::string_view xml);
 
 }  // namespace engine

@@ -75,19 +75,21 @@ const std::vector<int>& appIconSizes() {
     return sizes;
 }
 
-std::optional<std::string> writeAppIcons(const std::filesystem::path& outDir) {
+engine::Result<void> writeAppIcons(const std::filesystem::path& outDir) {
     for (int size : appIconSizes()) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         const std::filesystem::path path = outDir / folder / "apps" / "quadrazo.png";
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
-        if (error) return "cannot create " + path.parent_path().string() + ": " + error.message();
+        if (error)
+            return engine::fail("cannot create " + path.parent_path().string() + ": " +
+                                error.message());
         const std::string bytes = encodePng(drawAppIcon(size));
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (bytes.empty() || !out) return "cannot write " + path.string();
+        if (bytes.empty() || !out) return engine::fail("cannot write " + path.string());
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace artgen

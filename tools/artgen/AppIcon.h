@@ -1,10 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "tools/artgen/Canvas.h"
 
 // The game's icon for menus and launchers: a square board corner to corner in the four seat
@@ -17,7 +17,7 @@ Canvas drawAppIcon(int size);
 // The sizes the desktop's icon theme gets.
 const std::vector<int>& appIconSizes();
 
-// Writes outDir/<n>x<n>/apps/quadrazo.png for every size; the error, if any.
-std::optional<std::string> writeAppIcons(const std::filesystem::path& outDir);
+// Writes outDir/<n>x<n>/apps/quadrazo.png for every size.
+engine::Result<void> writeAppIcons(const std::filesystem::path& outDir);
 
 }  // namespace artgen

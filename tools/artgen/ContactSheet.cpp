@@ -32,7 +32,7 @@ void checker(cairo_t* cr, Rect r) {
 
 }  // namespace
 
-std::optional<std::string> writeContactSheet(const std::filesystem::path& file) {
+engine::Result<void> writeContactSheet(const std::filesystem::path& file) {
     std::vector<const Asset*> pictures;
     for (const Asset& asset : manifest())
         if (asset.kind == AssetKind::Png || asset.kind == AssetKind::Jpeg)
@@ -66,13 +66,12 @@ std::optional<std::string> writeContactSheet(const std::filesystem::path& file) 
         drawText(cr, pictures[i]->name, x + kCell / 2.0, y + kCell + kLabel / 2.0 - 2, s);
     }
     const std::string bytes = encodePng(sheet);
-    if (bytes.empty()) return "could not encode the contact sheet";
+    if (bytes.empty()) return engine::fail("could not encode the contact sheet");
     FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return "cannot write " + file.string();
+    if (!out) return engine::fail("cannot write " + file.string());
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && ok
-               ? std::nullopt
-               : std::optional<std::string>("cannot write " + file.string());
+    if (std::fclose(out) != 0 || !ok) return engine::fail("cannot write " + file.string());
+    return {};
 }
 
 }  // namespace artgen

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
+#include "engine/core/Result.h"
 
 namespace artgen {
 
 // Draws every picture of the manifest on one sheet with its name under it, for review.
-// Returns an error message on failure.
-std::optional<std::string> writeContactSheet(const std::filesystem::path& file);
+engine::Result<void> writeContactSheet(const std::filesystem::path& file);
 
 }  // namespace artgen

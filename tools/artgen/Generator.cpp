@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/Result.h"
 #include "tools/artgen/ImageEncoding.h"
 #include "tools/artgen/Mp3Encoder.h"
 
@@ -16,29 +17,20 @@ namespace {
 constexpr int kMusicBitRate = 128;
 constexpr int kEffectBitRate = 96;
 
-bool writeFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+engine::Result<void> writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) {
-        error = "cannot create " + path.parent_path().string() + ": " + ec.message();
-        return false;
-    }
+    if (ec) return engine::fail("cannot create " + path.parent_path().string() + ": " + ec.message());
     std::filesystem::path temporary = path;
     temporary += ".partial";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            return false;
-        }
+        if (!out) return engine::fail("cannot write " + temporary.string());
     }
     std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = "cannot rename to " + path.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    if (ec) return engine::fail("cannot rename to " + path.string() + ": " + ec.message());
+    return {};
 }
 
 }  // namespace
@@ -85,15 +77,14 @@ GenerateReport generateContent(const std::filesystem::path& outDir) {
     auto work = [&] {
         for (size_t at = next++; at < order.size(); at = next++) {
             const Asset& asset = assets[order[at]];
-            std::string error;
             const std::optional<std::string> bytes = produceBytes(asset);
-            const bool ok = bytes ? writeFile(outDir / asset.name, *bytes, error) : false;
-            if (!bytes) error = "could not make " + asset.name;
+            const engine::Result<void> written = bytes ? writeFile(outDir / asset.name, *bytes)
+                                                       : engine::fail("could not make " + asset.name);
             std::lock_guard<std::mutex> lock(guard);
-            if (ok)
+            if (written)
                 ++report.written;
             else
-                report.errors.push_back(error);
+                report.errors.push_back(written.error());
         }
     };
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);

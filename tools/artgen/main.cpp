@@ -15,16 +15,16 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
     if (argc == 3 && std::string_view(argv[1]) == "--contact-sheet") {
-        if (const auto error = artgen::writeContactSheet(argv[2])) {
-            std::fprintf(stderr, "quadrazo-artgen: %s\n", error->c_str());
+        if (const engine::Result<void> sheet = artgen::writeContactSheet(argv[2]); !sheet) {
+            std::fprintf(stderr, "quadrazo-artgen: %s\n", sheet.error().c_str());
             return 1;
         }
         std::printf("quadrazo-artgen: contact sheet %s in %.2f s\n", argv[2], elapsed());
         return 0;
     }
     if (argc == 3 && std::string_view(argv[1]) == "--icons") {
-        if (const auto error = artgen::writeAppIcons(argv[2])) {
-            std::fprintf(stderr, "quadrazo-artgen: %s\n", error->c_str());
+        if (const engine::Result<void> icons = artgen::writeAppIcons(argv[2]); !icons) {
+            std::fprintf(stderr, "quadrazo-artgen: %s\n", icons.error().c_str());
             return 1;
         }
         std::printf("quadrazo-artgen: icons in %s in %.2f s\n", argv[2], elapsed());

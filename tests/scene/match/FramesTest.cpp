@@ -21,8 +21,9 @@ using matchFrames = MatchSceneTest;
 
 TEST_F(matchFrames, SavesAFrameMidMatchAndAtTheResult) {
     engine::Application application;
-    ASSERT_TRUE(application.open(engine::RunMode::Offscreen, 720, 1280, "Quadrazo"))
-        << application.error();
+    const engine::Result<void> opened =
+        application.open(engine::RunMode::Offscreen, 720, 1280, "Quadrazo");
+    ASSERT_TRUE(opened) << opened.error();
     const std::filesystem::path folder = std::filesystem::path(QUADRAZO_BINARY_DIR) / "frames";
     std::filesystem::create_directories(folder);
     auto& director = engine::Director::instance();
@@ -44,8 +45,9 @@ TEST_F(matchFrames, SavesAFrameMidMatchAndAtTheResult) {
 
 TEST_F(matchFrames, SavesAFrameOfEachOverlay) {
     engine::Application application;
-    ASSERT_TRUE(application.open(engine::RunMode::Offscreen, 720, 1280, "Quadrazo"))
-        << application.error();
+    const engine::Result<void> opened =
+        application.open(engine::RunMode::Offscreen, 720, 1280, "Quadrazo");
+    ASSERT_TRUE(opened) << opened.error();
     const std::filesystem::path folder = std::filesystem::path(QUADRAZO_BINARY_DIR) / "frames";
     std::filesystem::create_directories(folder);
     auto& director = engine::Director::instance();
@@ -73,8 +75,9 @@ TEST_F(matchFrames, SavesAFrameOfEachOverlay) {
 
 TEST_F(matchFrames, SavesTheBoardWithNamesInEveryScript) {
     engine::Application application;
-    ASSERT_TRUE(application.open(engine::RunMode::Offscreen, 720, 1280, "Quadrazo"))
-        << application.error();
+    const engine::Result<void> opened =
+        application.open(engine::RunMode::Offscreen, 720, 1280, "Quadrazo");
+    ASSERT_TRUE(opened) << opened.error();
     const std::filesystem::path folder = std::filesystem::path(QUADRAZO_BINARY_DIR) / "frames";
     std::filesystem::create_directories(folder);
     auto& director = engine::Director::instance();

@@ -10,12 +10,12 @@ namespace {
 
 TEST(ClientConfig, MissingFileGivesLocalDefaultsAndNoKeys) {
     const auto result = loadClientConfig("/nonexistent/quadrazo/client.conf");
-    ASSERT_TRUE(result.config) << result.error;
-    EXPECT_EQ(result.config->serverHost, "127.0.0.1");
-    EXPECT_EQ(result.config->serverPort, 25500);
-    EXPECT_TRUE(result.config->cipherKey.empty());
-    EXPECT_TRUE(result.config->accessKey.empty());
-    EXPECT_EQ(result.config->defaultDeviceId.size(), 16u);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->serverHost, "127.0.0.1");
+    EXPECT_EQ(result->serverPort, 25500);
+    EXPECT_TRUE(result->cipherKey.empty());
+    EXPECT_TRUE(result->accessKey.empty());
+    EXPECT_EQ(result->defaultDeviceId.size(), 16u);
 }
 
 TEST(ClientConfig, ReadsEveryKey) {
@@ -33,8 +33,8 @@ TEST(ClientConfig, ReadsEveryKey) {
         "facebook_email_domain = @fb.example.org\n"
         "facebook_dev_id = 42\n",
         "client.conf");
-    ASSERT_TRUE(result.config) << result.error;
-    const ClientConfig& c = *result.config;
+    ASSERT_TRUE(result) << result.error();
+    const ClientConfig& c = *result;
     EXPECT_EQ(c.serverHost, "games.example.org");
     EXPECT_EQ(c.serverPort, 26000);
     EXPECT_EQ(c.promotionHost, "http://promo.example.org");
@@ -67,8 +67,8 @@ TEST(ClientConfig, MalformedFilesNameTheFileLineAndProblem) {
     };
     for (const Case& c : cases) {
         const auto result = parseClientConfig(c.text, "my.conf");
-        EXPECT_FALSE(result.config) << c.text;
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_FALSE(result) << c.text;
+        EXPECT_EQ(result.error(), c.error);
     }
 }
 
@@ -77,8 +77,8 @@ TEST(ClientConfig, ANulByteInAValueIsRefusedNotCut) {
     using namespace std::string_literals;
     const std::string text = "server_host = good.example\0evil.example\n"s;
     const auto result = parseClientConfig(text, "my.conf");
-    EXPECT_FALSE(result.config);
-    EXPECT_EQ(result.error, "my.conf:1: contains a NUL byte (is this a text file?)");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error(), "my.conf:1: contains a NUL byte (is this a text file?)");
 }
 
 TEST(ClientConfig, OnlyARegularFileOfModestSizeIsRead) {
@@ -109,8 +109,8 @@ TEST(ClientConfig, OnlyARegularFileOfModestSizeIsRead) {
     };
     for (const Case& c : cases) {
         const auto result = loadClientConfig(c.path);
-        EXPECT_FALSE(result.config) << c.path;
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_FALSE(result) << c.path;
+        EXPECT_EQ(result.error(), c.error);
     }
     std::filesystem::remove_all(folder);
 }

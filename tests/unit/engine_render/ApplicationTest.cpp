@@ -19,6 +19,7 @@ namespace {
 
 using engine::Application;
 using engine::Director;
+using engine::Result;
 using engine::RunMode;
 
 void forgetTheDisplay() {
@@ -43,7 +44,8 @@ class renderApplication : public ::testing::Test {
 };
 
 TEST_F(renderApplication, OffscreenDrawsWithoutADisplay) {
-    ASSERT_TRUE(app.open(RunMode::Offscreen, 72, 128, "Quadrazo")) << app.error();
+    const Result<void> opened = app.open(RunMode::Offscreen, 72, 128, "Quadrazo");
+    ASSERT_TRUE(opened) << opened.error();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "no video driver was needed";
     Director& director = Director::instance();
     ASSERT_NE(director.renderer(), nullptr);
@@ -63,7 +65,8 @@ TEST_F(renderApplication, OffscreenDrawsWithoutADisplay) {
 }
 
 TEST_F(renderApplication, HeadlessKeepsNoPixels) {
-    ASSERT_TRUE(app.open(RunMode::Headless, 720, 1280, "Quadrazo")) << app.error();
+    const Result<void> opened = app.open(RunMode::Headless, 720, 1280, "Quadrazo");
+    ASSERT_TRUE(opened) << opened.error();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     Director::instance().renderFrame();
     RenderTestFolder folder;
@@ -72,15 +75,17 @@ TEST_F(renderApplication, HeadlessKeepsNoPixels) {
 
 TEST_F(renderApplication, WindowWithoutADisplayFailsWithOneLine) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    EXPECT_FALSE(app.open(RunMode::Window, 360, 640, "Quadrazo"));
-    EXPECT_FALSE(app.error().empty());
-    EXPECT_EQ(app.error().find('\n'), std::string::npos) << app.error();
+    const Result<void> opened = app.open(RunMode::Window, 360, 640, "Quadrazo");
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened.error().empty());
+    EXPECT_EQ(opened.error().find('\n'), std::string::npos) << opened.error();
     EXPECT_EQ(app.runWindowLoop(), 1) << "nothing to run";
 }
 
 TEST_F(renderApplication, BadFrameSizesAreRefused) {
-    EXPECT_FALSE(app.open(RunMode::Offscreen, 0, 128, "Quadrazo"));
-    EXPECT_NE(app.error().find("0x128"), std::string::npos) << app.error();
+    const Result<void> opened = app.open(RunMode::Offscreen, 0, 128, "Quadrazo");
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().find("0x128"), std::string::npos) << opened.error();
 }
 
 void push(Uint32 type, int x = 0, int y = 0, SDL_Keycode key = SDLK_UNKNOWN) {
@@ -106,8 +111,8 @@ void useTheOffscreenVideoDriver() {
 
 TEST_F(renderApplication, WindowLoopHandsMouseAndKeysToTheScene) {
     useTheOffscreenVideoDriver();
-    if (!app.open(RunMode::Window, 72, 128, "Quadrazo")) {
-        GTEST_SKIP() << "no offscreen video driver: " << app.error();
+    if (const Result<void> opened = app.open(RunMode::Window, 72, 128, "Quadrazo"); !opened) {
+        GTEST_SKIP() << "no offscreen video driver: " << opened.error();
     }
     std::vector<engine::Vec2> began;
     std::vector<engine::Vec2> ended;
@@ -146,8 +151,8 @@ TEST_F(renderApplication, WindowLoopHandsMouseAndKeysToTheScene) {
 
 TEST_F(renderApplication, WindowLoopStopsWhenTheDirectorEnds) {
     useTheOffscreenVideoDriver();
-    if (!app.open(RunMode::Window, 72, 128, "Quadrazo")) {
-        GTEST_SKIP() << "no offscreen video driver: " << app.error();
+    if (const Result<void> opened = app.open(RunMode::Window, 72, 128, "Quadrazo"); !opened) {
+        GTEST_SKIP() << "no offscreen video driver: " << opened.error();
     }
     auto scene = engine::Scene::create();
     scene->scheduleOnce(

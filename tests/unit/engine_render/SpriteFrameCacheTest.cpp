@@ -136,11 +136,12 @@ TEST(renderSheetPlist, ParserSurvivesEveryCutOfAValidSheet) {
         "<key>frame</key><string>{{1.5,2},{3,4}}</string><key>offset</key><string>{-1,2}</string>"
         "<key>rotated</key><true/><key>sourceSize</key><string>{5,6}</string>");
     auto whole = engine::parseSpriteSheetPlist(sheet);
-    ASSERT_TRUE(std::holds_alternative<engine::SpriteSheet>(whole));
-    EXPECT_EQ(std::get<engine::SpriteSheet>(whole).frames.at(0).rect, (Rect{1.5f, 2, 3, 4}));
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_EQ(whole->frames.at(0).rect, (Rect{1.5f, 2, 3, 4}));
     for (std::size_t cut = 0; cut < sheet.size(); ++cut) {
         auto parsed = engine::parseSpriteSheetPlist(std::string_view(sheet).substr(0, cut));
-        EXPECT_TRUE(std::holds_alternative<engine::PlistError>(parsed)) << "cut at " << cut;
+        ASSERT_FALSE(parsed) << "cut at " << cut;
+        EXPECT_FALSE(parsed.error().empty()) << "cut at " << cut;
     }
 }
 

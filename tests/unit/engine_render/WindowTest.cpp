@@ -113,7 +113,8 @@ TEST(WindowPicture, BarsStayTheClearColourWhateverTheSceneDrawsBeyondItsArea) {
     Director& director = Director::instance();
     director.reset();
     Application app;
-    ASSERT_TRUE(app.open(RunMode::Offscreen, 200, 100, "Quadrazo")) << app.error();
+    const engine::Result<void> opened = app.open(RunMode::Offscreen, 200, 100, "Quadrazo");
+    ASSERT_TRUE(opened) << opened.error();
     // A portrait picture in a landscape window: bars left and right.
     director.setFrameSize(72, 128);
     director.setDesignSize(720, 1280, engine::FitPolicy::FixedWidth);
@@ -194,8 +195,9 @@ class DesktopWindow : public ::testing::Test {
         useTheOffscreenVideoDriver();
         director.reset();
         director.audio().clearHistory();
-        if (!app.open(RunMode::Window, 72, 128, "Quadrazo"))
-            GTEST_SKIP() << "no offscreen video driver: " << app.error();
+        if (const engine::Result<void> opened = app.open(RunMode::Window, 72, 128, "Quadrazo");
+            !opened)
+            GTEST_SKIP() << "no offscreen video driver: " << opened.error();
         director.setDesignSize(720, 1280, engine::FitPolicy::FixedWidth);
     }
     void TearDown() override {

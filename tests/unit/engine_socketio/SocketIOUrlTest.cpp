@@ -26,9 +26,8 @@ TEST(socketio_Url, ReadsHostAndPort) {
         {"wss://127.0.0.1:25500/", "127.0.0.1", "25500", true},
     };
     for (const GoodUrl& c : cases) {
-        std::string error;
-        auto parsed = SocketIOUrl::parse(c.url, error);
-        ASSERT_TRUE(parsed) << c.url << ": " << error;
+        auto parsed = SocketIOUrl::parse(c.url);
+        ASSERT_TRUE(parsed) << c.url << ": " << parsed.error();
         EXPECT_EQ(parsed->host, c.host) << c.url;
         EXPECT_EQ(parsed->port, c.port) << c.url;
         EXPECT_EQ(parsed->secure, c.secure) << c.url;
@@ -53,13 +52,13 @@ TEST(socketio_Url, RefusesWhatItCannotDial) {
         "ws://host/chat",
     };
     for (const char* url : cases) {
-        std::string error;
-        EXPECT_FALSE(SocketIOUrl::parse(url, error)) << url;
-        EXPECT_FALSE(error.empty()) << url;
+        auto parsed = SocketIOUrl::parse(url);
+        ASSERT_FALSE(parsed) << url;
+        EXPECT_FALSE(parsed.error().empty()) << url;
     }
-    std::string error;
-    SocketIOUrl::parse("https://host", error);
-    EXPECT_NE(error.find("wss://"), std::string::npos) << error;
+    auto parsed = SocketIOUrl::parse("https://host");
+    ASSERT_FALSE(parsed);
+    EXPECT_NE(parsed.error().find("wss://"), std::string::npos) << parsed.error();
 }
 
 }  // namespace

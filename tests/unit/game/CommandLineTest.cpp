@@ -12,8 +12,8 @@ TEST(GameCommandLine, ReadsEveryOption) {
     const auto result = parseCommandLine({"--offscreen", "--start-scene", "5", "--seats", "ai,self,ai,ai",
                                           "--data", "/tmp/d", "--config", "c.conf", "--script", "s.txt",
                                           "--size", "540x960"});
-    ASSERT_TRUE(result.options) << result.error;
-    const CommandLine& o = *result.options;
+    ASSERT_TRUE(result) << result.error();
+    const CommandLine& o = *result;
     EXPECT_EQ(o.mode, engine::RunMode::Offscreen);
     EXPECT_EQ(o.startScene, 5);
     ASSERT_TRUE(o.seats);
@@ -28,9 +28,9 @@ TEST(GameCommandLine, ReadsEveryOption) {
 
 TEST(GameCommandLine, NoOptionsOpensAWindowOnTheSplash) {
     const auto result = parseCommandLine({});
-    ASSERT_TRUE(result.options);
-    EXPECT_EQ(result.options->mode, engine::RunMode::Window);
-    EXPECT_FALSE(result.options->startScene);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->mode, engine::RunMode::Window);
+    EXPECT_FALSE(result->startScene);
 }
 
 TEST(GameCommandLine, RefusesBadOptionsWithAReason) {
@@ -64,8 +64,8 @@ TEST(GameCommandLine, RefusesBadOptionsWithAReason) {
     };
     for (const Case& c : cases) {
         const auto result = parseCommandLine(c.args);
-        EXPECT_FALSE(result.options) << c.error;
-        EXPECT_EQ(result.error, c.error);
+        ASSERT_FALSE(result) << c.error;
+        EXPECT_EQ(result.error(), c.error);
     }
 }
 
@@ -79,7 +79,8 @@ TEST(GameCommandLine, NamedPathsMustBeOfTheRightKind) {
         CommandLine options;
         options.dataDir = std::move(data);
         options.scriptFile = std::move(script);
-        return checkCommandLinePaths(options);
+        const engine::Result<void> checked = checkCommandLinePaths(options);
+        return checked ? std::string() : checked.error();
     };
     struct Case {
         std::string data;
