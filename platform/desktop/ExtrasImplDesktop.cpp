@@ -16,6 +16,7 @@
 #include "platform/desktop/DesktopDeviceId.h"
 #include "platform/desktop/DesktopToast.h"
 #include "platform/desktop/PictureChooser.h"
+#include "platform/desktop/PicturePathPrompt.h"
 #include "platform/desktop/RewardedVideoOverlay.h"
 
 namespace {
@@ -177,9 +178,14 @@ void ExtrasImplDesktop::requestPermission(const std::string& name) {
 
 void ExtrasImplDesktop::pickPicture() {
     // The configured picture (tests, kiosks) wins; otherwise the desktop's file dialog asks,
-    // off the main thread so the game keeps drawing while it is open.
-    if (!settings_.pictureFile.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    // off the main thread so the game keeps drawing while it is open; without a dialog program
+    // (or a window to put it over) the player types the path.
+    if (!settings_.pictureFile.empty()) {
         storePicture(settings_.pictureFile);
+        return;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !platform::PictureChooser::anyDialogPresent()) {
+        askForPath();
         return;
     }
     std::weak_ptr<int> alive = lifeline_;
@@ -189,6 +195,22 @@ void ExtrasImplDesktop::pickPicture() {
             if (!alive.expired()) storePicture(chosen);
         });
     }).detach();
+}
+
+void ExtrasImplDesktop::askForPath() {
+    engine::Scene* scene = sceneForOverlays();
+    if (scene == nullptr) {
+        toast(kNoPictureToast);
+        return;
+    }
+    std::weak_ptr<int> alive = lifeline_;
+    platform::PicturePathPrompt::show(*scene, [alive](const std::string& path) -> std::string {
+        if (alive.expired()) return {};
+        if (!platform::AvatarPicture::store(path, platform::AvatarPicture::avatarFilePath()))
+            return kUnreadablePicture;
+        platform::NativeEvents::post(platform::NativeEntry::SetUserAvatar);
+        return {};
+    });
 }
 
 void ExtrasImplDesktop::storePicture(const std::string& source) {

@@ -14,7 +14,7 @@ class Extras;
 // The bridge on a desktop: the least of each host service that a player can see. Toasts are
 // drawn over the running scene, share copies its text to the clipboard, store pages open in
 // the browser, a rewarded video is a short overlay that then reports "watched" the way the
-// Android host does, camera and gallery take the picture file of the settings, permissions are
+// Android host does, camera and gallery take the picture file of the settings, else a file dialog's or a typed path, permissions are
 // granted and vibration does nothing. Every call and toast is recorded for tests.
 class ExtrasImplDesktop : public ExtrasImpl {
   public:
@@ -23,6 +23,7 @@ class ExtrasImplDesktop : public ExtrasImpl {
     static constexpr int kRewardedVideoKind = 3;
     static constexpr const char* kShareToast = "Copied to the clipboard";
     static constexpr const char* kNoPictureToast = "No picture available";
+    static constexpr const char* kUnreadablePicture = "That picture cannot be read";
 
     ExtrasImplDesktop(Extras* owner, platform::BridgeSettings settings, std::string version);
     ~ExtrasImplDesktop() override;
@@ -72,6 +73,7 @@ class ExtrasImplDesktop : public ExtrasImpl {
     void record(std::string operation, std::vector<std::string> arguments = {});
     void toast(const std::string& text);
     void pickPicture();
+    void askForPath();
     void storePicture(const std::string& source);
     void openPage(const std::string& url);
 

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -47,6 +49,25 @@ std::optional<std::string> PictureChooser::run(const std::vector<std::string>& c
     const std::string line = printed.substr(0, printed.find('\n'));
     if (line.empty()) return std::nullopt;
     return line;
+}
+
+bool PictureChooser::anyDialogPresent() {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    const std::string folders = path;
+    for (const auto& dialog : dialogs()) {
+        std::size_t start = 0;
+        while (start <= folders.size()) {
+            const std::size_t end = std::min(folders.find(':', start), folders.size());
+            // An empty entry is the current folder, which a file dialog never comes from.
+            if (end > start) {
+                const std::string program = folders.substr(start, end - start) + "/" + dialog[0];
+                if (access(program.c_str(), X_OK) == 0) return true;
+            }
+            start = end + 1;
+        }
+    }
+    return false;
 }
 
 std::optional<std::string> PictureChooser::choose() {

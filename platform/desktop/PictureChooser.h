@@ -16,6 +16,8 @@ class PictureChooser {
     // Runs one dialog and returns the first line it prints when it ends with status 0; nothing
     // when it cannot start, is cancelled or prints nothing.
     static std::optional<std::string> run(const std::vector<std::string>& command);
+    // Whether one of the dialog programs is on the PATH.
+    static bool anyDialogPresent();
     // The first dialog that answers with a path.
     static std::optional<std::string> choose();
 };

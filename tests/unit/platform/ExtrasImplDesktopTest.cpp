@@ -15,6 +15,7 @@
 #include "platform/desktop/AvatarPicture.h"
 #include "platform/desktop/DesktopToast.h"
 #include "platform/desktop/ExtrasImplDesktop.h"
+#include "platform/desktop/PicturePathPrompt.h"
 #include "platform/desktop/RewardedVideoOverlay.h"
 
 using platform::DesktopToast;
@@ -232,8 +233,8 @@ TEST_F(platform_ExtrasImplDesktop, CameraAndGalleryWriteTheChosenPictureAsTheAva
 
 TEST_F(platform_ExtrasImplDesktop, WithoutAPictureNothingIsReported) {
     recordReports();
-    for (const std::string& source : {std::string(), (folder_ / "missing.png").string(),
-                                      (folder_ / "not-a-picture.png").string()}) {
+    for (const std::string& source :
+         {(folder_ / "missing.png").string(), (folder_ / "not-a-picture.png").string()}) {
         SCOPED_TRACE(source);
         if (source.ends_with("not-a-picture.png")) {
             std::FILE* file = std::fopen(source.c_str(), "w");
@@ -248,6 +249,17 @@ TEST_F(platform_ExtrasImplDesktop, WithoutAPictureNothingIsReported) {
         EXPECT_EQ(desktop->toasts(), std::vector<std::string>{ExtrasImplDesktop::kNoPictureToast});
         EXPECT_FALSE(std::filesystem::exists(folder_ / "guest_profile.png"));
     }
+}
+
+TEST_F(platform_ExtrasImplDesktop, WithoutAConfiguredPictureOrADialogThePathIsTyped) {
+    recordReports();
+    settings.pictureFile.clear();
+    auto desktop = bridge();
+    desktop->openGallery();
+    advance(kFrame);
+    EXPECT_NE(scene_->getChildByName(platform::PicturePathPrompt::kNodeName), nullptr);
+    EXPECT_TRUE(desktop->toasts().empty());
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(platform_ExtrasImplDesktop, StorePagesOpenInTheBrowser) {
