@@ -235,8 +235,9 @@ std::string syntaxProblem(std::string_view text) {
 }
 
 // The environment has the last word on the keys, so that a file need not hold them.
-std::optional<ConfigError> applyEnvironment(const Environment& environment, GameSettings& game,
-                                            std::string& developmentSecret) {
+engine::Result<void, ConfigError> applyEnvironment(const Environment& environment,
+                                                   GameSettings& game,
+                                                   std::string& developmentSecret) {
     struct Source {
         std::string_view variable;
         std::string& field;
@@ -250,16 +251,16 @@ std::optional<ConfigError> applyEnvironment(const Environment& environment, Game
             environment ? environment(source.variable) : std::nullopt;
         if (!value) continue;
         std::string problem = source.check(*value);
-        if (!problem.empty()) return ConfigError{std::string(source.variable), problem};
+        if (!problem.empty()) return engine::fail(ConfigError{std::string(source.variable), problem});
         source.field = *value;
     }
     if (game.cipherKey.empty())
-        return ConfigError{"keys.cipher_key", "is missing: set it in the file or in " +
-                                                  std::string(kCipherKeyVariable)};
+        return engine::fail(ConfigError{"keys.cipher_key", "is missing: set it in the file or in " +
+                                                  std::string(kCipherKeyVariable)});
     if (game.accessKey.empty())
-        return ConfigError{"keys.access_key", "is missing: set it in the file or in " +
-                                                  std::string(kAccessKeyVariable)};
-    return std::nullopt;
+        return engine::fail(ConfigError{"keys.access_key", "is missing: set it in the file or in " +
+                                                  std::string(kAccessKeyVariable)});
+    return {};
 }
 
 }  // namespace
@@ -278,12 +279,12 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
                          const std::string& baseFolder) {
     protocol::JsonReader bounds(text);
     if (!bounds.skipValue() || !bounds.atEnd())
-        return ConfigError{"--config", "file " + syntaxProblem(text)};
+        return engine::fail(ConfigError{"--config", "file " + syntaxProblem(text)});
     rapidjson::Document document;
     document.Parse(text.data(), text.size());
-    if (document.HasParseError()) return ConfigError{"--config", "file " + syntaxProblem(text)};
+    if (document.HasParseError()) return engine::fail(ConfigError{"--config", "file " + syntaxProblem(text)});
     if (!document.IsObject())
-        return ConfigError{"--config", "file must hold one JSON object { ... }"};
+        return engine::fail(ConfigError{"--config", "file must hold one JSON object { ... }"});
 
     ServerConfig config;
     // A deployment brings its own keys: none is taken from the structs' local placeholders.
@@ -312,18 +313,18 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
     });
     root.millis("shutdown_grace_ms", config.shutdownGrace, 100, 600'000);
     root.finish();
-    if (error) return *error;
-    if (auto keyError = applyEnvironment(environment, config.game, config.developmentSecret))
-        return *keyError;
+    if (error) return engine::fail(std::move(*error));
+    if (auto keys = applyEnvironment(environment, config.game, config.developmentSecret); !keys)
+        return engine::fail(std::move(keys).error());
     return config;
 }
 
 ConfigResult loadConfigFile(const std::string& path, const Environment& environment) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return ConfigError{"--config", "names a file that cannot be read: " + path};
+    if (!file) return engine::fail(ConfigError{"--config", "names a file that cannot be read: " + path});
     std::ostringstream text;
     text << file.rdbuf();
-    if (file.bad()) return ConfigError{"--config", "names a file that cannot be read: " + path};
+    if (file.bad()) return engine::fail(ConfigError{"--config", "names a file that cannot be read: " + path});
     std::string base = std::filesystem::path(path).parent_path().string();
     return parseConfig(text.str(), environment, base.empty() ? "." : base);
 }

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "engine/core/Result.h"
 #include "server/config/ServerConfig.h"
 
 namespace server {
@@ -19,7 +19,7 @@ struct ConfigError {
     std::string message() const;
 };
 
-using ConfigResult = std::variant<ServerConfig, ConfigError>;
+using ConfigResult = engine::Result<ServerConfig, ConfigError>;
 
 // Looks a variable up in the environment; tests pass their own.
 using Environment = std::function<std::optional<std::string>(std::string_view name)>;

@@ -2,13 +2,14 @@
 
 namespace server {
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
+    std::string error;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                line.error = argument + " needs a value";
+                error = argument + " needs a value";
                 return;
             }
             out = arguments[++i];
@@ -22,9 +23,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
         } else {
-            line.error = "unknown option " + argument;
+            error = "unknown option " + argument;
         }
-        if (!line.error.empty()) break;
+        // Help asked for first is given whatever follows.
+        if (!error.empty()) return line.help ? engine::Result<CommandLine>(line) : engine::fail(error);
     }
     return line;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace server {
 
 struct CommandLine {
@@ -10,10 +12,10 @@ struct CommandLine {
     bool checkOnly = false;  // --check-config: validate, report, exit
     std::string readyFile;   // written with the bound port once the server accepts clients
     bool help = false;
-    std::string error;  // set when the arguments make no sense
 };
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+// Fails when the arguments make no sense, unless --help came before the fault.
+engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& arguments);
 const char* usageText();
 
 }  // namespace server

@@ -150,11 +150,11 @@ class Shutdown {
 
 int runServer(const CommandLine& line) {
     ConfigResult loaded = loadConfig(line);
-    if (auto* error = std::get_if<ConfigError>(&loaded)) {
-        std::cerr << "quadrazo-server: " << error->message() << "\n";
+    if (!loaded) {
+        std::cerr << "quadrazo-server: " << loaded.error().message() << "\n";
         return 2;
     }
-    const ServerConfig& config = std::get<ServerConfig>(loaded);
+    const ServerConfig& config = *loaded;
     if (line.checkOnly) {
         std::cout << "quadrazo-server: the configuration is good ("
                   << (line.configPath.empty() ? std::string("defaults") : line.configPath) << ")\n";
@@ -163,13 +163,13 @@ int runServer(const CommandLine& line) {
     setLogLevel(config.logLevel);
     std::signal(SIGPIPE, SIG_IGN);
 
-    OpenedStore opened = openStore(config);
-    if (!opened.store) {
-        logError("server", opened.error);
+    engine::Result<OpenedStore> opened = openStore(config);
+    if (!opened) {
+        logError("server", opened.error());
         return 1;
     }
     // The ledger's commits and their latency are measured on the way to the real store.
-    MeteredStore store(*opened.store);
+    MeteredStore store(*opened->store);
     ChosenVerifier facebook = chooseVerifier(config);
     if (!facebook.verifier) {
         logError("server", facebook.error);
@@ -235,7 +235,7 @@ int runServer(const CommandLine& line) {
     }
     ServerConfig shown = config;
     shown.transport.port = started.port;
-    logInfo("server", describe(shown, opened.description) + "; " + facebook.description);
+    logInfo("server", describe(shown, opened->description) + "; " + facebook.description);
     if (!line.readyFile.empty() && !writeReadyFile(line.readyFile, started.port)) {
         logError("server", "cannot write the ready file " + line.readyFile);
         return 1;

@@ -5,18 +5,17 @@
 
 namespace server {
 
-OpenedStore openStore(const ServerConfig& config) {
+engine::Result<OpenedStore> openStore(const ServerConfig& config) {
     if (config.store.engine == "postgresql") {
-        PgStore::Opened opened =
-            PgStore::open(config.store.postgres, config.store, config.cluster.node);
-        if (!opened.store) return {nullptr, "", opened.error};
-        std::string description = opened.store->describe();
-        return {std::move(opened.store), std::move(description), ""};
+        auto opened = PgStore::open(config.store.postgres, config.store, config.cluster.node);
+        if (!opened) return engine::fail(std::move(opened).error());
+        std::string description = (*opened)->describe();
+        return OpenedStore{std::move(opened).value(), std::move(description)};
     }
-    SqliteStore::Opened opened = SqliteStore::open(config.store);
-    if (!opened.store) return {nullptr, "", opened.error};
-    std::string description = opened.store->databasePath();
-    return {std::move(opened.store), std::move(description), ""};
+    auto opened = SqliteStore::open(config.store);
+    if (!opened) return engine::fail(std::move(opened).error());
+    std::string description = (*opened)->databasePath();
+    return OpenedStore{std::move(opened).value(), std::move(description)};
 }
 
 }  // namespace server

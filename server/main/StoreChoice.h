@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "server/config/ServerConfig.h"
 #include "server/store/Store.h"
 
@@ -13,9 +14,8 @@ namespace server {
 struct OpenedStore {
     std::unique_ptr<Store> store;
     std::string description;  // for the start-up line: where the data is, no password
-    std::string error;        // set when store is null
 };
 
-OpenedStore openStore(const ServerConfig& config);
+engine::Result<OpenedStore> openStore(const ServerConfig& config);
 
 }  // namespace server

@@ -7,14 +7,14 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    server::CommandLine line = server::parseCommandLine(arguments);
-    if (line.help) {
+    const engine::Result<server::CommandLine> line = server::parseCommandLine(arguments);
+    if (!line) {
+        std::cerr << "quadrazo-server: " << line.error() << "\n" << server::usageText();
+        return 2;
+    }
+    if (line->help) {
         std::cout << server::usageText();
         return 0;
     }
-    if (!line.error.empty()) {
-        std::cerr << "quadrazo-server: " << line.error << "\n" << server::usageText();
-        return 2;
-    }
-    return server::runServer(line);
+    return server::runServer(*line);
 }

@@ -16,7 +16,7 @@ constexpr const char* kAccountColumns =
     "player_match_3, player_match_4, last_sign_in_day, sign_in_streak, last_video_bonus_at, "
     "facebook_bonus_paid";
 
-Account readAccount(const pq::Result& row) {
+Account readAccount(const pq::QueryResult& row) {
     Account a;
     a.id = row.text(0, 0);
     a.deviceId = row.text(0, 1);
@@ -46,7 +46,7 @@ Account readAccount(const pq::Result& row) {
 // rest of the transaction.
 StoreStatus loadBy(pq::Connection& db, const char* column, const std::string& value, Account& out,
                    bool lock) {
-    pq::Result found = db.query(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " +
+    pq::QueryResult found = db.query(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " +
                                     column + " = $1" + (lock ? " FOR UPDATE" : ""),
                                 pq::Params().add(value));
     if (!found.ok()) return StoreStatus::failed;
@@ -55,7 +55,7 @@ StoreStatus loadBy(pq::Connection& db, const char* column, const std::string& va
     return StoreStatus::ok;
 }
 
-StoreStatus changedOne(const pq::Result& result) {
+StoreStatus changedOne(const pq::QueryResult& result) {
     if (!result.ok()) return StoreStatus::failed;
     return result.affected() == 1 ? StoreStatus::ok : StoreStatus::notFound;
 }
@@ -65,7 +65,7 @@ StoreStatus changedOne(const pq::Result& result) {
 StoreStatus moveCoins(pq::Connection& db, const std::string& accountId, const std::string& potId,
                       const char* kind, std::int64_t coins, std::int64_t now) {
     if (coins == 0) return StoreStatus::ok;
-    pq::Result update =
+    pq::QueryResult update =
         db.query("UPDATE accounts SET coins = coins + $1 WHERE id = $2 AND coins + $1 >= 0",
                  pq::Params().add(coins).add(accountId));
     if (!update.ok()) return StoreStatus::failed;
@@ -119,7 +119,7 @@ StoreStatus countResult(pq::Connection& db, const ResultLine& line) {
     StoreStatus found = loadBy(db, "id", line.accountId, account, true);
     if (found != StoreStatus::ok) return found;
     std::int64_t xp = account.figures.xp + line.xp;
-    pq::Result update = db.query(
+    pq::QueryResult update = db.query(
         std::string("UPDATE accounts SET ") +
             (line.won ? "total_win = total_win + 1" : "total_lose = total_lose + 1") +
             ", xp = $1, level = $2 WHERE id = $3",
@@ -134,7 +134,7 @@ struct Pot {
 };
 
 StoreStatus loadPot(pq::Connection& db, const std::string& potId, Pot& pot) {
-    pq::Result found = db.query("SELECT kind, state, balance FROM pots WHERE id = $1 FOR UPDATE",
+    pq::QueryResult found = db.query("SELECT kind, state, balance FROM pots WHERE id = $1 FOR UPDATE",
                                 pq::Params().add(potId));
     if (!found.ok()) return StoreStatus::failed;
     if (found.rows() == 0) return StoreStatus::notFound;
@@ -150,7 +150,7 @@ StoreStatus creditFromPot(pq::Connection& db, const std::string& potId,
                           std::int64_t now) {
     if (coins < 0) return StoreStatus::failed;
     if (coins == 0) return StoreStatus::ok;
-    pq::Result take =
+    pq::QueryResult take =
         db.query("UPDATE pots SET balance = balance - $1 WHERE id = $2 AND balance >= $1",
                  pq::Params().add(coins).add(potId));
     if (!take.ok() || take.affected() != 1) return StoreStatus::failed;  // more than it holds
@@ -171,7 +171,7 @@ StoreStatus closePot(pq::Connection& db, const std::string& potId, const char* s
 
 bool isPotPlayer(pq::Connection& db, const std::string& potId, const std::string& accountId,
                  bool& left) {
-    pq::Result found =
+    pq::QueryResult found =
         db.query("SELECT left_match FROM pot_players WHERE pot_id = $1 AND account_id = $2",
                  pq::Params().add(potId).add(accountId));
     if (!found.ok() || found.rows() == 0) return false;
@@ -182,7 +182,7 @@ bool isPotPlayer(pq::Connection& db, const std::string& potId, const std::string
 StoreStatus openPot(pq::Connection& db, const std::string& potId, const char* kind,
                     const std::string& node, const std::string& roomId, std::int64_t fee,
                     int playerCount, std::int64_t now) {
-    pq::Result insert = db.query(
+    pq::QueryResult insert = db.query(
         "INSERT INTO pots (id, kind, node, room_id, fee, player_count, balance, state, opened_at) "
         "VALUES ($1, $2, $3, $4, $5, $6, 0, 'open', $7) ON CONFLICT (id) DO NOTHING",
         pq::Params()
@@ -232,7 +232,7 @@ StoreStatus findOrCreate(pq::Connection& db, AccountKey key, const std::string& 
     // Another node may make the same account at the same moment: the unique key decides,
     // and the loser reads the winner's row.
     std::string id = operations::newAccountId();
-    pq::Result insert =
+    pq::QueryResult insert =
         db.query(std::string("INSERT INTO accounts (id, ") + column +
                      ", name, coins, level, created_at) VALUES ($1, $2, $3, 0, $4, $5) "
                      "ON CONFLICT DO NOTHING",
@@ -340,7 +340,7 @@ StoreStatus creditBonus(pq::Connection& db, const BonusCredit& credit, std::int6
     if (found != StoreStatus::ok) return found;
     if (credit.coins < 0) return StoreStatus::failed;
     const char* kind = nullptr;
-    pq::Result update(nullptr);
+    pq::QueryResult update(nullptr);
     switch (credit.kind) {
         case BonusKind::daily:
             // Two sign-ups racing on one day (on one node or two) pay the day's bonus once.
@@ -392,7 +392,7 @@ StoreStatus settleComputerMatch(pq::Connection& db, const ComputerMatchResult& r
     if (pot.state != "open") return StoreStatus::closed;
     bool left = false;
     if (!isPotPlayer(db, result.potId, result.line.accountId, left)) return StoreStatus::notFound;
-    pq::Result table = db.query("SELECT fee, player_count FROM pots WHERE id = $1",
+    pq::QueryResult table = db.query("SELECT fee, player_count FROM pots WHERE id = $1",
                                 pq::Params().add(result.potId));
     if (!table.ok() || table.rows() != 1) return StoreStatus::failed;
     // The computer players' stakes are the house's: a win takes up to fee x players, what the
@@ -414,14 +414,14 @@ StoreStatus settleComputerMatch(pq::Connection& db, const ComputerMatchResult& r
 StoreStatus refundOpenPots(pq::Connection& db, const std::string& node, std::int64_t now,
                            int& refunded) {
     refunded = 0;
-    pq::Result open = db.query(
+    pq::QueryResult open = db.query(
         "SELECT id FROM pots WHERE state = 'open' AND kind = 'online' AND node = $1 "
         "ORDER BY opened_at, id",
         pq::Params().add(node));
     if (!open.ok()) return StoreStatus::failed;
     for (int row = 0; row < open.rows(); ++row) {
         std::string potId = open.text(row, 0);
-        pq::Result shares =
+        pq::QueryResult shares =
             db.query("SELECT account_id, fee FROM pot_players WHERE pot_id = $1 ORDER BY seat",
                      pq::Params().add(potId));
         if (!shares.ok()) return StoreStatus::failed;
@@ -442,7 +442,7 @@ StoreStatus refundOpenPots(pq::Connection& db, const std::string& node, std::int
 
 StoreStatus friendsOf(pq::Connection& db, const std::string& accountId,
                       std::vector<std::string>& friendIds) {
-    pq::Result found =
+    pq::QueryResult found =
         db.query("SELECT friend_id FROM friends WHERE account_id = $1 ORDER BY friend_id",
                  pq::Params().add(accountId));
     friendIds.clear();
@@ -456,7 +456,7 @@ StoreStatus linkFacebookFriends(pq::Connection& db, const std::string& accountId
                                 std::vector<std::string>& friendIds) {
     for (const std::string& facebookId : facebookIds) {
         if (facebookId.empty()) continue;
-        pq::Result found = db.query("SELECT id FROM accounts WHERE facebook_id = $1",
+        pq::QueryResult found = db.query("SELECT id FROM accounts WHERE facebook_id = $1",
                                     pq::Params().add(facebookId));
         if (!found.ok()) return StoreStatus::failed;
         if (found.rows() == 0) continue;  // not playing (yet): linked when that friend signs up
@@ -479,7 +479,7 @@ StoreStatus addNotification(pq::Connection& db, Notification& note, std::size_t 
     Account receiver;
     StoreStatus found = loadBy(db, "id", note.receiverId, receiver, true);
     if (found != StoreStatus::ok) return found;
-    pq::Result count = db.query("SELECT COUNT(*) FROM notifications WHERE receiver_id = $1",
+    pq::QueryResult count = db.query("SELECT COUNT(*) FROM notifications WHERE receiver_id = $1",
                                 pq::Params().add(note.receiverId));
     if (!count.ok()) return StoreStatus::failed;
     if (static_cast<std::size_t>(count.integer(0, 0)) >= boxLimit) return StoreStatus::closed;
@@ -500,7 +500,7 @@ StoreStatus addNotification(pq::Connection& db, Notification& note, std::size_t 
 
 StoreStatus notificationsOf(pq::Connection& db, const std::string& accountId,
                             std::vector<Notification>& out) {
-    pq::Result found = db.query(
+    pq::QueryResult found = db.query(
         "SELECT id, sender_id, receiver_id, message FROM notifications WHERE receiver_id = $1 "
         "ORDER BY seq",
         pq::Params().add(accountId));
@@ -514,7 +514,7 @@ StoreStatus notificationsOf(pq::Connection& db, const std::string& accountId,
 
 StoreStatus deleteNotification(pq::Connection& db, const std::string& ownerId,
                                const std::string& id) {
-    pq::Result removed = db.query("DELETE FROM notifications WHERE id = $1 AND receiver_id = $2",
+    pq::QueryResult removed = db.query("DELETE FROM notifications WHERE id = $1 AND receiver_id = $2",
                                   pq::Params().add(id).add(ownerId));
     if (!removed.ok()) return StoreStatus::failed;
     return removed.affected() > 0 ? StoreStatus::ok : StoreStatus::notFound;

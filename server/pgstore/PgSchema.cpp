@@ -92,26 +92,26 @@ constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(51625500)";
 
 }  // namespace
 
-std::string preparePgSchema(pq::Connection& db) {
+engine::Result<void> preparePgSchema(pq::Connection& db) {
     static_assert(kPgSchemaVersion >= 1);
-    if (!db.run("BEGIN")) return "cannot begin: " + db.lastError();
+    if (!db.run("BEGIN")) return engine::fail("cannot begin: " + db.lastError());
     auto fail = [&](const std::string& what) {
         std::string error = what + ": " + db.lastError();
         db.run("ROLLBACK");
-        return error;
+        return engine::fail(std::move(error));
     };
     if (!db.run(kMigrationLock)) return fail("cannot take the migration lock");
     if (!db.run("CREATE TABLE IF NOT EXISTS quadrazo_meta (key TEXT PRIMARY KEY, value INTEGER "
                 "NOT NULL)"))
         return fail("cannot make the version table");
-    pq::Result stored = db.query("SELECT value FROM quadrazo_meta WHERE key = 'schema_version'");
+    pq::QueryResult stored = db.query("SELECT value FROM quadrazo_meta WHERE key = 'schema_version'");
     if (!stored.ok()) return fail("cannot read the schema version");
     int version = stored.rows() == 0 ? 0 : static_cast<int>(stored.integer(0, 0));
     if (version > kPgSchemaVersion) {
         db.run("ROLLBACK");
-        return "the database was written by a newer server (schema version " +
-               std::to_string(version) + ", this server knows " + std::to_string(kPgSchemaVersion) +
-               "); upgrade this node first";
+        return engine::fail("the database was written by a newer server (schema version " +
+                            std::to_string(version) + ", this server knows " +
+                            std::to_string(kPgSchemaVersion) + "); upgrade this node first");
     }
     for (int step = version; step < kPgSchemaVersion; ++step) {
         if (!db.run(kSteps[static_cast<std::size_t>(step)]))
@@ -123,8 +123,8 @@ std::string preparePgSchema(pq::Connection& db) {
                   pq::Params().add(std::int64_t{kPgSchemaVersion}))
              .ok())
         return fail("cannot record the schema version");
-    if (!db.run("COMMIT")) return "cannot commit the schema: " + db.lastError();
-    return "";
+    if (!db.run("COMMIT")) return engine::fail("cannot commit the schema: " + db.lastError());
+    return {};
 }
 
 }  // namespace server

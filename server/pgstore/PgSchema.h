@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "engine/core/Result.h"
 #include "server/pgstore/Pq.h"
 
 namespace server {
@@ -11,7 +10,6 @@ constexpr int kPgSchemaVersion = 2;
 
 // Brings the shared database up to kPgSchemaVersion, one step after the other, under a lock so
 // that nodes starting together migrate it once. Refuses a database that a newer server wrote.
-// Returns an empty string, or what went wrong.
-std::string preparePgSchema(pq::Connection& db);
+engine::Result<void> preparePgSchema(pq::Connection& db);
 
 }  // namespace server

@@ -20,25 +20,23 @@ constexpr int kAttempts = 5;
 
 }  // namespace
 
-PgStore::Opened PgStore::open(const PostgresSettings& settings, const StoreSettings& batching,
-                              std::string node) {
-    if (settings.conninfo.empty()) return {nullptr, "store.postgresql.conninfo is not set"};
-    std::string error;
-    auto writer = pq::Connection::open(settings.conninfo, settings.connectTimeoutSeconds, error);
-    if (!writer) return {nullptr, "cannot connect to PostgreSQL: " + error};
-    error = preparePgSchema(*writer);
-    if (!error.empty()) return {nullptr, "PostgreSQL schema: " + error};
+engine::Result<std::unique_ptr<PgStore>> PgStore::open(const PostgresSettings& settings,
+                                                       const StoreSettings& batching,
+                                                       std::string node) {
+    if (settings.conninfo.empty()) return engine::fail("store.postgresql.conninfo is not set");
+    auto writer = pq::Connection::open(settings.conninfo, settings.connectTimeoutSeconds);
+    if (!writer) return engine::fail("cannot connect to PostgreSQL: " + writer.error());
+    if (engine::Result<void> schema = preparePgSchema(**writer); !schema)
+        return engine::fail("PostgreSQL schema: " + schema.error());
     std::vector<std::unique_ptr<pq::Connection>> readers;
     for (unsigned i = 0; i < std::max(1u, settings.readers); ++i) {
-        auto reader =
-            pq::Connection::open(settings.conninfo, settings.connectTimeoutSeconds, error);
-        if (!reader) return {nullptr, "cannot connect a PostgreSQL reader: " + error};
-        readers.push_back(std::move(reader));
+        auto reader = pq::Connection::open(settings.conninfo, settings.connectTimeoutSeconds);
+        if (!reader) return engine::fail("cannot connect a PostgreSQL reader: " + reader.error());
+        readers.push_back(std::move(reader).value());
     }
-    std::string described = writer->where();
-    return {std::make_unique<PgStore>(Key{}, batching, std::move(node), std::move(described),
-                                      std::move(writer), std::move(readers)),
-            ""};
+    std::string described = (*writer)->where();
+    return std::make_unique<PgStore>(Key{}, batching, std::move(node), std::move(described),
+                                     std::move(writer).value(), std::move(readers));
 }
 
 PgStore::PgStore(Key, const StoreSettings& batching, std::string node, std::string described,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/config/PostgresSettings.h"
+#include "engine/core/Result.h"
 #include "server/config/StoreSettings.h"
 #include "server/pgstore/Pq.h"
 #include "server/store/Store.h"
@@ -24,14 +25,11 @@ namespace server {
 // a dropped connection retries the whole transaction.
 class PgStore : public Store {
   public:
-    struct Opened {
-        std::unique_ptr<PgStore> store;
-        std::string error;  // set when store is null
-    };
     // Connects, and brings the shared schema up to date (or refuses a newer one). `node` names
     // this server in the pots of its matches.
-    static Opened open(const PostgresSettings& settings, const StoreSettings& batching,
-                       std::string node);
+    static engine::Result<std::unique_ptr<PgStore>> open(const PostgresSettings& settings,
+                                                         const StoreSettings& batching,
+                                                         std::string node);
 
     // Commits everything handed in and runs its completions before it returns.
     ~PgStore() override;

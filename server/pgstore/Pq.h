@@ -10,12 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace server::pq {
 
 // One query's result; owns the PGresult.
-class Result {
+class QueryResult {
   public:
-    explicit Result(PGresult* result) : result_(result, PQclear) {}
+    explicit QueryResult(PGresult* result) : result_(result, PQclear) {}
 
     // Commands and queries both: false when the server reported an error.
     bool ok() const;
@@ -51,17 +53,17 @@ class Params {
 class Connection {
   public:
     // `conninfo` is a key=value string or a postgresql:// URI; the timeout and the
-    // application's name are added to it.
-    static std::unique_ptr<Connection> open(const std::string& conninfo, unsigned timeoutSeconds,
-                                            std::string& error);
+    // application's name are added to it. The error is libpq's own words.
+    static engine::Result<std::unique_ptr<Connection>> open(const std::string& conninfo,
+                                                            unsigned timeoutSeconds);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     // Statements without parameters (BEGIN, SAVEPOINT, the schema).
-    Result exec(const std::string& sql);
+    QueryResult exec(const std::string& sql);
     bool run(const std::string& sql) { return exec(sql).ok(); }
-    Result query(const std::string& sql, const Params& params = {});
+    QueryResult query(const std::string& sql, const Params& params = {});
 
     bool healthy() const;
     // Host, port and database name as libpq resolved them; never the password.
@@ -78,7 +80,7 @@ class Connection {
     Connection(Opened, PGconn* conn) : conn_(conn) {}
 
   private:
-    Result note(Result result);
+    QueryResult note(QueryResult result);
 
     PGconn* conn_;
     std::string lastState_;

@@ -91,14 +91,14 @@ int storedVersion(sqlite::Database& db) {
 
 }  // namespace
 
-std::string prepareSchema(sqlite::Database& db) {
-    if (!db.exec("BEGIN IMMEDIATE")) return "cannot lock the database: " + db.lastError();
+engine::Result<void> prepareSchema(sqlite::Database& db) {
+    if (!db.exec("BEGIN IMMEDIATE")) return engine::fail("cannot lock the database: " + db.lastError());
     int version = storedVersion(db);
     if (version > kSchemaVersion) {
         db.exec("ROLLBACK");
-        return "the database was written by a newer server (schema version " +
-               std::to_string(version) + ", this server knows " + std::to_string(kSchemaVersion) +
-               ")";
+        return engine::fail("the database was written by a newer server (schema version " +
+                            std::to_string(version) + ", this server knows " +
+                            std::to_string(kSchemaVersion) + ")");
     }
     bool ok = true;
     if (version == 0) {
@@ -115,10 +115,10 @@ std::string prepareSchema(sqlite::Database& db) {
     if (!ok) {
         std::string error = db.lastError();
         db.exec("ROLLBACK");
-        return "cannot create the tables: " + error;
+        return engine::fail("cannot create the tables: " + error);
     }
-    if (!db.exec("COMMIT")) return "cannot commit the tables: " + db.lastError();
-    return "";
+    if (!db.exec("COMMIT")) return engine::fail("cannot commit the tables: " + db.lastError());
+    return {};
 }
 
 }  // namespace server

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "engine/core/Result.h"
 #include "server/store/Sqlite.h"
 
 namespace server {
@@ -10,8 +9,7 @@ namespace server {
 // brought up to date in one transaction.
 inline constexpr int kSchemaVersion = 2;
 
-// Makes the tables of an empty database or upgrades an older one; empty on success, else what
-// went wrong.
-std::string prepareSchema(sqlite::Database& db);
+// Makes the tables of an empty database or upgrades an older one.
+engine::Result<void> prepareSchema(sqlite::Database& db);
 
 }  // namespace server

@@ -2,17 +2,17 @@
 
 namespace server::sqlite {
 
-std::unique_ptr<Database> Database::open(const std::string& path, bool create, bool readOnly,
-                                         std::string& error) {
+engine::Result<std::unique_ptr<Database>> Database::open(const std::string& path, bool create,
+                                                         bool readOnly) {
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
     flags |= SQLITE_OPEN_NOMUTEX;  // each connection stays on its own thread
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        std::string error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
-        return nullptr;
+        return engine::fail(std::move(error));
     }
     sqlite3_extended_result_codes(db, 1);
     return std::make_unique<Database>(Opened{}, db);

@@ -8,14 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace server::sqlite {
 
 // One SQLite connection, used by one thread at a time.
 class Database {
   public:
-    // Opens (and with `create`, makes) the file; nullptr and `error` set on failure.
-    static std::unique_ptr<Database> open(const std::string& path, bool create, bool readOnly,
-                                          std::string& error);
+    // Opens (and with `create`, makes) the file; the error is SQLite's own words.
+    static engine::Result<std::unique_ptr<Database>> open(const std::string& path, bool create,
+                                                          bool readOnly);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

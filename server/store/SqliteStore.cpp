@@ -16,46 +16,43 @@ namespace {
 
 std::int64_t unixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-std::unique_ptr<sqlite::Database> connect(const std::string& path, bool readOnly,
-                                          const StoreSettings& settings, std::string& error) {
-    auto db = sqlite::Database::open(path, !readOnly, readOnly, error);
-    if (!db) return nullptr;
+engine::Result<std::unique_ptr<sqlite::Database>> connect(const std::string& path, bool readOnly,
+                                                          const StoreSettings& settings) {
+    engine::Result<std::unique_ptr<sqlite::Database>> opened =
+        sqlite::Database::open(path, !readOnly, readOnly);
+    if (!opened) return opened;
+    std::unique_ptr<sqlite::Database> db = std::move(opened).value();
     sqlite3_busy_timeout(db->handle(), static_cast<int>(settings.busyTimeoutMs));
     // WAL with a sync at every commit: a committed change survives a crash and a power cut,
     // and group commit keeps the syncs few.
     if (!readOnly &&
-        !(db->exec("PRAGMA journal_mode = WAL") && db->exec("PRAGMA synchronous = FULL"))) {
-        error = db->lastError();
-        return nullptr;
-    }
-    if (!db->exec("PRAGMA foreign_keys = ON")) {
-        error = db->lastError();
-        return nullptr;
-    }
+        !(db->exec("PRAGMA journal_mode = WAL") && db->exec("PRAGMA synchronous = FULL")))
+        return engine::fail(db->lastError());
+    if (!db->exec("PRAGMA foreign_keys = ON")) return engine::fail(db->lastError());
     return db;
 }
 
 }  // namespace
 
-SqliteStore::Opened SqliteStore::open(const StoreSettings& settings) {
+engine::Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const StoreSettings& settings) {
     std::error_code failure;
     std::filesystem::create_directories(settings.dataFolder, failure);
     if (failure)
-        return {nullptr,
-                "cannot make the data folder " + settings.dataFolder + ": " + failure.message()};
+        return engine::fail("cannot make the data folder " + settings.dataFolder + ": " +
+                            failure.message());
     std::string path =
         (std::filesystem::path(settings.dataFolder) / settings.databaseFile).string();
-    std::string error;
-    auto writerDb = connect(path, false, settings, error);
-    if (!writerDb) return {nullptr, "cannot open the database " + path + ": " + error};
-    error = prepareSchema(*writerDb);
-    if (!error.empty()) return {nullptr, "database " + path + ": " + error};
-    auto readerDb = connect(path, true, settings, error);
-    if (!readerDb) return {nullptr, "cannot open the database " + path + " for reading: " + error};
-    return {std::make_unique<SqliteStore>(
-                Key{}, path, std::make_unique<WriterQueue>(std::move(writerDb), settings),
-                std::make_unique<ReaderQueue>(std::move(readerDb))),
-            ""};
+    auto writerDb = connect(path, false, settings);
+    if (!writerDb) return engine::fail("cannot open the database " + path + ": " + writerDb.error());
+    if (engine::Result<void> schema = prepareSchema(**writerDb); !schema)
+        return engine::fail("database " + path + ": " + schema.error());
+    auto readerDb = connect(path, true, settings);
+    if (!readerDb)
+        return engine::fail("cannot open the database " + path + " for reading: " +
+                            readerDb.error());
+    return std::make_unique<SqliteStore>(
+        Key{}, path, std::make_unique<WriterQueue>(std::move(writerDb).value(), settings),
+        std::make_unique<ReaderQueue>(std::move(readerDb).value()));
 }
 
 SqliteStore::SqliteStore(Key, std::string path, std::unique_ptr<WriterQueue> writer,

@@ -23,12 +23,8 @@ class ReaderQueue;
 // nobody reads older figures than a change already handed in.
 class SqliteStore : public Store {
   public:
-    struct Opened {
-        std::unique_ptr<SqliteStore> store;
-        std::string error;  // set when store is null
-    };
     // Makes the data folder and the database as needed and brings the schema up to date.
-    static Opened open(const StoreSettings& settings);
+    static engine::Result<std::unique_ptr<SqliteStore>> open(const StoreSettings& settings);
 
     // Commits everything handed in and runs its completions before it returns.
     ~SqliteStore() override;

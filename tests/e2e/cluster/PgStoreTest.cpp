@@ -45,9 +45,12 @@ class PostgresStore : public ::testing::Test {
         PostgresSettings settings;
         settings.conninfo = conninfo;
         settings.readers = 2;
-        PgStore::Opened opened = PgStore::open(settings, StoreSettings{}, node);
-        EXPECT_TRUE(opened.store) << opened.error;
-        return std::move(opened.store);
+        auto opened = PgStore::open(settings, StoreSettings{}, node);
+        if (!opened) {
+            ADD_FAILURE() << opened.error();
+            return std::unique_ptr<PgStore>();
+        }
+        return std::move(opened).value();
     }
 
     Account guest(Store& store, const std::string& device, std::int64_t coins = 1000) {
@@ -100,22 +103,22 @@ TEST_F(PostgresStore, NodesStartingTogetherMigrateOnceAndANewerSchemaIsRefused) 
     pgScalar(conninfo, "UPDATE quadrazo_meta SET value = 99 RETURNING value");
     PostgresSettings settings;
     settings.conninfo = conninfo;
-    PgStore::Opened refused = PgStore::open(settings, StoreSettings{}, "late");
-    EXPECT_FALSE(refused.store);
-    EXPECT_NE(refused.error.find("newer server (schema version 99"), std::string::npos)
-        << refused.error;
+    auto refused = PgStore::open(settings, StoreSettings{}, "late");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("newer server (schema version 99"), std::string::npos)
+        << refused.error();
 
     // The URI form reaches the same database.
     settings.conninfo =
         "postgresql://quadrazo@127.0.0.1:" + std::to_string(postgres.port()) + "/ledger";
-    PgStore::Opened byUri = PgStore::open(settings, StoreSettings{}, "late");
-    EXPECT_FALSE(byUri.store);
-    EXPECT_NE(byUri.error.find("schema version 99"), std::string::npos) << byUri.error;
+    auto byUri = PgStore::open(settings, StoreSettings{}, "late");
+    ASSERT_FALSE(byUri);
+    EXPECT_NE(byUri.error().find("schema version 99"), std::string::npos) << byUri.error();
 
     settings.conninfo = postgres.conninfo("no_such_database");
-    PgStore::Opened unreachable = PgStore::open(settings, StoreSettings{}, "late");
-    EXPECT_FALSE(unreachable.store);
-    EXPECT_NE(unreachable.error.find("cannot connect to PostgreSQL"), std::string::npos);
+    auto unreachable = PgStore::open(settings, StoreSettings{}, "late");
+    ASSERT_FALSE(unreachable);
+    EXPECT_NE(unreachable.error().find("cannot connect to PostgreSQL"), std::string::npos);
 }
 
 TEST_F(PostgresStore, RacingSignUpsOfOneDeviceOnTwoNodesMakeOneAccountPaidOnce) {

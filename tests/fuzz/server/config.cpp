@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 #include "FuzzCheck.h"
 #include "server/config/ConfigLoader.h"
@@ -13,8 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const server::Environment none = [](std::string_view) { return std::optional<std::string>(); };
     const server::ConfigResult result = server::parseConfig(text, none, "/nonexistent-base");
-    if (const auto* error = std::get_if<server::ConfigError>(&result)) {
-        fuzz::check(!error->message().empty());
-    }
+    if (!result) fuzz::check(!result.error().message().empty());
     return 0;
 }

@@ -23,8 +23,8 @@ TEST(ClusterConfig, SeveralNodesAreConfiguredWhole) {
     ConfigResult result = parse(kPostgres +
                                 R"(,"cluster":{"node":"node-1","redis_host":"10.0.0.5",
                                    "redis_port":6380,"heartbeat_ms":500,"dead_after_ms":2000})");
-    ASSERT_TRUE(std::holds_alternative<ServerConfig>(result));
-    const ServerConfig& config = std::get<ServerConfig>(result);
+    ASSERT_TRUE(result);
+    const ServerConfig& config = *result;
     EXPECT_EQ(config.store.engine, "postgresql");
     EXPECT_EQ(config.store.postgres.conninfo, "host=db password=hunter2");
     EXPECT_EQ(config.cluster.node, "node-1");
@@ -33,9 +33,9 @@ TEST(ClusterConfig, SeveralNodesAreConfiguredWhole) {
 
     // Without any of it: the embedded store and a lone node.
     ConfigResult alone = parse("");
-    ASSERT_TRUE(std::holds_alternative<ServerConfig>(alone));
-    EXPECT_EQ(std::get<ServerConfig>(alone).store.engine, "sqlite");
-    EXPECT_FALSE(std::get<ServerConfig>(alone).cluster.enabled());
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->store.engine, "sqlite");
+    EXPECT_FALSE(alone->cluster.enabled());
 }
 
 TEST(ClusterConfig, IncompleteOrWrongSettingsNameTheSetting) {
@@ -59,8 +59,8 @@ TEST(ClusterConfig, IncompleteOrWrongSettingsNameTheSetting) {
     };
     for (const Case& c : cases) {
         ConfigResult result = parse(c.members);
-        ASSERT_TRUE(std::holds_alternative<ConfigError>(result)) << c.members;
-        const ConfigError& error = std::get<ConfigError>(result);
+        ASSERT_FALSE(result) << c.members;
+        const ConfigError& error = result.error();
         EXPECT_EQ(error.setting, c.setting) << c.members;
         EXPECT_THAT(error.problem, HasSubstr(c.problem)) << c.members;
     }
@@ -68,11 +68,11 @@ TEST(ClusterConfig, IncompleteOrWrongSettingsNameTheSetting) {
 
 TEST(ClusterConfig, TheConnectionStringIsNeverQuotedBack) {
     ConfigResult result = parse(R"("store":{"postgresql":{"conninfo":42}})");
-    ASSERT_TRUE(std::holds_alternative<ConfigError>(result));
+    ASSERT_FALSE(result);
     result = parse(R"("store":{"engine":"postgresql","postgresql":{"conninfo":"password=hunter2"}},
                       "cluster":{"node":"bad name"})");
-    ASSERT_TRUE(std::holds_alternative<ConfigError>(result));
-    EXPECT_THAT(std::get<ConfigError>(result).message(), Not(HasSubstr("hunter2")));
+    ASSERT_FALSE(result);
+    EXPECT_THAT(result.error().message(), Not(HasSubstr("hunter2")));
 }
 
 }  // namespace

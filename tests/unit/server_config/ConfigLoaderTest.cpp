@@ -32,15 +32,15 @@ std::string withKeys(const std::string& members) {
 }
 
 ConfigError errorOf(const ConfigResult& result) {
-    EXPECT_TRUE(std::holds_alternative<ConfigError>(result)) << "the configuration was accepted";
-    if (auto* error = std::get_if<ConfigError>(&result)) return *error;
+    EXPECT_FALSE(result) << "the configuration was accepted";
+    if (!result) return result.error();
     return {};
 }
 
 TEST(ServerConfigParse, EmptyObjectWithKeysGivesWorkingLocalDefaults) {
     ConfigResult result = parseConfig(withKeys(""), {}, "/srv/q");
-    ASSERT_TRUE(std::holds_alternative<ServerConfig>(result)) << errorOf(result).message();
-    const ServerConfig& config = std::get<ServerConfig>(result);
+    ASSERT_TRUE(result) << errorOf(result).message();
+    const ServerConfig& config = *result;
     EXPECT_EQ(config.transport.port, 25500);
     EXPECT_EQ(config.transport.maxFrameBytes, 64u * 1024u);
     EXPECT_EQ(config.game.maxMessageBytes, 64u);
@@ -61,8 +61,8 @@ TEST(ServerConfigParse, EverySectionIsReadIntoItsFields) {
         "store": {"data_folder": "/var/lib/q", "group_commit_max_changes": 64},
         "log_level": "debug", "shutdown_grace_ms": 1500)"),
                                       {}, "/etc");
-    ASSERT_TRUE(std::holds_alternative<ServerConfig>(result)) << errorOf(result).message();
-    const ServerConfig& config = std::get<ServerConfig>(result);
+    ASSERT_TRUE(result) << errorOf(result).message();
+    const ServerConfig& config = *result;
     EXPECT_EQ(config.transport.bindAddress, "127.0.0.1");
     EXPECT_EQ(config.transport.port, 31000);
     EXPECT_EQ(config.ioThreads, 3u);
@@ -148,10 +148,10 @@ TEST(ServerConfigKeys, EnvironmentSuppliesAndOverridesTheKeys) {
     auto environment = fakeEnvironment(
         {{"QUADRAZO_CIPHER_KEY", "ZZZZZZZZZZZZZZZ1"}, {"QUADRAZO_ACCESS_KEY", "envAcc#1"}});
     ConfigResult fromFile = parseConfig(withKeys(""), environment, ".");
-    ASSERT_TRUE(std::holds_alternative<ServerConfig>(fromFile));
-    EXPECT_EQ(std::get<ServerConfig>(fromFile).game.cipherKey, "ZZZZZZZZZZZZZZZ1");
-    EXPECT_EQ(std::get<ServerConfig>(fromFile).game.accessKey, "envAcc#1");
-    EXPECT_TRUE(std::holds_alternative<ServerConfig>(defaultConfig(environment)));
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->game.cipherKey, "ZZZZZZZZZZZZZZZ1");
+    EXPECT_EQ(fromFile->game.accessKey, "envAcc#1");
+    EXPECT_TRUE(defaultConfig(environment));
 
     ConfigError bad = errorOf(
         parseConfig(withKeys(""), fakeEnvironment({{"QUADRAZO_ACCESS_KEY", "short"}}), "."));
@@ -191,8 +191,8 @@ TEST(ServerConfigFile, ReadsAFileAndResolvesTheDataFolderBesideIt) {
     auto path = folder / "server.json";
     std::ofstream(path) << withKeys(R"("store": {"data_folder": "data"})");
     ConfigResult result = loadConfigFile(path.string(), {});
-    ASSERT_TRUE(std::holds_alternative<ServerConfig>(result)) << errorOf(result).message();
-    EXPECT_EQ(std::get<ServerConfig>(result).store.dataFolder, (folder / "data").string());
+    ASSERT_TRUE(result) << errorOf(result).message();
+    EXPECT_EQ(result->store.dataFolder, (folder / "data").string());
 
     ConfigError missing = errorOf(loadConfigFile((folder / "absent.json").string(), {}));
     EXPECT_EQ(missing.setting, "--config");

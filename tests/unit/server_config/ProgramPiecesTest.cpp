@@ -29,18 +29,22 @@ TEST(ServerCommandLine, ReadsTheOptionsAndNamesWhatIsWrong) {
         {{"server.json"}, "", false, "", "unknown option server.json"},
     };
     for (const Case& c : cases) {
-        CommandLine line = parseCommandLine(c.arguments);
+        const engine::Result<CommandLine> line = parseCommandLine(c.arguments);
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
-        EXPECT_EQ(line.configPath, c.config);
-        EXPECT_EQ(line.checkOnly, c.check);
-        EXPECT_EQ(line.readyFile, c.ready);
-        if (c.error.empty()) {
-            EXPECT_EQ(line.error, "");
-        } else {
-            EXPECT_THAT(line.error, HasSubstr(c.error));
+        if (!c.error.empty()) {
+            ASSERT_FALSE(line);
+            EXPECT_THAT(line.error(), HasSubstr(c.error));
+            continue;
         }
+        ASSERT_TRUE(line) << line.error();
+        EXPECT_EQ(line->configPath, c.config);
+        EXPECT_EQ(line->checkOnly, c.check);
+        EXPECT_EQ(line->readyFile, c.ready);
     }
-    EXPECT_TRUE(parseCommandLine({"--help"}).help);
+    // Help wins over a fault after it, not over one before it.
+    ASSERT_TRUE(parseCommandLine({"--help", "--port"}));
+    EXPECT_TRUE(parseCommandLine({"--help", "--port"})->help);
+    EXPECT_FALSE(parseCommandLine({"--port", "--help"}));
 }
 
 HttpAsk ask(std::string_view method, std::string_view target) {

@@ -18,9 +18,9 @@ TEST(SocialConfigTest, ReadsEverySettingAndResolvesFilesFromTheConfigFolder) {
         "notification_bytes": 200, "photo_max_bytes": 4096, "photo_max_pixels": 100,
         "upload_burst": 2, "uploads_per_minute": 0.5)"),
                                       {}, "/srv/q");
-    ASSERT_TRUE(std::holds_alternative<ServerConfig>(result))
-        << std::get<ConfigError>(result).message();
-    const ServerConfig& config = std::get<ServerConfig>(result);
+    ASSERT_TRUE(result)
+        << result.error().message();
+    const ServerConfig& config = *result;
     EXPECT_EQ(config.social.verifier, "graph");
     EXPECT_EQ(config.social.graphUrl, "http://127.0.0.1:9000/v1");
     EXPECT_EQ(config.social.graphAppSecret, "s3cret");
@@ -52,13 +52,13 @@ TEST(SocialConfigTest, NamesTheWrongSettingAndNeverQuotesTheSecret) {
     };
     for (const Case& c : cases) {
         ConfigResult result = parseConfig(withSocial(c.members), {}, ".");
-        ASSERT_TRUE(std::holds_alternative<ConfigError>(result)) << c.members;
-        const ConfigError& error = std::get<ConfigError>(result);
+        ASSERT_FALSE(result) << c.members;
+        const ConfigError& error = result.error();
         EXPECT_EQ(error.setting, c.setting) << c.members << ": " << error.message();
     }
     ConfigResult secret = parseConfig(withSocial(R"("graph_app_secret": "hunter2-secret", "x": 1)"), {}, ".");
-    ASSERT_TRUE(std::holds_alternative<ConfigError>(secret));
-    EXPECT_EQ(std::get<ConfigError>(secret).message().find("hunter2"), std::string::npos);
+    ASSERT_FALSE(secret);
+    EXPECT_EQ(secret.error().message().find("hunter2"), std::string::npos);
 }
 
 }  // namespace

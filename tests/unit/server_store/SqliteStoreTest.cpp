@@ -173,16 +173,16 @@ TEST(SqliteStoreSchema, ADatabaseFromANewerServerIsRefused) {
                  nullptr);
     sqlite3_close(db);
     auto opened = SqliteStore::open(folder.settings());
-    EXPECT_EQ(opened.store, nullptr);
-    EXPECT_THAT(opened.error, HasSubstr("newer server"));
+    ASSERT_FALSE(opened);
+    EXPECT_THAT(opened.error(), HasSubstr("newer server"));
 }
 
 TEST(SqliteStoreSchema, AFolderThatCannotBeMadeIsReported) {
     StoreSettings settings;
     settings.dataFolder = "/proc/quadrazo-cannot-be-here";
     auto opened = SqliteStore::open(settings);
-    EXPECT_EQ(opened.store, nullptr);
-    EXPECT_THAT(opened.error, HasSubstr("/proc/quadrazo-cannot-be-here"));
+    ASSERT_FALSE(opened);
+    EXPECT_THAT(opened.error(), HasSubstr("/proc/quadrazo-cannot-be-here"));
 }
 
 TEST(SqliteStoreSchema, TheDatabaseIsInWalMode) {

@@ -41,8 +41,8 @@ StoreSettings StoreFolder::settings() const {
 
 std::unique_ptr<SqliteStore> StoreFolder::open() const {
     auto opened = SqliteStore::open(settings());
-    if (!opened.store) throw std::runtime_error(opened.error);
-    return std::move(opened.store);
+    if (!opened) throw std::runtime_error(opened.error());
+    return std::move(opened).value();
 }
 
 std::string StoreFolder::databasePath() const {
