@@ -96,10 +96,10 @@ class AutoPlayer {
         GamePlay* match = GamePlay::gamePlayObject;
         if (match == nullptr) return sawMatch_;
         sawMatch_ = true;
-        if (match->gameState == GamePlay::kResult) return true;
+        if (match->gameState == GamePlay::MatchState::Result) return true;
         const double now = wallNow();
         if (now - lastTap_ < kTapPause) return false;
-        if (match->gameState != GamePlay::kPlaying) return false;
+        if (match->gameState != GamePlay::MatchState::Playing) return false;
         if (match->waitingLayer != nullptr && match->waitingLayer->isVisible()) return false;
         const int turn = match->match.turn;
         if (turn < 0 || turn != match->localSeat) return false;
@@ -110,7 +110,7 @@ class AutoPlayer {
                 tapAt(dot.sprite->worldBoundingBox(), now);
                 return false;
             }
-        } else if (match->diceState == GamePlay::kDiceReady && seat.dice->isVisible()) {
+        } else if (match->diceState == GamePlay::DiceState::Ready && seat.dice->isVisible()) {
             tapAt(seat.dice->worldBoundingBox(), now);
         }
         return false;

@@ -34,7 +34,7 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
         }
     }
     playerCount = setup.playerCount;
-    diceState = setup.isOnline ? kDiceIdle : kDiceReady;
+    diceState = setup.isOnline ? DiceState::Idle : DiceState::Ready;
     if (!setup.isOnline) {
         for (int seat = 0; seat < 4; ++seat) {
             if (setup.seatType[seat] == SeatType::PlaySelf) {

@@ -49,12 +49,29 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     explicit GamePlay(int mode);
     ~GamePlay() override;
 
-    // Match states: 0 playing, 4 result, 5 quit question, 6 rematch pending, 7 chat,
-    // 8 profile, 9 leaving.
-    static constexpr int kPlaying = 0, kResult = 4, kQuitQuestion = 5, kRematchPending = 6,
-                         kChat = 7, kProfile = 8, kLeaving = 9;
-    // diceState: idle, pressed, ready to be tapped, rolling.
-    static constexpr int kDiceIdle = 0, kDicePressed = 1, kDiceReady = 2, kDiceRolling = 3;
+    // What the match shows; the numbers are what getGameState() reports to scripts and the
+    // automation, so they stay as they are.
+    enum class MatchState : int {
+        None = -1,  // until the constructor sets the first state
+        Playing = 0,
+        Result = 4,
+        QuitQuestion = 5,
+        RematchPending = 6,
+        Chat = 7,
+        Profile = 8,
+        Leaving = 9,
+    };
+    // The die of the seat whose turn it is: Ready is the only state in which a tap rolls it.
+    enum class DiceState : int { Idle = 0, Pressed = 1, Ready = 2, Rolling = 3 };
+    // The overlays the constructor builds, by their layer numbers.
+    enum class MatchLayer : int {
+        Waiting = 2,
+        QuitQuestion = 8,
+        Result = 9,
+        Chat = 13,
+        Profile = 14,
+        Loading = 16,
+    };
     // The tag of the computer's pending pick, so that the end of a match can cancel it.
     static constexpr int kComputerPickTag = 13;
     static constexpr const char* kTimeOutToast = "You ran out of time";
@@ -65,19 +82,20 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     static constexpr const char* kDotHomeSound = "sfx_dot_home.mp3";
     static constexpr const char* kWinSound = "sfx_win.mp3";
 
-    int getGameState() const override { return gameState; }
-    void setGameState(int state) override;
+    int getGameState() const override { return static_cast<int>(gameState); }
+    void setGameState(int state) override { setGameState(static_cast<MatchState>(state)); }
+    void setGameState(MatchState state);
 
     // --- Match state -----------------------------------------------------------------------
     // Positions, turn, lastRoller, sixCount and triesLeft: the rules' own record of the match.
     rules::MatchState match;
     int diceValue = -1;
-    int diceState = kDiceReady;
+    DiceState diceState = DiceState::Ready;
     std::array<bool, 4> movable{};
     bool awaitingChoice = false;
     int localSeat = 0;
     bool botMatch = false;
-    int gameState = -1;
+    MatchState gameState = MatchState::None;
     int winnerSeat = -1;
     int winnerIndex = -1;
     bool gameOver = false;
@@ -151,7 +169,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void onBackKey();
 
     // --- Screens (GamePlayScreens.cpp) -------------------------------------------------------
-    void createLayerOf(int number);
+    void createLayerOf(MatchLayer layer);
     void playerWaitingAnimation(float);
     void playerProfileCallBack(engine::Button* avatar);
     void profileCloseCallBack(engine::Button*);
@@ -289,7 +307,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void animateWalk(const rules::MoveOutcome& outcome, int value, bool turnIsComputer);
     void onMatchWon(int seat, int value);
     void payOut();
-    bool pausesUnder(int state) const;
+    bool pausesUnder(MatchState state) const;
     void pauseMatch();
     void resumeMatch();
     // The online side (GamePlayOnline.cpp): this user's seat in the room, the waiting room and

@@ -134,10 +134,10 @@ void GamePlay::buildChatList(bool showBottom) {
 }
 
 void GamePlay::chatListCallBack(engine::Button* entry) {
-    if (gameState != kChat) return;
+    if (gameState != MatchState::Chat) return;
     const int i = entry->getTag();
     if (i < 0 || i >= static_cast<int>(quickMessages.size())) return;
-    setGameState(kPlaying);
+    setGameState(MatchState::Playing);
     sendPublicMessage(quickMessages[i]);
 }
 
@@ -161,19 +161,19 @@ void GamePlay::updateChatScroll(const std::string& text) {
 }
 
 void GamePlay::editingDidBegin(engine::TextField* field) {
-    if (gameState != kChat && gameState != kProfile) return;
+    if (gameState != MatchState::Chat && gameState != MatchState::Profile) return;
     if (field == addPublicChatField) addPublicChatCover->setVisible(false);
     if (field == privateChatField) privateChatSend->setVisible(false);
     field->setVisible(true);
 }
 
 void GamePlay::editingReturn(engine::TextField* field) {
-    if (gameState != kChat && gameState != kProfile) return;
+    if (gameState != MatchState::Chat && gameState != MatchState::Profile) return;
     const std::string text = field->getText();
     if (field == publicChatField) {
         if (text.empty()) return;
         field->setText("");
-        setGameState(kPlaying);
+        setGameState(MatchState::Playing);
         sendPublicMessage(text);
     } else if (field == addPublicChatField) {
         addPublicChatCover->setVisible(true);
@@ -184,7 +184,7 @@ void GamePlay::editingReturn(engine::TextField* field) {
         privateChatSend->setVisible(true);
         field->setText("");
         if (text.empty()) return;
-        setGameState(kPlaying);
+        setGameState(MatchState::Playing);
         if (botMatch)
             displayChatMsg(localSeat, text);
         else

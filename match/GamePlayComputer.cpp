@@ -13,7 +13,7 @@ constexpr float kComputerPickDelay = 1.5f;
 
 void GamePlay::aiPlayerPlay(float) {
     const int turn = match.turn;
-    if (gameState == kResult || !isSeatType(turn, SeatType::PlayAi)) return;
+    if (gameState == MatchState::Result || !isSeatType(turn, SeatType::PlayAi)) return;
     diceValue = rules::rollDie(randomSource());
     rollFor(turn);
 }

@@ -20,7 +20,7 @@ constexpr double kNextTurnAfterNoMove = 1.0;
 void GamePlay::setDiceColor(float) {
     const int turn = match.turn;
     if (turn < 0) return;
-    if (controller->isOnline && turn == localSeat) diceState = kDiceReady;
+    if (controller->isOnline && turn == localSeat) diceState = DiceState::Ready;
     displayDice(0);
     for (auto& player : players) player->hideTurnUserAnimation();
     showTimeRound();
@@ -33,7 +33,7 @@ void GamePlay::setDiceColor(float) {
     }
 }
 
-void GamePlay::startDiceTouch(float) { diceState = kDiceReady; }
+void GamePlay::startDiceTouch(float) { diceState = DiceState::Ready; }
 
 void GamePlay::displayDice(float) {
     const int turn = match.turn;
@@ -82,13 +82,13 @@ void GamePlay::updateDice(float) {
         awaitingChoice = false;
         players[match.lastRoller]->hideDotHint();
         diceStopCall(match.lastRoller);
-    } else if (match.turn == localSeat && diceState != kDiceIdle) {
+    } else if (match.turn == localSeat && diceState != DiceState::Idle) {
         // The evaluated roll goes to the server with its pass-turn flag; every device
         // dispatches it when the echo comes back.
         const rules::RollEvaluation evaluation = rules::evaluateRollOnline(match, diceValue);
         sendRollResult(evaluation.passTurn);
     }
-    diceState = kDiceIdle;
+    diceState = DiceState::Idle;
 }
 
 void GamePlay::diceStopCall(int seat) {
@@ -144,23 +144,23 @@ bool GamePlay::mayRollFor(int seat) const {
 bool GamePlay::onTouchDown(engine::Vec2 point) {
     if (waitingLayer != nullptr && waitingLayer->isVisible()) return false;
     const int turn = match.turn;
-    if (gameState == kPlaying && turn >= 0 && diceState == kDiceReady && mayRollFor(turn) &&
+    if (gameState == MatchState::Playing && turn >= 0 && diceState == DiceState::Ready && mayRollFor(turn) &&
         players[turn]->dice->worldBoundingBox().contains(point)) {
-        diceState = kDicePressed;
+        diceState = DiceState::Pressed;
         if (isDeviceLocal()) unschedule("timeOutCallBack");
     }
     return true;
 }
 
 void GamePlay::onTouchUp(engine::Vec2 point) {
-    if (gameState != kPlaying) return;
+    if (gameState != MatchState::Playing) return;
     const int turn = match.turn;
     if (turn < 0) return;
     if (awaitingChoice && mayRollFor(turn)) pickDotAt(point);
-    if (diceState != kDicePressed || !mayRollFor(turn)) return;
+    if (diceState != DiceState::Pressed || !mayRollFor(turn)) return;
 
     diceValue = rules::rollDie(randomSource());
-    diceState = kDiceRolling;
+    diceState = DiceState::Rolling;
     for (auto& player : players) player->hand->setVisible(false);
     if (isDeviceLocal()) {
         rollFor(turn);

@@ -92,7 +92,7 @@ void GamePlay::createAllListener() {
     client.onDisconnectUser = [this](int) { goToStartMenu(); };
     client.onLoginAlert = [this](int err, const SEngineIO::Document&) {
         if (err != 0) return;
-        setGameState(kLeaving);
+        setGameState(MatchState::Leaving);
         controller->setBoolForKey("isLoginAlert", true);
         io().disConnectUser();
     };

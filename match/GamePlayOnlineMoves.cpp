@@ -58,7 +58,7 @@ void GamePlay::onSendMove(int err, double rt, const SEngineIO::userInfo& mover,
         touchPlayer(movemessage::number(*fields, "TP"));
     }
     if (movemessage::has(*fields, "rnd") && movemessage::has(*fields, "rx")) {
-        diceState = kDiceIdle;
+        diceState = DiceState::Idle;
         diceValue = movemessage::number(*fields, "rnd");
         if (diceValue < 1 || diceValue > 6) return;
         if (match.turn != match.lastRoller)

@@ -348,7 +348,7 @@ void GamePlay::onUpdateUserInfoEvent(int err) {
     if (botMatch) {
         showTimeRound();
         startDiceTouch(0);
-        if (gameState != kResult) displayDice(0);
+        if (gameState != MatchState::Result) displayDice(0);
     }
 }
 
@@ -521,9 +521,9 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
     if (user.userID != own) {
         if (locked == 1 && !waitingLayer->isVisible() && lastLocked >= 0) {
             for (engine::ProgressRing* ring : timerRings) ring->stopAllActions();
-            if (gameState != kResult) {
+            if (gameState != MatchState::Result) {
                 unschedule("startDiceTouch");
-                diceState = kDiceIdle;
+                diceState = DiceState::Idle;
                 avatars[s]->setOpacity(kDimmed);
                 whitePanels[s]->setVisible(true);
                 flags[s]->setVisible(false);
@@ -537,7 +537,7 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
                 resultTitle->setString(formattedName(
                     kWinTitleFormat,
                     cutName(nameLabels[lastLocked]->getString(), kNameCharacters, "...")));
-                setGameState(kResult);
+                setGameState(MatchState::Result);
                 replyButton->setEnabled(false);
                 replyButton->setOpacity(kDimmed);
                 for (int seat = 0; seat < 4; ++seat)
@@ -558,7 +558,7 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
             players[s]->stopAllPlayerActions();
             for (int dot = 0; dot < 4; ++dot) players[s]->playerDotGoToHome(dot, 0);
             players[s]->playerSetVisible(false);
-            if (gameState == kResult && roomPlayers == replyCount) reSetAllPlayer(0);
+            if (gameState == MatchState::Result && roomPlayers == replyCount) reSetAllPlayer(0);
         }
     } else {
         removeAllListener();

@@ -49,8 +49,8 @@ void noticeLostServer(GameController& settings) {
 bool GamePlay::mayRejoin() const {
     if (botMatch || isDeviceLocal()) return false;
     if (waitingLayer != nullptr && waitingLayer->isVisible()) return false;
-    return gameState == kPlaying || gameState == kChat || gameState == kProfile ||
-           gameState == kQuitQuestion;
+    return gameState == MatchState::Playing || gameState == MatchState::Chat || gameState == MatchState::Profile ||
+           gameState == MatchState::QuitQuestion;
 }
 
 void GamePlay::onConnectionLost() {
@@ -62,13 +62,13 @@ void GamePlay::onConnectionLost() {
     reconnecting = true;
     reconnectTries = 0;
     reconnectSpent = 0;
-    if (gameState != kPlaying) setGameState(kPlaying);
+    if (gameState != MatchState::Playing) setGameState(MatchState::Playing);
     // Nothing moves until the server says where the match stands.
     unschedule("timeOutCallBack");
     unschedule("changeTimerColor");
     unschedule("startDiceTouch");
     unschedule("displayDice");
-    diceState = kDiceIdle;
+    diceState = DiceState::Idle;
     awaitingChoice = false;
     for (auto& player : players) player->hideDotHint();
     for (engine::ProgressRing* ring : timerRings) ring->stopAllActions();
@@ -193,7 +193,7 @@ void GamePlay::adoptServerBoard(const rapidjson::Value& data, const rapidjson::V
             showSeatAway(seat, online::intMember(entry, "away").value_or(0) != 0);
     }
     diceValue = -1;
-    diceState = kDiceIdle;
+    diceState = DiceState::Idle;
     awaitingChoice = false;
     turnAnnouncement(online::doubleMember(data, "rt").value_or(0));
 
@@ -206,7 +206,7 @@ void GamePlay::adoptServerBoard(const rapidjson::Value& data, const rapidjson::V
     unschedule("startDiceTouch");
     if (phase == "evaluate") {
         // This device rolled before the connection went: the evaluation is still due.
-        diceState = kDiceRolling;
+        diceState = DiceState::Rolling;
         updateDice(0);
     } else {
         diceStopCall(turn);  // the choice is offered again

@@ -147,27 +147,25 @@ engine::Node* GamePlay::addOverlay(int z, std::uint8_t veilAlpha) {
     return overlay;
 }
 
-void GamePlay::createLayerOf(int number) {
-    switch (number) {
-        case 2:
+void GamePlay::createLayerOf(MatchLayer layer) {
+    switch (layer) {
+        case MatchLayer::Waiting:
             buildWaitingScreen();
             break;
-        case 8:
+        case MatchLayer::QuitQuestion:
             buildQuitQuestion();
             break;
-        case 9:
+        case MatchLayer::Result:
             buildResultScreen();
             break;
-        case 13:
+        case MatchLayer::Chat:
             buildChatPanel();
             break;
-        case 14:
+        case MatchLayer::Profile:
             buildProfileCards();
             break;
-        case 16:
+        case MatchLayer::Loading:
             buildLoadingScreen();
-            break;
-        default:
             break;
     }
 }
@@ -442,27 +440,27 @@ void GamePlay::buildLoadingScreen() {
 }
 
 void GamePlay::playerProfileCallBack(engine::Button* avatar) {
-    if (gameState != kPlaying || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
+    if (gameState != MatchState::Playing || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
     controller->playSFX(scenewidgets::kPressSound);
     profileSeat = avatar->getTag();
     for (int seat = 0; seat < 4; ++seat) profileCards[seat]->setVisible(seat == profileSeat);
-    setGameState(kProfile);
+    setGameState(MatchState::Profile);
 }
 
 void GamePlay::profileCloseCallBack(engine::Button*) {
-    if (gameState != kProfile) return;
+    if (gameState != MatchState::Profile) return;
     controller->playSFX(scenewidgets::kPressSound);
-    setGameState(kPlaying);
+    setGameState(MatchState::Playing);
 }
 
 void GamePlay::msgCallBack(engine::Button*) {
-    if (gameState != kPlaying || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
+    if (gameState != MatchState::Playing || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
     controller->playSFX(scenewidgets::kPressSound);
-    setGameState(kChat);
+    setGameState(MatchState::Chat);
 }
 
 void GamePlay::chatCloseCallBack(engine::Button*) {
-    if (gameState != kChat) return;
+    if (gameState != MatchState::Chat) return;
     controller->playSFX(scenewidgets::kPressSound);
-    setGameState(kPlaying);
+    setGameState(MatchState::Playing);
 }

@@ -72,7 +72,7 @@ void GamePlay::startFirstTurn() {
             "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kFirstComputerRoll);
     } else {
         showTimeRound();
-        if (first == localSeat) diceState = kDiceReady;
+        if (first == localSeat) diceState = DiceState::Ready;
         // With no person's seat first (a watched match of computers), the computer must still
         // be asked to roll, as every later turn display does.
         if (isSeatType(first, SeatType::PlayAi))
@@ -83,10 +83,10 @@ void GamePlay::startFirstTurn() {
     players[first]->showTurnUserAnimation();
 }
 
-void GamePlay::setGameState(int state) {
+void GamePlay::setGameState(MatchState state) {
     if (state == gameState) return;
     switch (state) {
-        case kPlaying:
+        case MatchState::Playing:
             profileLayer->setVisible(false);
             chatLayer->setVisible(false);
             quitLayer->setVisible(false);
@@ -100,7 +100,7 @@ void GamePlay::setGameState(int state) {
             }
             unschedule("showLoadingHomeBtn");
             break;
-        case kResult:
+        case MatchState::Result:
             chatLayer->setVisible(false);
             profileLayer->setVisible(false);
             quitLayer->setVisible(false);
@@ -108,18 +108,18 @@ void GamePlay::setGameState(int state) {
             unschedule("changeTimerColor");
             if (controller->isOnline || botMatch) payOut();
             break;
-        case kQuitQuestion:
+        case MatchState::QuitQuestion:
             resultLayer->setVisible(false);
             quitLayer->setVisible(true);
             break;
-        case kRematchPending:
+        case MatchState::RematchPending:
             scheduleOnce(
                 "startGameAgain", [this](float dt) { startGameAgain(dt); }, kRematchPause);
             break;
-        case kChat:
+        case MatchState::Chat:
             chatLayer->setVisible(true);
             break;
-        case kProfile: {
+        case MatchState::Profile: {
             profileLayer->setVisible(true);
             const bool ownOrLocal = profileSeat == localSeat || (isDeviceLocal() && !botMatch);
             privateChatField->setVisible(!ownOrLocal);
@@ -129,7 +129,7 @@ void GamePlay::setGameState(int state) {
             profileShareButton->setEnabled(ownOrLocal);
             break;
         }
-        case kLeaving:
+        case MatchState::Leaving:
             loadingLayer->setVisible(true);
             for (int i = 0; i < 3; ++i) {
                 loadingDots[i]->stopAllActions();
@@ -150,14 +150,14 @@ void GamePlay::setGameState(int state) {
 }
 
 void GamePlay::showLoadingHomeBtn(float) {
-    if (gameState != kLeaving) return;
+    if (gameState != MatchState::Leaving) return;
     loadingHomeButton->setVisible(true);
     loadingHomeButton->setEnabled(true);
 }
 
 void GamePlay::onMatchWon(int seat, int value) {
     unscheduleAll();
-    diceState = kDiceIdle;
+    diceState = DiceState::Idle;
     gameOver = true;
     for (engine::ProgressRing* ring : timerRings) ring->stopAllActions();
     for (engine::Sprite* avatar : resultAvatars) avatar->setVisible(false);
@@ -170,7 +170,7 @@ void GamePlay::onMatchWon(int seat, int value) {
         onlineMatchWon(seat);
     }
     stopAllActionsByTag(kComputerPickTag);
-    diceState = kDiceIdle;
+    diceState = DiceState::Idle;
     // The fanfare is for a person who won here, not for a computer's or a remote player's win.
     const bool wonHere =
         isDeviceLocal() && !botMatch ? isSeatType(seat, SeatType::PlaySelf) : seat == localSeat;
@@ -183,7 +183,7 @@ void GamePlay::onMatchWon(int seat, int value) {
         kResultAfterWin + kResultPerStep * value);
 }
 
-void GamePlay::callSetGameWinState(float) { setGameState(kResult); }
+void GamePlay::callSetGameWinState(float) { setGameState(MatchState::Result); }
 
 void GamePlay::payOut() {
     GameController& account = *controller;
@@ -238,13 +238,13 @@ void GamePlay::cutMatchFees(float) {
 }
 
 void GamePlay::startGameAgain(float) {
-    if (gameState != kRematchPending) return;
-    if (isDeviceLocal()) diceState = kDiceReady;
-    setGameState(kPlaying);
+    if (gameState != MatchState::RematchPending) return;
+    if (isDeviceLocal()) diceState = DiceState::Ready;
+    setGameState(MatchState::Playing);
 }
 
 void GamePlay::reSetAllPlayer(float) {
-    setGameState(kRematchPending);
+    setGameState(MatchState::RematchPending);
     if (controller->isOnline) restartOnlineGame();
     for (int seat = 0; seat < rules::kSeats; ++seat) {
         if (!controller->noOfColorSelected[seat]) continue;
@@ -264,7 +264,7 @@ void GamePlay::reSetAllPlayer(float) {
     gameOver = false;
     awaitingChoice = false;
     movable.fill(false);
-    diceState = kDiceIdle;
+    diceState = DiceState::Idle;
     diceValue = -1;
     winnerSeat = -1;
 
@@ -294,24 +294,24 @@ void GamePlay::chipsAnimation(float) {
 // --- Buttons and the back key ----------------------------------------------------------------
 
 void GamePlay::mainHomeBtn(engine::Button*) {
-    if (gameState != kPlaying) return;
+    if (gameState != MatchState::Playing) return;
     controller->playSFX(scenewidgets::kPressSound);
-    setGameState(kQuitQuestion);
+    setGameState(MatchState::QuitQuestion);
 }
 
 void GamePlay::closeCallback() {
     controller->playSFX(scenewidgets::kPressSound);
-    setGameState(kQuitQuestion);
+    setGameState(MatchState::QuitQuestion);
 }
 
 void GamePlay::cancleBtnCallBack(engine::Button*) {
-    if (gameState != kQuitQuestion) return;
+    if (gameState != MatchState::QuitQuestion) return;
     controller->playSFX(scenewidgets::kPressSound);
-    setGameState(kPlaying);
+    setGameState(MatchState::Playing);
 }
 
 void GamePlay::confirmBtnCallBack(engine::Button*) {
-    if (gameState != kQuitQuestion) return;
+    if (gameState != MatchState::QuitQuestion) return;
     controller->playSFX(scenewidgets::kPressSound);
     if (isDeviceLocal() && !botMatch) {
         goToStartMenu();
@@ -320,16 +320,16 @@ void GamePlay::confirmBtnCallBack(engine::Button*) {
     // Leaving a paid match counts as a loss.
     controller->totalLose += 1;
     sendUserUpdate({{"total_lose", controller->totalLose}});
-    setGameState(kLeaving);
+    setGameState(MatchState::Leaving);
     controller->isOnline = true;
     leaveRoom();
 }
 
 void GamePlay::replyBtnCallBack(engine::Button* button) {
-    if (gameState != kResult) return;
+    if (gameState != MatchState::Result) return;
     controller->playSFX(scenewidgets::kPressSound);
     if (controller->coins < controller->matchFee && (controller->isOnline || botMatch)) {
-        setGameState(kLeaving);
+        setGameState(MatchState::Leaving);
         leaveRoom();
     } else if (controller->isOnline) {
         if (button != nullptr) button->setEnabled(false);
@@ -340,19 +340,19 @@ void GamePlay::replyBtnCallBack(engine::Button* button) {
 }
 
 void GamePlay::shareBtnCallBack(engine::Button*) {
-    if (gameState != kResult && gameState != kProfile) return;
+    if (gameState != MatchState::Result && gameState != MatchState::Profile) return;
     controller->playSFX(scenewidgets::kPressSound);
     controller->getExtras()->showShareContent("", "", 0);
 }
 
 void GamePlay::homeBtnCallBack(engine::Button*) {
-    if (gameState != kResult) return;
+    if (gameState != MatchState::Result) return;
     controller->playSFX(scenewidgets::kPressSound);
     if (isDeviceLocal() && !botMatch) {
         goToStartMenu();
         return;
     }
-    setGameState(kLeaving);
+    setGameState(MatchState::Leaving);
     leaveRoom();
 }
 
@@ -360,12 +360,12 @@ void GamePlay::pauseLayerHomeBtn(engine::Button*) {
     if (waitingLayer == nullptr || !waitingLayer->isVisible()) return;
     controller->playSFX(scenewidgets::kPressSound);
     controller->isOnline = true;
-    setGameState(kLeaving);
+    setGameState(MatchState::Leaving);
     leaveRoom();
 }
 
 void GamePlay::loadingHomeBtnCallBack(engine::Button*) {
-    if (gameState != kLeaving) return;
+    if (gameState != MatchState::Leaving) return;
     goToStartMenu();
 }
 
@@ -377,15 +377,15 @@ void GamePlay::goToStartMenu() {
 void GamePlay::onBackKey() {
     if (waitingLayer != nullptr && waitingLayer->isVisible()) return;
     switch (gameState) {
-        case kChat:
-        case kProfile:
-            setGameState(kPlaying);
+        case MatchState::Chat:
+        case MatchState::Profile:
+            setGameState(MatchState::Playing);
             break;
-        case kPlaying:
-            setGameState(kQuitQuestion);
+        case MatchState::Playing:
+            setGameState(MatchState::QuitQuestion);
             break;
-        case kQuitQuestion:
-            setGameState(gameOver ? kResult : kPlaying);
+        case MatchState::QuitQuestion:
+            setGameState(gameOver ? MatchState::Result : MatchState::Playing);
             break;
         default:
             break;

@@ -41,7 +41,7 @@ const GamePlay* runningMatch() { return dynamic_cast<const GamePlay*>(runningLay
 
 bool matchPlaying() {
     const GamePlay* game = runningMatch();
-    return game != nullptr && game->getGameState() == GamePlay::kPlaying;
+    return game != nullptr && game->gameState == GamePlay::MatchState::Playing;
 }
 
 // The controller as a fresh launch has it, as far as the scenes read it.

@@ -49,7 +49,7 @@ bool playToResult() {
     const double until = director.now() + kLongestMatch;
     while (director.now() < until) {
         const GamePlay* game = runningMatch();
-        if (game != nullptr && game->getGameState() == GamePlay::kResult) return true;
+        if (game != nullptr && game->gameState == GamePlay::MatchState::Result) return true;
         director.advance(1);
     }
     return false;
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         // The new match takes over at the next step.
         director.advance(1.0 / 60);
         const GamePlay* game = runningMatch();
-        if (game == nullptr || game->getGameState() == GamePlay::kResult) {
+        if (game == nullptr || game->gameState == GamePlay::MatchState::Result) {
             std::fprintf(stderr, "match %d did not open\n", match);
             return 1;
         }

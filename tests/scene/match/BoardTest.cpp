@@ -37,7 +37,7 @@ TEST_F(matchBoard, OpensWithTheBoardAndSixteenDotsInTheirYards) {
     // Straight after launch the match is four people on this device.
     EXPECT_EQ(GameController::getInstance()->playerCount, 4);
     EXPECT_EQ(game().localSeat, 0);
-    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Playing);
     EXPECT_TRUE(dieShown(0));
     EXPECT_TRUE(seat(0).hand->isVisible());
     EXPECT_FALSE(dieShown(1));

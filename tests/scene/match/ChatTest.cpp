@@ -13,7 +13,7 @@ class matchChat : public MatchSceneTest {
         MatchSceneTest::SetUp();
         GameController::getInstance()->setIntegerForKey("noOfMsgAdded", 0);
         openMatch();
-        game().setGameState(GamePlay::kChat);
+        game().setGameState(GamePlay::MatchState::Chat);
     }
 };
 
@@ -41,14 +41,14 @@ TEST_F(matchChat, AnOwnMessageIsStoredShownEighthAndOfferedInTheNextMatch) {
 TEST_F(matchChat, AnEmptyPublicTextLeavesThePanelOpen) {
     ASSERT_TRUE(automation.tapNode("publicChat"));
     ASSERT_TRUE(automation.type("\n"));
-    EXPECT_EQ(game().getGameState(), GamePlay::kChat);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Chat);
     ASSERT_TRUE(automation.tapNode("chatClose"));
-    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Playing);
 }
 
 TEST_F(matchChat, ABubbleShowsATextForTwoSecondsAndANewerOneRestartsIt) {
     // Bubbles come with the board, which holds still under the panel on one device.
-    game().setGameState(GamePlay::kPlaying);
+    game().setGameState(GamePlay::MatchState::Playing);
     game().displayChatMsg(2, "HI ALL!");
     advance(0.2);
     EXPECT_FLOAT_EQ(game().chatBubbles[2]->getScale(), 1.0f);

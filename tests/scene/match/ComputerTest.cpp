@@ -80,7 +80,7 @@ TEST_F(matchComputer, FourComputersFinishAWholeMatchWithinFourThousandSeconds) {
     srand48(5);
 
     double elapsed = 0;
-    while (game().getGameState() != GamePlay::kResult && elapsed < 4000) {
+    while (game().gameState != GamePlay::MatchState::Result && elapsed < 4000) {
         advance(10);
         elapsed += 10;
         for (int s = 0; s < 4; ++s) {
@@ -90,7 +90,7 @@ TEST_F(matchComputer, FourComputersFinishAWholeMatchWithinFourThousandSeconds) {
             }
         }
     }
-    ASSERT_EQ(game().getGameState(), GamePlay::kResult) << "after " << elapsed << " s";
+    ASSERT_EQ(game().gameState, GamePlay::MatchState::Result) << "after " << elapsed << " s";
     const int winner = game().winnerSeat;
     ASSERT_GE(winner, 0);
     EXPECT_TRUE(rules::allHome(game().match.positions[winner]));

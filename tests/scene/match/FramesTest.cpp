@@ -36,8 +36,8 @@ TEST_F(matchFrames, SavesAFrameMidMatchAndAtTheResult) {
                                         {"green's home column", {360, 940}, {54, 178, 74}}};
     EXPECT_TRUE(shows(folder / "match-mid.png", {"dot00", "dot10", "hudHome"}, board));
 
-    for (double t = 0; t < 4000 && game().getGameState() != GamePlay::kResult; t += 10) advance(10);
-    ASSERT_EQ(game().getGameState(), GamePlay::kResult);
+    for (double t = 0; t < 4000 && game().gameState != GamePlay::MatchState::Result; t += 10) advance(10);
+    ASSERT_EQ(game().gameState, GamePlay::MatchState::Result);
     EXPECT_TRUE(shows(folder / "match-result.png", {}));
     director.reset();
     application.close();
@@ -55,17 +55,17 @@ TEST_F(matchFrames, SavesAFrameOfEachOverlay) {
     setup.names = {"Asha", "Ravi", "Meera", "Kabir"};
     openMatch(setup);
 
-    const std::pair<int, const char*> overlays[] = {{GamePlay::kQuitQuestion, "quit"},
-                                                    {GamePlay::kChat, "chat"},
-                                                    {GamePlay::kProfile, "profile"},
-                                                    {GamePlay::kLeaving, "loading"}};
+    const std::pair<GamePlay::MatchState, const char*> overlays[] = {{GamePlay::MatchState::QuitQuestion, "quit"},
+                                                    {GamePlay::MatchState::Chat, "chat"},
+                                                    {GamePlay::MatchState::Profile, "profile"},
+                                                    {GamePlay::MatchState::Leaving, "loading"}};
     for (const auto& [state, name] : overlays) {
         game().profileSeat = 1;
         game().profileCards[1]->setVisible(true);
         game().setGameState(state);
         advance(0.4);
         EXPECT_TRUE(shows(folder / ("match-" + std::string(name) + ".png"), {}));
-        game().setGameState(GamePlay::kPlaying);
+        game().setGameState(GamePlay::MatchState::Playing);
     }
     game().waitingLayer->setVisible(true);
     EXPECT_TRUE(shows(folder / "match-waiting.png", {"VS.png"}));

@@ -15,6 +15,14 @@
 #include "match/GamePlay.h"
 #include "match/Player.h"
 
+// Failures name the state's number, as scripts and the automation see it.
+inline void PrintTo(GamePlay::MatchState state, std::ostream* out) {
+    *out << "match state " << static_cast<int>(state);
+}
+inline void PrintTo(GamePlay::DiceState state, std::ostream* out) {
+    *out << "dice state " << static_cast<int>(state);
+}
+
 // Positions reached by actions carry float rounding; a hundredth of a unit is nothing on screen.
 inline testing::AssertionResult near(engine::Vec2 actual, engine::Vec2 expected) {
     if (std::abs(actual.x - expected.x) < 0.01f && std::abs(actual.y - expected.y) < 0.01f)

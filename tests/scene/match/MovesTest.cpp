@@ -141,5 +141,5 @@ TEST_F(matchMoves, TheFourthDotHomeStandsSixteenUnitsAcrossWithDrawOrderOne) {
     EXPECT_TRUE(near(red.dots[0].sprite->getPosition(), red.homePoints[5] + engine::Vec2{0, 16}));
     EXPECT_EQ(red.dots[0].sprite->getLocalZOrder(), 1);
     EXPECT_EQ(red.homeCount, 4);
-    EXPECT_EQ(game().getGameState(), GamePlay::kResult);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Result);
 }

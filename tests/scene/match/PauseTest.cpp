@@ -27,7 +27,7 @@ struct Snapshot {
     int turn;
     float ring;
     engine::Color3B ringColour;
-    int diceState;
+    GamePlay::DiceState diceState;
     bool rolling;
     bool awaitingChoice;
     std::array<std::array<int, 4>, 4> positions;
@@ -71,11 +71,11 @@ class matchPause : public MatchSceneTest {
 
     void openQuitQuestion() {
         ASSERT_TRUE(automation.tapNode("hudHome"));
-        ASSERT_EQ(game().getGameState(), GamePlay::kQuitQuestion);
+        ASSERT_EQ(game().gameState, GamePlay::MatchState::QuitQuestion);
     }
     void closeQuitQuestion() {
         ASSERT_TRUE(automation.tapNode("quitNo"));
-        ASSERT_EQ(game().getGameState(), GamePlay::kPlaying);
+        ASSERT_EQ(game().gameState, GamePlay::MatchState::Playing);
     }
 };
 
@@ -184,7 +184,7 @@ TEST_F(matchPause, EveryOverlayThatCoversTheBoardPausesAndClosingItResumes) {
          [this] { automation.pressBack(); }},
         {"profile card", [this] { ASSERT_TRUE(automation.tapNode("avatar1")); },
          [this] { ASSERT_TRUE(automation.tapNode("profileClose")); }},
-        {"chat panel", [this] { game().setGameState(GamePlay::kChat); },
+        {"chat panel", [this] { game().setGameState(GamePlay::MatchState::Chat); },
          [this] { automation.pressBack(); }},
     };
     for (const Case& c : cases) {
@@ -200,7 +200,7 @@ TEST_F(matchPause, EveryOverlayThatCoversTheBoardPausesAndClosingItResumes) {
         advance(45);
         expectSame(snapshot(), before);
         c.close();
-        EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+        EXPECT_EQ(game().gameState, GamePlay::MatchState::Playing);
         EXPECT_FALSE(game().isMatchPaused());
         advance(5 + kFrame);
         EXPECT_EQ(turn(), 1);
@@ -218,5 +218,5 @@ TEST_F(matchPause, ARoomWithComputerPlayersRunsOnUnderTheQuestion) {
     EXPECT_EQ(turn(), 1);
     advance(1.35 + 0.1);
     EXPECT_TRUE(rolling(seat(1)));
-    EXPECT_EQ(game().getGameState(), GamePlay::kQuitQuestion);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::QuitQuestion);
 }

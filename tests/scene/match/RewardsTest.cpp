@@ -38,7 +38,7 @@ TEST_F(matchRewards, AWinPaysThePotAndCountsTheWin) {
     place(0, {H, H, H, 55});
     rollAndEvaluate(3);
     advance(2);
-    ASSERT_EQ(game().getGameState(), GamePlay::kResult);
+    ASSERT_EQ(game().gameState, GamePlay::MatchState::Result);
     GameController* account = GameController::getInstance();
     EXPECT_EQ(account->coins, 1200);
     EXPECT_EQ(account->totalWin, 1);
@@ -56,7 +56,7 @@ TEST_F(matchRewards, CoinLinesUseTheShortFormOfLargeAmounts) {
     place(0, {H, H, H, 55});
     rollAndEvaluate(3);
     advance(2);
-    ASSERT_EQ(game().getGameState(), GamePlay::kResult);
+    ASSERT_EQ(game().gameState, GamePlay::MatchState::Result);
     EXPECT_EQ(automation.labelText("resultWinCoin"), "Win Coin: 1.50 L");
     EXPECT_EQ(automation.labelText("resultTotalCoin"), "Total Coin: 3.99 L");
 }
@@ -79,7 +79,7 @@ TEST_F(matchRewards, QuittingCountsALossAndLeaves) {
     ASSERT_TRUE(automation.tapNode("hudHome"));
     ASSERT_TRUE(automation.tapNode("quitYes"));
     EXPECT_EQ(GameController::getInstance()->totalLose, 1);
-    EXPECT_EQ(game().getGameState(), GamePlay::kLeaving);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Leaving);
     EXPECT_TRUE(GameController::getInstance()->isOnline);
 }
 
@@ -92,12 +92,12 @@ TEST_F(matchRewards, ARematchThatCannotBePaidLeavesAndOneThatCanPaysAgain) {
     ASSERT_TRUE(automation.tapNode("resultReply"));
     EXPECT_EQ(account->coins, 1100);  // 1200 won, 100 paid again
     EXPECT_EQ(account->totalMatch, 1);
-    EXPECT_EQ(game().getGameState(), GamePlay::kRematchPending);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::RematchPending);
 
     account->coins = 50;
-    game().setGameState(GamePlay::kResult);
+    game().setGameState(GamePlay::MatchState::Result);
     ASSERT_TRUE(automation.tapNode("resultReply"));
-    EXPECT_EQ(game().getGameState(), GamePlay::kLeaving);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Leaving);
 }
 
 struct LevelCase {

@@ -124,7 +124,7 @@ TEST_F(matchSounds, ADotReachingHomeSoundsOnArrivalAndTheWinWhenTheResultShows) 
     advance(0.18 * 3);
     EXPECT_EQ(played(GamePlay::kDotHomeSound), 2);
     EXPECT_EQ(played(GamePlay::kWinSound), 0);
-    for (int frame = 0; frame < 300 && game().getGameState() != GamePlay::kResult; ++frame)
+    for (int frame = 0; frame < 300 && game().gameState != GamePlay::MatchState::Result; ++frame)
         advance(kFrame);
     EXPECT_EQ(played(GamePlay::kWinSound), 1);
 }
@@ -141,7 +141,7 @@ TEST_F(matchSounds, AComputersWinHasNoFanfare) {
     forceNextDraw(3);
     advance(1.0 + 1.35 + 0.56);
     advance(3);
-    ASSERT_EQ(game().getGameState(), GamePlay::kResult);
+    ASSERT_EQ(game().gameState, GamePlay::MatchState::Result);
     EXPECT_EQ(played(GamePlay::kDotHomeSound), 1);
     EXPECT_EQ(played(GamePlay::kWinSound), 0);
 }
@@ -152,7 +152,7 @@ TEST_F(matchSounds, TheSoundSwitchSilencesThemAll) {
     place(0, {H, H, H, 55});
     rollAndEvaluate(3);
     advance(3);
-    ASSERT_EQ(game().getGameState(), GamePlay::kResult);
+    ASSERT_EQ(game().gameState, GamePlay::MatchState::Result);
     for (const char* sound :
          {GamePlay::kDiceRollSound, GamePlay::kDotHomeSound, GamePlay::kWinSound}) {
         EXPECT_EQ(played(sound), 0) << sound;

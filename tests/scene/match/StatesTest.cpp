@@ -31,12 +31,12 @@ TEST_P(matchResult, TheLastDotHomeEndsTheMatchAndNamesTheWinner) {
     place(2, {H, H, H, 55});
     rollAndEvaluate(3);
     EXPECT_TRUE(game().gameOver);
-    EXPECT_EQ(game().diceState, GamePlay::kDiceIdle);
+    EXPECT_EQ(game().diceState, GamePlay::DiceState::Idle);
     // The result comes 1 + 0.15 per step after the last walk began.
     advance(1.45 - kFrame);
-    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Playing);
     advance(kFrame);
-    EXPECT_EQ(game().getGameState(), GamePlay::kResult);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Result);
     EXPECT_EQ(automation.labelText("resultTitle"), GetParam().second);
     for (int s = 0; s < 4; ++s) EXPECT_EQ(game().resultAvatars[s]->isVisible(), s == 2);
     // A match on one device pays nothing and counts nothing.
@@ -67,10 +67,10 @@ TEST_F(matchStates, RematchSendsEveryDotHomeAndStartsAgainAfterOneSecond) {
     place(3, {30, 40, Y, Y});
     rollAndEvaluate(3);
     advance(2);
-    ASSERT_EQ(game().getGameState(), GamePlay::kResult);
+    ASSERT_EQ(game().gameState, GamePlay::MatchState::Result);
 
     ASSERT_TRUE(automation.tapNode("resultReply"));
-    EXPECT_EQ(game().getGameState(), GamePlay::kRematchPending);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::RematchPending);
     EXPECT_FALSE(game().gameOver);
     EXPECT_EQ(turn(), 2);
     EXPECT_EQ(game().match.sixCount, 0);
@@ -80,10 +80,10 @@ TEST_F(matchStates, RematchSendsEveryDotHomeAndStartsAgainAfterOneSecond) {
         for (int d = 0; d < 4; ++d) EXPECT_EQ(seat(s).dots[d].pos, Y);
     }
     advance(1.0 - kFrame);
-    EXPECT_EQ(game().getGameState(), GamePlay::kRematchPending);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::RematchPending);
     advance(kFrame);
-    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
-    EXPECT_EQ(game().diceState, GamePlay::kDiceReady);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Playing);
+    EXPECT_EQ(game().diceState, GamePlay::DiceState::Ready);
     EXPECT_TRUE(dieShown(2));
     EXPECT_TRUE(near(seat(2).dots[0].sprite->getPosition(), seat(2).dots[0].yardPos));
     EXPECT_FLOAT_EQ(seat(2).dots[0].sprite->getScale(), 1.0f);
@@ -95,13 +95,13 @@ TEST_F(matchStates, RematchSendsEveryDotHomeAndStartsAgainAfterOneSecond) {
 TEST_F(matchStates, TheQuitQuestionComesFromTheHomeButtonAndYesGoesToTheStartMenu) {
     openMatch();
     ASSERT_TRUE(automation.tapNode("hudHome"));
-    EXPECT_EQ(game().getGameState(), GamePlay::kQuitQuestion);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::QuitQuestion);
     EXPECT_EQ(automation.labelText("quitText"), "Do you want to\n  quit game?");
     // Avatars take no taps while the question is open.
     EXPECT_TRUE(automation.tapNode("avatar1"));
-    EXPECT_EQ(game().getGameState(), GamePlay::kQuitQuestion);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::QuitQuestion);
     ASSERT_TRUE(automation.tapNode("quitNo"));
-    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Playing);
 
     ASSERT_TRUE(automation.tapNode("hudHome"));
     ASSERT_TRUE(automation.tapNode("quitYes"));
@@ -114,7 +114,7 @@ TEST_F(matchStates, AnAvatarOpensItsProfileCardAndCloseReturnsToTheBoard) {
     setup.names = {"Asha", "Ravi", "", ""};
     openMatch(setup);
     ASSERT_TRUE(automation.tapNode("avatar1"));
-    EXPECT_EQ(game().getGameState(), GamePlay::kProfile);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Profile);
     EXPECT_EQ(game().profileSeat, 1);
     EXPECT_EQ(automation.labelText("profileName1"), "Ravi");
     EXPECT_EQ(automation.findNode("profileCard0"), nullptr);
@@ -123,7 +123,7 @@ TEST_F(matchStates, AnAvatarOpensItsProfileCardAndCloseReturnsToTheBoard) {
     ASSERT_TRUE(automation.tapNode("profileShare"));
     EXPECT_EQ(host.count("showShareContent"), 1);
     ASSERT_TRUE(automation.tapNode("profileClose"));
-    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Playing);
 }
 
 TEST_F(matchStates, TheOverlaysAreBuiltHidden) {
@@ -142,7 +142,7 @@ TEST_F(matchStates, TheOverlaysAreBuiltHidden) {
 
 TEST_F(matchStates, LeavingShowsTheLoadingScreenAndItsHomeButtonAfterTenSeconds) {
     openMatch();
-    game().setGameState(GamePlay::kLeaving);
+    game().setGameState(GamePlay::MatchState::Leaving);
     EXPECT_TRUE(game().loadingLayer->isVisible());
     EXPECT_EQ(automation.findNode("loadingHome"), nullptr);
     advance(10);
@@ -151,13 +151,14 @@ TEST_F(matchStates, LeavingShowsTheLoadingScreenAndItsHomeButtonAfterTenSeconds)
 }
 
 struct BackKeyCase {
-    int state;
+    GamePlay::MatchState state;
     bool gameOver;
-    int expected;
+    GamePlay::MatchState expected;
 };
 
 void PrintTo(const BackKeyCase& c, std::ostream* out) {
-    *out << "state " << c.state << (c.gameOver ? " after the end" : "") << " -> " << c.expected;
+    *out << "state " << static_cast<int>(c.state) << (c.gameOver ? " after the end" : "") << " -> "
+         << static_cast<int>(c.expected);
 }
 
 class matchBackKey : public MatchSceneTest, public testing::WithParamInterface<BackKeyCase> {};
@@ -168,27 +169,43 @@ TEST_P(matchBackKey, MovesBetweenStates) {
     game().gameOver = c.gameOver;
     game().setGameState(c.state);
     automation.pressBack();
-    EXPECT_EQ(game().getGameState(), c.expected);
+    EXPECT_EQ(game().gameState, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, matchBackKey,
-    testing::Values(BackKeyCase{GamePlay::kPlaying, false, GamePlay::kQuitQuestion},
-                    BackKeyCase{GamePlay::kQuitQuestion, false, GamePlay::kPlaying},
-                    BackKeyCase{GamePlay::kQuitQuestion, true, GamePlay::kResult},
-                    BackKeyCase{GamePlay::kChat, false, GamePlay::kPlaying},
-                    BackKeyCase{GamePlay::kProfile, false, GamePlay::kPlaying},
-                    BackKeyCase{GamePlay::kResult, true, GamePlay::kResult},
-                    BackKeyCase{GamePlay::kRematchPending, false, GamePlay::kRematchPending},
-                    BackKeyCase{GamePlay::kLeaving, false, GamePlay::kLeaving}),
+    testing::Values(BackKeyCase{GamePlay::MatchState::Playing, false, GamePlay::MatchState::QuitQuestion},
+                    BackKeyCase{GamePlay::MatchState::QuitQuestion, false, GamePlay::MatchState::Playing},
+                    BackKeyCase{GamePlay::MatchState::QuitQuestion, true, GamePlay::MatchState::Result},
+                    BackKeyCase{GamePlay::MatchState::Chat, false, GamePlay::MatchState::Playing},
+                    BackKeyCase{GamePlay::MatchState::Profile, false, GamePlay::MatchState::Playing},
+                    BackKeyCase{GamePlay::MatchState::Result, true, GamePlay::MatchState::Result},
+                    BackKeyCase{GamePlay::MatchState::RematchPending, false, GamePlay::MatchState::RematchPending},
+                    BackKeyCase{GamePlay::MatchState::Leaving, false, GamePlay::MatchState::Leaving}),
     [](const testing::TestParamInfo<BackKeyCase>& info) {
-        return "State" + std::to_string(info.param.state) +
+        return "State" + std::to_string(static_cast<int>(info.param.state)) +
                (info.param.gameOver ? "AfterTheEnd" : "");
     });
+
+// Scripts and the automation set and read the states by number: the numbers must not move.
+TEST_F(matchStates, ScriptNumbersNameTheStates) {
+    using State = GamePlay::MatchState;
+    const std::pair<int, State> numbers[] = {{5, State::QuitQuestion}, {0, State::Playing},
+                                             {7, State::Chat},         {0, State::Playing},
+                                             {8, State::Profile},      {4, State::Result},
+                                             {6, State::RematchPending}, {9, State::Leaving}};
+    openMatch();
+    for (const auto& [number, state] : numbers) {
+        game().setGameState(number);
+        EXPECT_EQ(game().gameState, state) << "set " << number;
+        EXPECT_EQ(game().getGameState(), number);
+    }
+    EXPECT_TRUE(game().loadingLayer->isVisible()) << "9 shows the leaving screen";
+}
 
 TEST_F(matchStates, TheBackKeyIsIgnoredWhileTheWaitingScreenShows) {
     openMatch();
     game().waitingLayer->setVisible(true);
     automation.pressBack();
-    EXPECT_EQ(game().getGameState(), GamePlay::kPlaying);
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Playing);
 }

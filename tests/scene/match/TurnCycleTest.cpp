@@ -57,7 +57,7 @@ TEST_F(matchTurns, WithNoMovableDotTheNextTurnIsShownOneSecondAfterTheRoll) {
     advance(kFrame);
     EXPECT_TRUE(dieShown(2));
     EXPECT_FALSE(dieShown(0));
-    EXPECT_EQ(game().diceState, GamePlay::kDiceReady);
+    EXPECT_EQ(game().diceState, GamePlay::DiceState::Ready);
 }
 
 TEST_F(matchTurns, TwoSeatsTakeTurnsZeroTwoZeroTwo) {
@@ -153,9 +153,9 @@ TEST_F(matchTurns, OnlyTheDieOfTheSeatToMoveRollsAndOnlyOnceAtATime) {
     ASSERT_TRUE(dieShown(0));
     // The next seat's die is hidden; tapping where it stands does nothing.
     automation.tap(seat(1).dice->getPosition());
-    EXPECT_EQ(game().diceState, GamePlay::kDiceReady);
+    EXPECT_EQ(game().diceState, GamePlay::DiceState::Ready);
     rollAs(2);
-    EXPECT_EQ(game().diceState, GamePlay::kDiceRolling);
+    EXPECT_EQ(game().diceState, GamePlay::DiceState::Rolling);
     EXPECT_FALSE(seat(0).hand->isVisible());
     // A second tap while the die rolls is ignored.
     forceNextDraw(6);
@@ -172,7 +172,7 @@ TEST_F(matchTurns, TheRollIsEvaluatedAfterItsAnimationAndNotBefore) {
     rollAs(5);
     advance(0.56 - kFrame);
     EXPECT_EQ(seat(0).dots[0].pos, 10);
-    EXPECT_EQ(game().diceState, GamePlay::kDiceRolling);
+    EXPECT_EQ(game().diceState, GamePlay::DiceState::Rolling);
     advance(kFrame);
     EXPECT_EQ(seat(0).dots[0].pos, 15);
 }

@@ -80,7 +80,7 @@ class online_Match : public ::testing::Test {
         bed.answer(R"({"en":"UUI","data":{},"msg":"ok"})");
         ASSERT_TRUE(bed.pumpUntil([&] { return !match->waitingLayer->isVisible(); }));
         bed.answer(moveEcho(2, 1, "", 0));
-        ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::kDiceReady; }));
+        ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::DiceState::Ready; }));
     }
 
     // The move message of the last "SM" the game sent, and its pass-turn flag.
@@ -216,7 +216,7 @@ TEST_F(online_Match, ATableNotFullStartsWithThosePresentAMinuteAfterTheLastPhoto
     bed.answer(R"({"en":"UUI","data":{},"msg":"ok"})");
     ASSERT_TRUE(bed.pumpUntil([&] { return !match->waitingLayer->isVisible(); }));
     bed.answer(moveEcho(1, 1, "", 0));
-    ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::kDiceReady; }));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::DiceState::Ready; }));
     bed.advance(0.5);
     EXPECT_FALSE(match->botMatch);
     for (const auto& dot : match->players[2]->dots) EXPECT_FALSE(dot.sprite->isVisible());
@@ -295,7 +295,7 @@ TEST_P(online_MatchRing, TurnAnnouncementShowsTheServersRemainingTime) {
     ASSERT_TRUE(bed.pumpUntil([&] { return match->match.turn == 1; }));
     EXPECT_FLOAT_EQ(match->timerRings[1]->getPercentage(), c.percent);
     EXPECT_FLOAT_EQ(match->timerRings[0]->getPercentage(), 0);
-    EXPECT_NE(match->diceState, GamePlay::kDiceReady);  // not this device's turn
+    EXPECT_NE(match->diceState, GamePlay::DiceState::Ready);  // not this device's turn
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, online_MatchRing,
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Rings, online_MatchRing,
 TEST_F(online_Match, AnOpponentLeavingMidMatchMakesTheLocalPlayerTheWinnerAtOnce) {
     startTwoPlayerGame();
     bed.answer(std::string(R"({"en":"RU","data":{"sno":2,"id":")") + kRival + R"("}})");
-    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::kResult; }));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
     EXPECT_EQ(match->winnerSeat, 0);
     EXPECT_EQ(match->resultTitle->getString(), "Guest0001 Win The Match..!");
     EXPECT_FALSE(match->replyButton->isEnabled());
@@ -319,7 +319,7 @@ TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     startTwoPlayerGame();
     match->match.positions[0] = {rules::kHome, rules::kHome, rules::kHome, 57};
     bed.answer(moveEcho(1, 1, R"({"rnd":"1","rx":"2.012"})"));
-    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::kResult; }));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
     EXPECT_EQ(match->winnerSeat, 0);
     EXPECT_EQ(match->resultTitle->getString(), "Guest0001 Win The Match..!");
     ASSERT_TRUE(bed.awaitRequests("STOPGAME"));
@@ -334,7 +334,7 @@ TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     for (const char* sender : {kRival, OnlineSceneBed::kOwnId})
         bed.answer(std::string(R"({"en":"SENDOPER","data":{"type":"NORMAL","oper":"Reply",)") +
                    R"("msg":"true","senderId":")" + sender + R"("}})");
-    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::kRematchPending; }));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::RematchPending; }));
     ASSERT_TRUE(bed.awaitRequests("STARTGAME", 2));  // seat 1 starts the rematch
     EXPECT_EQ(match->match.positions[0][0], rules::kYard);
     EXPECT_FALSE(match->gameOver);
@@ -350,7 +350,7 @@ TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     EXPECT_FLOAT_EQ(match->chatBubbles[1]->getScaleX(), 1.0f);
 
     ASSERT_TRUE(bed.tap("hudMessage"));
-    ASSERT_EQ(match->gameState, GamePlay::kChat);
+    ASSERT_EQ(match->gameState, GamePlay::MatchState::Chat);
     ASSERT_TRUE(bed.tap("publicChat"));
     ASSERT_TRUE(bed.automation.type("gg all"));
     match->editingReturn(match->publicChatField);
