@@ -51,10 +51,12 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     match.sixCount = 0;
     sceneMode = (mode == 4 || mode == 5) ? mode : 0;
 
-    for (int number : {14, 2, 9, 8, 13, 16}) createLayerOf(number);
+    for (MatchLayer layer : {MatchLayer::Profile, MatchLayer::Waiting, MatchLayer::Result,
+                             MatchLayer::QuitQuestion, MatchLayer::Chat, MatchLayer::Loading})
+        createLayerOf(layer);
     declarePossition();
     initGame();
-    setGameState(kPlaying);
+    setGameState(MatchState::Playing);
     createAllListener();
     if (setup.isOnline) startOnlineMatch();
     if (setup.isOnline) resumeHeldRejoin();
