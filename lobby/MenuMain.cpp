@@ -82,9 +82,9 @@ engine::Vec2 MenuMain::centre() const {
     return {origin.x + winSize.width / 2, origin.y + winSize.height / 2};
 }
 
-int MenuMain::getGameState() const {
-    if (isBusy) return 2;
-    return isColorPopupOpen ? 1 : 0;
+MenuMain::LobbyState MenuMain::lobbyState() const {
+    if (isBusy) return LobbyState::Busy;
+    return isColorPopupOpen ? LobbyState::ColorPopup : LobbyState::Editing;
 }
 
 // The lobby's panels follow its flags; the state only reports them.

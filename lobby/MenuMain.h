@@ -26,18 +26,23 @@ class Texture;
 
 // Scene 2, the lobby. Offline ("Local" and "AI") it holds only the local match setup: player
 // count, a colour and a name per player, Play. The online lobby is built in its own files.
-//
-// States: 0 editing, 1 colour popup open, 2 leaving.
 class MenuMain : public SceneLayer {
   public:
+    // What getGameState() reports, worked out from the panels' flags; scripts read the numbers.
+    enum class LobbyState : int {
+        Editing = 0,
+        ColorPopup = 1,
+        Busy = 2,  // loading, or leaving for another scene
+    };
     static std::unique_ptr<engine::Scene> scene();
     static MenuMain* menuMainObject;
 
     MenuMain();
     ~MenuMain() override;
 
-    int getGameState() const override;
+    int getGameState() const override { return static_cast<int>(lobbyState()); }
     void setGameState(int state) override;
+    LobbyState lobbyState() const;
 
     void createAllListener();
     void removeAllListener();

@@ -186,6 +186,20 @@ TEST_F(lobbyLocalSetup, CloseButtonAndBackKeyReturnToTheStartMenu) {
     EXPECT_EQ(MenuMain::menuMainObject, nullptr);
 }
 
+// Scripts read the lobby's state by number (`expect-state N`): 0, 1 over the colour popup, 2
+// once it is leaving.
+TEST_F(lobbyLocalSetup, ScriptsReadTheStateNumbers) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
+    EXPECT_EQ(lobby->getGameState(), 0);
+    tapColourOfRow(0);
+    EXPECT_EQ(lobby->getGameState(), 1);
+    bed.automation.pressBack();
+    EXPECT_EQ(lobby->getGameState(), 0);
+    bed.automation.pressBack();
+    EXPECT_EQ(lobby->getGameState(), 2);
+    EXPECT_EQ(lobby->lobbyState(), MenuMain::LobbyState::Busy);
+}
+
 TEST_F(lobbyLocalSetup, CountsAndPlayWaitWhileTheColourPopupIsOpen) {
     ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
     tapColourOfRow(0);
