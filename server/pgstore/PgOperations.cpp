@@ -326,9 +326,10 @@ StoreStatus recordLeaver(pq::Connection& db, const LeaverLoss& loss, std::int64_
                   pq::Params().add(loss.potId).add(loss.line.accountId))
              .ok())
         return StoreStatus::failed;
-    StoreStatus credited =
-        creditFromPot(db, loss.potId, loss.line.accountId, loss.line.coins, "leaver", now);
+    StoreStatus credited = creditFromPot(db, loss.potId, loss.line.accountId, loss.line.coins,
+                                         loss.refund ? "refund" : "leaver", now);
     if (credited != StoreStatus::ok) return credited;
+    if (loss.refund) return StoreStatus::ok;  // it never played: no loss
     ResultLine line = loss.line;
     line.won = false;
     return countResult(db, line);
