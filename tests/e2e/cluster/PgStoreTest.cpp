@@ -183,6 +183,24 @@ TEST_F(PostgresStore, AMatchOnOneNodeIsPaidOnceAndSeenByTheOther) {
     expectCoinsConserved();
 }
 
+TEST_F(PostgresStore, ALeaverRefundedBeforeTheMatchBeganGetsItsFeeAndNoLoss) {
+    auto a = open("a");
+    Account p1 = guest(*a, "p1"), p2 = guest(*a, "p2"), p3 = guest(*a, "p3");
+    MatchStart start{"pot-1", "room-1", 100, 3, {p1.id, p2.id, p3.id}};
+    ASSERT_EQ(await([&](auto done) { a->startMatch(start, done); }), StoreStatus::ok);
+    LeaverLoss refund{"pot-1", {p3.id, 100, false, 0}, true};
+    EXPECT_EQ(await([&](auto done) { a->recordLeaver(refund, done); }), StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) { a->recordLeaver(refund, done); }), StoreStatus::closed);
+    EXPECT_EQ(figures(*a, p3.id).coins, 1000);
+    EXPECT_EQ(figures(*a, p3.id).totalLose, 0);
+    EXPECT_EQ(figures(*a, p3.id).totalMatch, 1);
+    MatchPayout payout{"pot-1", {{p1.id, 200, true, 10}, {p2.id, 0, false, 5}}};
+    ASSERT_EQ(await([&](auto done) { a->payOut(payout, done); }), StoreStatus::ok);
+    EXPECT_EQ(figures(*a, p1.id).coins, 1100);
+    EXPECT_EQ(figures(*a, p3.id).totalLose, 0);
+    expectCoinsConserved();
+}
+
 TEST_F(PostgresStore, DebitsFromTwoNodesAtOnceNeverSpendCoinsTwice) {
     auto a = open("a");
     auto b = open("b");
