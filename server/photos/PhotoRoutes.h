@@ -21,8 +21,9 @@ struct PhotoCounters {
 
 // GET /images/<id>.png and POST /uploads/ ("id=<id>&av=<Base64 of a PNG or JPEG>"). An upload
 // counts only when some Socket.IO connection from the same address is signed up as that id
-// right now (`signedUpFrom`): the game's client sends nothing else that could prove it. The
-// picture is decoded, bounded, and stored re-encoded as PNG.
+// right now (`signedUpFrom`, stricter where accounts share the address): the game's client
+// sends nothing else that could prove it. The picture is decoded, bounded, and stored
+// re-encoded as PNG.
 class PhotoRoutes : public HttpRoutes {
   public:
     using SignedUpFrom = std::function<bool(const std::string& userId, const std::string& ip)>;
