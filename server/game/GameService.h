@@ -66,7 +66,8 @@ class GameService : public EventSink {
     void setFacebookVerifier(class FacebookVerifier* verifier);
     // Events in and out by code and refusals by reason, in the Prometheus text format.
     std::string tallyText() const;
-    // Whether a connection from `ip` is signed up as `userId` right now.
+    // Whether a connection from `ip` is signed up as `userId` right now (a photo upload's
+    // proof); where other accounts are signed up from `ip` too, only just after that sign-up.
     bool signedUpFrom(const std::string& userId, const std::string& ip) const;
 
     void onConnected(ConnectionId connection, const PeerAddress& peer) override;
