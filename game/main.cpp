@@ -16,6 +16,7 @@
 #include "game/LogFile.h"
 #include "game/CommandLine.h"
 #include "game/SceneRegistry.h"
+#include "platform/desktop/DesktopDeviceId.h"
 #include "game/ScriptCommands.h"
 
 namespace {
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
 
     auto& director = engine::Director::instance();
     if (!options.dataDir.empty()) director.files().setWritablePath(options.dataDir);
+    // Before anything reads a setting: a second copy running at once keeps its own player.
+    director.setSettingsFileName(platform::desktopSettingsFileName(
+        config->defaultDeviceId, director.files().writablePath()));
     // A moved build or a damaged install says so once, instead of a menu whose taps do nothing.
     if (const engine::Result<void> content =
             checkContent(director.files(), startupContent(),

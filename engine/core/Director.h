@@ -118,6 +118,8 @@ class Director {
     // Whether audio() opens a sound device when it is first made (the window mode wants one;
     // tests and offscreen runs do not). Off by default.
     void setOpensAudioDevice(bool open) { opensAudioDevice_ = open; }
+    // The settings file's name inside the writable folder ("settings.sqlite" unless set).
+    void setSettingsFileName(std::string name) { settingsFileName_ = std::move(name); }
 
     // For Node: keeps a detached node until the end of the current (or next) step.
     void releaseLater(std::unique_ptr<Node> node);
@@ -172,6 +174,7 @@ class Director {
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<SocketIO> socketIO_;
     bool opensAudioDevice_ = false;
+    std::string settingsFileName_ = "settings.sqlite";
 };
 
 }  // namespace engine

@@ -60,7 +60,7 @@ Audio& Director::audio() {
 SettingsStore& Director::settings() {
     std::string folder = files().writablePath();
     if (!folder.empty() && folder.back() != '/') folder.push_back('/');
-    const std::string path = folder + "settings.sqlite";
+    const std::string path = folder + settingsFileName_;
     // The store follows the writable folder, so a run (or a test) that moves it reads its own.
     if (!settings_ || settings_->databasePath() != path)
         settings_ = std::make_unique<SettingsStore>(path);

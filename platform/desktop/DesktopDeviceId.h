@@ -14,4 +14,9 @@ inline constexpr const char* kSharedDesktopDeviceId = "quadrazo-desktop";
 // next start). The answer is worked out once per process.
 std::string desktopDeviceId(const std::string& configured, const std::string& writableFolder);
 
+// The settings file of this copy: a device of its own keeps its own player (name, figures), so
+// slot 1, or a configured id, has "settings.sqlite" and slot N "settings-N.sqlite".
+std::string desktopSettingsFileName(const std::string& configured,
+                                    const std::string& writableFolder);
+
 }  // namespace platform

@@ -26,7 +26,9 @@ Copy startCopy(const std::string& folder) {
     if (pid == 0) {
         ::close(ids[0]);
         ::close(release[1]);
-        const std::string id = platform::desktopDeviceId(platform::kSharedDesktopDeviceId, folder);
+        const std::string id =
+            platform::desktopDeviceId(platform::kSharedDesktopDeviceId, folder) + " " +
+            platform::desktopSettingsFileName(platform::kSharedDesktopDeviceId, folder);
         (void)!::write(ids[1], id.data(), id.size());
         ::close(ids[1]);
         char ignored;
@@ -38,14 +40,24 @@ Copy startCopy(const std::string& folder) {
     return {pid, ids[0], release[1]};
 }
 
-std::string idOf(Copy& copy) {
+// What a copy reported: its device id and its settings file.
+struct Claimed {
     std::string id;
+    std::string settingsFile;
+};
+
+Claimed claimOf(Copy& copy) {
+    std::string text;
     char buffer[64];
     ssize_t n;
-    while ((n = ::read(copy.idPipe, buffer, sizeof buffer)) > 0) id.append(buffer, n);
+    while ((n = ::read(copy.idPipe, buffer, sizeof buffer)) > 0) text.append(buffer, n);
     ::close(copy.idPipe);
-    return id;
+    const std::size_t space = text.find(' ');
+    if (space == std::string::npos) return {text, ""};
+    return {text.substr(0, space), text.substr(space + 1)};
 }
+
+std::string idOf(Copy& copy) { return claimOf(copy).id; }
 
 void endCopy(Copy& copy) {
     ::close(copy.releasePipe);
@@ -69,6 +81,19 @@ TEST_F(DesktopDeviceId, AConfiguredIdOfItsOwnIsKept) {
     EXPECT_EQ(platform::desktopDeviceId("0123456789abcdef", folder), "0123456789abcdef");
     EXPECT_EQ(platform::desktopDeviceId(platform::kSharedDesktopDeviceId, ""),
               platform::kSharedDesktopDeviceId);
+    EXPECT_EQ(platform::desktopSettingsFileName("0123456789abcdef", folder), "settings.sqlite");
+}
+
+// Each copy at once is its own player: the second keeps its name and figures apart.
+TEST_F(DesktopDeviceId, ASecondCopyAtOnceHasSettingsOfItsOwn) {
+    Copy first = startCopy(folder);
+    const Claimed one = claimOf(first);
+    Copy second = startCopy(folder);
+    const Claimed two = claimOf(second);
+    EXPECT_EQ(one.settingsFile, "settings.sqlite");
+    EXPECT_EQ(two.settingsFile, "settings-2.sqlite");
+    endCopy(second);
+    endCopy(first);
 }
 
 // Two windows at once are two devices; each comes back as the same device at its next start.
