@@ -132,8 +132,8 @@ void GameTest::expectEnded(GameProcess& game, std::chrono::seconds limit) {
     EXPECT_EQ(game.wait(limit), 0) << game.output();
 }
 
-GameTest::Fees GameTest::feesOf(const std::string& accountId) const {
-    Fees fees;
+GameTest::Lines GameTest::ledgerLines(const std::string& accountId, const std::string& kind) const {
+    Lines lines;
     sqlite3* db = nullptr;
     const std::string file = server.databasePath();
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
@@ -141,28 +141,30 @@ GameTest::Fees GameTest::feesOf(const std::string& accountId) const {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db,
                                "SELECT COUNT(*), COALESCE(SUM(coins), 0) FROM ledger "
-                               "WHERE account_id = ? AND kind = 'fee'",
+                               "WHERE account_id = ? AND kind = ?",
                                -1, &statement, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(statement, 1, accountId.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(statement) == SQLITE_ROW) {
-                fees.count = sqlite3_column_int64(statement, 0);
-                fees.coins = sqlite3_column_int64(statement, 1);
+                lines.count = sqlite3_column_int64(statement, 0);
+                lines.coins = sqlite3_column_int64(statement, 1);
             }
         }
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
-    return fees;
+    return lines;
 }
 
-GameTest::Fees GameTest::awaitFees(const std::string& accountId, long long count) const {
+GameTest::Lines GameTest::awaitLedgerLines(const std::string& accountId, const std::string& kind,
+                                           long long count) const {
     const auto until = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
-    Fees fees = feesOf(accountId);
-    while (fees.count < count && std::chrono::steady_clock::now() < until) {
+    Lines lines = ledgerLines(accountId, kind);
+    while (lines.count < count && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(100ms);
-        fees = feesOf(accountId);
+        lines = ledgerLines(accountId, kind);
     }
-    return fees;
+    return lines;
 }
 
 }  // namespace game::e2e

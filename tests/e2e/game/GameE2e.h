@@ -55,14 +55,16 @@ class GameTest : public ::testing::Test {
     static void handScript(GameProcess& game, const std::string& file, const std::string& text);
     static void expectEnded(GameProcess& game, std::chrono::seconds limit);
 
-    // The fee lines of an account in the server's ledger: how many, and their sum.
-    struct Fees {
+    // An account's lines of one kind in the server's ledger ("fee", "win"): how many, and
+    // their sum.
+    struct Lines {
         long long count = 0;
         long long coins = 0;
     };
-    Fees feesOf(const std::string& accountId) const;
-    // Waits (bounded) until the account has at least `count` fee lines.
-    Fees awaitFees(const std::string& accountId, long long count) const;
+    Lines ledgerLines(const std::string& accountId, const std::string& kind) const;
+    // Waits (bounded) until the account has at least `count` lines of that kind.
+    Lines awaitLedgerLines(const std::string& accountId, const std::string& kind,
+                           long long count) const;
 
     server::e2e::ServerProcess server;
     std::vector<std::unique_ptr<GameProcess>> games;

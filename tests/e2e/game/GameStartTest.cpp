@@ -34,7 +34,7 @@ TEST_F(e2e_gameStart, ATableNotFullStartsWithThosePresentAfterAMinute) {
     for (GameProcess* player : {&first, &second}) {
         const std::string id = player->setting("userID");
         ASSERT_FALSE(id.empty());
-        const Fees fees = awaitFees(id, 1);
+        const Lines fees = awaitLedgerLines(id, "fee", 1);
         EXPECT_EQ(fees.count, 1) << id;
         EXPECT_EQ(fees.coins, -10) << id;
     }
