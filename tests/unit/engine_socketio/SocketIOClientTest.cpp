@@ -254,6 +254,25 @@ TEST_F(socketio_Client, DisconnectSendsTheDisconnectPacketAndClosesOnce) {
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"connect", "close"}));
 }
 
+// A lost network, as a test hook makes it: the socket goes with no word to the server, and the
+// game hears the close as for any lost connection.
+TEST_F(socketio_Client, DropClosesTheSocketWithoutADisconnectAndClosesOnce) {
+    FakeSocketIoServer server;
+    auto client = connected(server);
+    client->emit("req", "before");
+    ASSERT_TRUE(stepUntil([&] { return server.received().size() == 2; }));
+    client->drop();
+    client->emit("req", "after");  // dropped
+    client->drop();                // no second close
+    ASSERT_TRUE(stepUntil([&] { return recorder.count("close") == 1; }));
+    ASSERT_TRUE(stepUntil([&] { return server.connectionEnded(); }));
+    settle();
+    EXPECT_EQ(server.received(), (std::vector<std::string>{"40", protocol::encodeEvent("req", "before")}));
+    EXPECT_FALSE(client->isConnected());
+    std::erase(recorder.log, "res:before");
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"connect", "close"}));
+}
+
 TEST_F(socketio_Client, ServerDisconnectIsReportedThenClosed) {
     FakeSocketIoServer server;
     auto client = connected(server);
