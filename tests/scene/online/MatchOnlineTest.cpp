@@ -316,6 +316,7 @@ TEST_F(online_Match, AnOpponentLeavingMidMatchMakesTheLocalPlayerTheWinnerAtOnce
 }
 
 TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
+    startDrawing();
     startTwoPlayerGame();
     match->match.positions[0] = {rules::kHome, rules::kHome, rules::kHome, 57};
     bed.answer(moveEcho(1, 1, R"({"rnd":"1","rx":"2.012"})"));
@@ -323,9 +324,14 @@ TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     EXPECT_EQ(match->winnerSeat, 0);
     EXPECT_EQ(match->resultTitle->getString(), "Guest0001 Win The Match..!");
     ASSERT_TRUE(bed.awaitRequests("STOPGAME"));
+    // The start's pot stays 6 s; a real match outlasts it.
+    bed.advance(6);
+    saveFrame("result_online.png");
 
     ASSERT_TRUE(bed.tap("reply.png"));
     ASSERT_TRUE(bed.awaitRequests("SENDOPER"));
+    bed.advance(0.2);
+    saveFrame("result_online_rematch_asked.png");
     rapidjson::Document reply;
     ASSERT_TRUE(bed.lastRequest("SENDOPER", reply));
     EXPECT_STREQ(reply["data"]["oper"].GetString(), "Reply");
