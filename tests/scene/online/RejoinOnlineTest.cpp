@@ -71,7 +71,8 @@ class online_Rejoin : public ::testing::Test {
         bed.advanceFrames(1);
         match = GamePlay::gamePlayObject;
         ASSERT_NE(match, nullptr);
-        io->onPhotoDownload(0, OnlineSceneBed::kOwnId, bed.director.textures().get("botProfile6.png"));
+        io->onPhotoDownload(0, OnlineSceneBed::kOwnId,
+                            bed.director.textures().get("botProfile6.png"));
         bed.answer(R"({"en":"NU","data":{"sno":2,"isScrb":true,"isJoin":true,"un":"Rivalry_Ten",)"
                    R"("id":")" +
                    std::string(kRival) + R"("}})");
@@ -179,8 +180,8 @@ TEST_F(online_Rejoin, TheReconnectingVeilDimsEverythingOfTheMatchBelowIt) {
     const auto veiled = checks.draw();
     ASSERT_TRUE(bare && veiled);
     const std::pair<const char*, engine::Vec2> points[] = {
-        {"a track square", {320, 990}},  {"the pot's coin", {290, 772}},
-        {"the pot's amount", {372, 770}}, {"the own photo", {100, 1110}},
+        {"a track square", {320, 990}},    {"the pot's coin", {290, 772}},
+        {"the pot's amount", {372, 770}},  {"the own photo", {100, 1110}},
         {"the rival's name", {625, 1030}}, {"the background", {360, 180}}};
     for (const auto& [what, at] : points) {
         const engine::Color4B under = checks.pixelAt(*bare, at);
@@ -188,9 +189,8 @@ TEST_F(online_Rejoin, TheReconnectingVeilDimsEverythingOfTheMatchBelowIt) {
         // Black at 150 of 255 over it: 105/255 of each channel is left.
         for (const auto& [below, seen] : {std::pair{under.r, shown.r}, std::pair{under.g, shown.g},
                                          std::pair{under.b, shown.b}})
-            EXPECT_NEAR(seen, below * 105 / 255, 4)
-                << what << ": " << testsupport::describe(under) << " became "
-                << testsupport::describe(shown);
+            EXPECT_NEAR(seen, below * 105 / 255, 4) << what << ": " << testsupport::describe(under)
+                                                    << " became " << testsupport::describe(shown);
     }
     EXPECT_TRUE(checks.standsOut("reconnecting"));
     EXPECT_TRUE(checks.standsOut("reconnectGiveUp"));
@@ -198,13 +198,11 @@ TEST_F(online_Rejoin, TheReconnectingVeilDimsEverythingOfTheMatchBelowIt) {
 
 TEST_F(online_Rejoin, AwayAndBackPushesMarkTheSeat) {
     startTwoPlayerGame();
-    bed.answer(std::string(R"({"en":"AWAY","data":{"sno":2,"id":")") + kRival +
-               R"(","away":1}})");
+    bed.answer(std::string(R"({"en":"AWAY","data":{"sno":2,"id":")") + kRival + R"(","away":1}})");
     ASSERT_TRUE(bed.pumpUntil([&] { return match->awayLabels[1] != nullptr; }));
     EXPECT_TRUE(match->awayLabels[1]->isVisible());
     EXPECT_EQ(match->awayLabels[1]->getString(), GamePlay::kAwayText);
-    bed.answer(std::string(R"({"en":"AWAY","data":{"sno":2,"id":")") + kRival +
-               R"(","away":0}})");
+    bed.answer(std::string(R"({"en":"AWAY","data":{"sno":2,"id":")") + kRival + R"(","away":0}})");
     ASSERT_TRUE(bed.pumpUntil([&] { return !match->awayLabels[1]->isVisible(); }));
 }
 
