@@ -121,14 +121,13 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void setDiceRandValue();
     void updateDice(float);
     void diceStopCall(int seat);
-    bool checkForNextTurn(int value, int seat, bool& hasDotOut);
-    int getOfflineNextTurnUserNo(int seat);
     bool onTouchDown(engine::Vec2 point);
     void onTouchUp(engine::Vec2 point);
 
     // --- Moves (GamePlayMoves.cpp) -----------------------------------------------------------
-    bool checkDotMovePosiblity(int value, int dot, int seat, int& capSeat, int& capDot);
-    bool checkDotConflict(int dot, int seat, int value, int& outSeat, int& outDot);
+    // Carries out a move the rules allow: positions at once, the walk on the clock. Which dots
+    // may move and whether the turn passes are the rules library's (movableDots, evaluateRoll,
+    // playChosenMove), asked directly.
     void playerDotWalkSteps(int dot, int seat, int value);
     void touchPlayer(int dot);
     void playWalkSfx(int seat);
@@ -165,6 +164,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void homeBtnCallBack(engine::Button*);
     void pauseLayerHomeBtn(engine::Button*);
     void loadingHomeBtnCallBack(engine::Button*);
+    // The scene's close action; the in-match home button comes here too.
     void closeCallback();
     void onBackKey();
 

@@ -110,10 +110,7 @@ void GamePlay::diceStopCall(int seat) {
     }
     if (dots.count == 1) {
         // The turn was already decided by the evaluation.
-        const bool turnIsComputer = isSeatType(match.turn, SeatType::PlayAi);
-        const rules::MoveOutcome outcome =
-            rules::applyMove(match.positions, seat, dots.dots[0], diceValue);
-        carryOutMove(outcome, diceValue, turnIsComputer);
+        playerDotWalkSteps(dots.dots[0], seat, diceValue);
         return;
     }
     if (isDeviceLocal() && isSeatType(seat, SeatType::PlayAi)) scheduleComputerPick(seat, dots);
@@ -122,17 +119,6 @@ void GamePlay::diceStopCall(int seat) {
     // A roll pressed just before the end of the turn offers its choice after the ring has
     // emptied; the choice was due by then, so the idle rule runs now, or the turn never ends.
     if (isDeviceLocal() && turnRingEmptied) checkForIdle();
-}
-
-bool GamePlay::checkForNextTurn(int value, int seat, bool& hasDotOut) {
-    const rules::PassCheck check =
-        rules::checkForNextTurn(value, match.positions[seat], match.triesLeft);
-    hasDotOut = check.hasDotOut;
-    return check.pass;
-}
-
-int GamePlay::getOfflineNextTurnUserNo(int seat) {
-    return rules::nextSeatInPlay(match.inPlay, seat);
 }
 
 bool GamePlay::mayRollFor(int seat) const {

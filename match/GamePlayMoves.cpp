@@ -30,27 +30,6 @@ constexpr int kCelebrationZ = 2;
 
 }  // namespace
 
-bool GamePlay::checkDotMovePosiblity(int value, int dot, int seat, int& capSeat, int& capDot) {
-    const rules::MoveCheck check = rules::checkMove(match.positions, seat, dot, value);
-    capSeat = check.capture.seat;
-    capDot = check.capture.dot;
-    return check.legal;
-}
-
-bool GamePlay::checkDotConflict(int dot, int seat, int value, int& outSeat, int& outDot) {
-    const rules::MoveCheck check = rules::checkMove(match.positions, seat, dot, value);
-    outSeat = outDot = -1;
-    if (!check.legal) {
-        outSeat = seat;
-        outDot = dot;
-        return true;
-    }
-    if (!check.capture.any()) return false;
-    outSeat = check.capture.seat;
-    outDot = check.capture.dot;
-    return true;
-}
-
 void GamePlay::playerDotWalkSteps(int dot, int seat, int value) {
     const bool turnIsComputer = isSeatType(match.turn, SeatType::PlayAi);
     const rules::MoveOutcome outcome = rules::applyMove(match.positions, seat, dot, value);
@@ -63,12 +42,13 @@ void GamePlay::touchPlayer(int dot) {
     players[seat]->hideDotHint();
     awaitingChoice = false;
     players[seat]->dots[dot].sprite->setScale(kOnBoardScale);
-    const bool turnIsComputer = isSeatType(match.turn, SeatType::PlayAi);
     // On this device the rules decide the next turn with the move; online the server does.
-    const rules::MoveOutcome outcome =
-        isDeviceLocal() ? rules::playChosenMove(match, dot, diceValue)
-                        : rules::applyMove(match.positions, seat, dot, diceValue);
-    carryOutMove(outcome, diceValue, turnIsComputer);
+    if (!isDeviceLocal()) {
+        playerDotWalkSteps(dot, seat, diceValue);
+        return;
+    }
+    const bool turnIsComputer = isSeatType(match.turn, SeatType::PlayAi);
+    carryOutMove(rules::playChosenMove(match, dot, diceValue), diceValue, turnIsComputer);
 }
 
 void GamePlay::carryOutMove(const rules::MoveOutcome& outcome, int value, bool turnIsComputer) {

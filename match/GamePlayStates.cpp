@@ -295,8 +295,7 @@ void GamePlay::chipsAnimation(float) {
 
 void GamePlay::mainHomeBtn(engine::Button*) {
     if (gameState != MatchState::Playing) return;
-    controller->playSFX(scenewidgets::kPressSound);
-    setGameState(MatchState::QuitQuestion);
+    closeCallback();
 }
 
 void GamePlay::closeCallback() {
