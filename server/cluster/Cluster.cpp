@@ -64,21 +64,20 @@ Cluster::Cluster(ClusterSettings settings, std::string cipherKey, Outbox& transp
 
 Cluster::~Cluster() { stop(); }
 
-std::string Cluster::start(GameService& game) {
+engine::Result<void> Cluster::start(GameService& game) {
     game_ = &game;
-    std::string problem = commands_->connect();
-    if (!problem.empty()) return problem;
+    if (engine::Result<void> connected = commands_->connect(); !connected) return connected;
     if (!subscriber_->subscribe({inbox(settings_.node), key("everyone")}))
-        return "cannot subscribe to this node's channel in Redis";
+        return engine::fail("cannot subscribe to this node's channel in Redis");
     redis::Reply announced = commands_->command(
         {"SET", key("alive:" + settings_.node), "1", "PX", std::to_string(settings_.deadAfterMs)});
-    if (!announced.ok()) return "Redis refused this node's heartbeat: " + announced.text;
+    if (!announced.ok()) return engine::fail("Redis refused this node's heartbeat: " + announced.text);
     running_ = true;
     listener_ = std::thread([this] { listen(); });
     beat_ = std::thread([this] { heartbeat(); });
     logInfo(kArea, "node " + settings_.node + " joined the cluster at Redis " +
                        settings_.redisHost + ":" + std::to_string(settings_.redisPort));
-    return "";
+    return {};
 }
 
 void Cluster::stop() {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "server/cluster/Redis.h"
 #include "server/config/ClusterSettings.h"
 #include "server/game/ClusterHooks.h"
@@ -41,9 +42,8 @@ class Cluster : public EventSink, public Outbox, public ClusterHooks {
     Cluster(ClusterSettings settings, std::string cipherKey, Outbox& transport);
     ~Cluster() override;
 
-    // Connects to Redis, announces this node and starts listening; an empty string, or what
-    // went wrong.
-    std::string start(GameService& game);
+    // Connects to Redis, announces this node and starts listening.
+    engine::Result<void> start(GameService& game);
     // Withdraws this node from the directory; bridged connections end.
     void stop();
 

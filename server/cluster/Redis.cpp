@@ -57,10 +57,10 @@ Connection::~Connection() {
     if (context_) redisFree(context_);
 }
 
-std::string Connection::connect() {
+engine::Result<void> Connection::connect() {
     std::lock_guard lock(mutex_);
-    if (ensure()) return "";
-    return "cannot reach Redis at " + host_ + ":" + std::to_string(port_);
+    if (ensure()) return {};
+    return engine::fail("cannot reach Redis at " + host_ + ":" + std::to_string(port_));
 }
 
 bool Connection::ensure() {

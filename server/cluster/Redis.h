@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 struct redisContext;
 
 namespace server::redis {
@@ -33,8 +35,8 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Connects now; an empty string, or what went wrong.
-    std::string connect();
+    // Connects now.
+    engine::Result<void> connect();
     Reply command(const std::vector<std::string>& arguments);
 
     // For the subscriber: SUBSCRIBE, then blocking reads of its messages (no timeout).

@@ -22,10 +22,11 @@ namespace {
 constexpr std::int64_t kCoinLimit = 1'000'000'000'000;  // far above any economy, far below overflow
 
 void readListen(ConfigSection section, TransportSettings& listen, unsigned& ioThreads) {
-    section.text("address", listen.bindAddress, [](const std::string& text) -> std::string {
+    section.text("address", listen.bindAddress, [](const std::string& text) -> engine::Result<void> {
         boost::system::error_code failure;
         boost::asio::ip::make_address(text, failure);
-        return failure ? "must be an IP address such as 0.0.0.0 or 127.0.0.1" : "";
+        if (failure) return engine::fail("must be an IP address such as 0.0.0.0 or 127.0.0.1");
+        return {};
     });
     section.port("port", listen.port);
     section.whole("io_threads", ioThreads, 0, 256);
@@ -130,18 +131,18 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
     section.text("update_notice", play.updateNotice, checkNotice);
     section.text("ban_reason", play.defaultBanReason, checkNotice);
     std::string zone;
-    section.text("time_zone", zone, [&](const std::string& text) -> std::string {
+    section.text("time_zone", zone, [&](const std::string& text) -> engine::Result<void> {
         auto offset = parseUtcOffset(text);
-        if (!offset) return "must be UTC or an offset from it such as UTC+05:30 or -03:00";
+        if (!offset) return engine::fail("must be UTC or an offset from it such as UTC+05:30 or -03:00");
         play.timeZoneOffsetMinutes = *offset;
-        return "";
+        return {};
     });
     section.text("default_country_code", play.defaultCountryCode, checkCountryCode);
-    section.text("geoip_database", geoIpDatabase, [](const std::string& path) -> std::string {
+    section.text("geoip_database", geoIpDatabase, [](const std::string& path) -> engine::Result<void> {
         std::error_code failure;
         if (!path.empty() && !std::filesystem::is_regular_file(path, failure))
-            return "must name a readable file (or be empty)";
-        return "";
+            return engine::fail("must name a readable file (or be empty)");
+        return {};
     });
     section.whole("time_to_start_seconds", play.timeToStartSeconds, 0, 60);
     section.whole("turn_ms_min", play.minTurnMs, 100, 600'000);
@@ -168,15 +169,18 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
 }
 
 void readStore(ConfigSection section, StoreSettings& store, const std::string& baseFolder) {
-    section.text("data_folder", store.dataFolder, [](const std::string& text) -> std::string {
-        return text.empty() ? "must name a folder" : "";
+    section.text("data_folder", store.dataFolder, [](const std::string& text) -> engine::Result<void> {
+        if (text.empty()) return engine::fail("must name a folder");
+        return {};
     });
     section.text("database_file", store.databaseFile, checkPlainFileName);
     section.whole("group_commit_max_changes", store.groupCommitMaxChanges, 1, 100'000);
     section.whole("group_commit_max_delay_ms", store.groupCommitMaxDelayMs, 0, 1000);
     section.whole("busy_timeout_ms", store.busyTimeoutMs, 0, 600'000);
-    section.text("engine", store.engine, [](const std::string& text) -> std::string {
-        return text == "sqlite" || text == "postgresql" ? "" : "must be sqlite or postgresql";
+    section.text("engine", store.engine, [](const std::string& text) -> engine::Result<void> {
+        if (text != "sqlite" && text != "postgresql")
+            return engine::fail("must be sqlite or postgresql");
+        return {};
     });
     ConfigSection postgres = section.object("postgresql");
     // The connection string may carry a password: it is never quoted back.
@@ -194,14 +198,14 @@ void readStore(ConfigSection section, StoreSettings& store, const std::string& b
 }
 
 void readCluster(ConfigSection section, ClusterSettings& cluster) {
-    section.text("node", cluster.node, [](const std::string& text) -> std::string {
-        if (text.size() > 32) return "must be at most 32 characters";
+    section.text("node", cluster.node, [](const std::string& text) -> engine::Result<void> {
+        if (text.size() > 32) return engine::fail("must be at most 32 characters");
         for (char c : text) {
             bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                          (c >= '0' && c <= '9') || c == '-' || c == '_';
-            if (!plain) return "may hold only letters, digits, - and _";
+            if (!plain) return engine::fail("may hold only letters, digits, - and _");
         }
-        return "";
+        return {};
     });
     section.text("redis_host", cluster.redisHost);
     section.port("redis_port", cluster.redisPort);
@@ -241,7 +245,7 @@ engine::Result<void, ConfigError> applyEnvironment(const Environment& environmen
     struct Source {
         std::string_view variable;
         std::string& field;
-        std::string (*check)(const std::string&);
+        engine::Result<void> (*check)(const std::string&);
     };
     Source sources[] = {{kCipherKeyVariable, game.cipherKey, checkCipherKey},
                         {kAccessKeyVariable, game.accessKey, checkAccessKey},
@@ -250,8 +254,8 @@ engine::Result<void, ConfigError> applyEnvironment(const Environment& environmen
         std::optional<std::string> value =
             environment ? environment(source.variable) : std::nullopt;
         if (!value) continue;
-        std::string problem = source.check(*value);
-        if (!problem.empty()) return engine::fail(ConfigError{std::string(source.variable), problem});
+        if (engine::Result<void> checked = source.check(*value); !checked)
+            return engine::fail(ConfigError{std::string(source.variable), checked.error()});
         source.field = *value;
     }
     if (game.cipherKey.empty())
@@ -306,10 +310,10 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
     if (!error && config.cluster.enabled() && config.store.engine != "postgresql")
         root.fail("cluster.redis_host", "needs store.engine postgresql, shared by every node");
     std::string level;
-    root.text("log_level", level, [&](const std::string& name) -> std::string {
+    root.text("log_level", level, [&](const std::string& name) -> engine::Result<void> {
         if (!parseLogLevel(name, config.logLevel))
-            return "must be one of debug, info, warning, error";
-        return "";
+            return engine::fail("must be one of debug, info, warning, error");
+        return {};
     });
     root.millis("shutdown_grace_ms", config.shutdownGrace, 100, 600'000);
     root.finish();

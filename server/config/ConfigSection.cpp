@@ -86,7 +86,8 @@ void ConfigSection::port(const char* key, unsigned short& out) {
 }
 
 void ConfigSection::text(const char* key, std::string& out,
-                         const std::function<std::string(const std::string&)>& check, bool secret) {
+                         const std::function<engine::Result<void>(const std::string&)>& check,
+                         bool secret) {
     const rapidjson::Value* v = member(key);
     if (v == nullptr) return;
     if (!v->IsString()) {
@@ -95,8 +96,8 @@ void ConfigSection::text(const char* key, std::string& out,
     }
     std::string candidate(v->GetString(), v->GetStringLength());
     if (check) {
-        std::string problem = check(candidate);
-        if (!problem.empty()) {
+        if (engine::Result<void> checked = check(candidate); !checked) {
+            std::string problem = checked.error();
             if (!secret) problem += " (found \"" + candidate + "\")";
             fail(pathOf(key), problem);
             return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "server/config/ConfigLoader.h"
 
 namespace server {
@@ -33,10 +34,9 @@ class ConfigSection {
     // Any number, fractions allowed.
     void rate(const char* key, double& out, double min, double max);
     void port(const char* key, unsigned short& out);
-    // `check` returns an empty string when the text is acceptable, else what is wrong.
-    // `secret` texts are never quoted back.
+    // `check` fails with what is wrong with the text. `secret` texts are never quoted back.
     void text(const char* key, std::string& out,
-              const std::function<std::string(const std::string&)>& check = {},
+              const std::function<engine::Result<void>(const std::string&)>& check = {},
               bool secret = false);
     // A member that must be an array; nullptr when absent (or after an error).
     const rapidjson::Value* array(const char* key);

@@ -6,14 +6,16 @@ namespace server {
 
 void readSocial(ConfigSection section, SocialSettings& social, GameSettings& game,
                 const std::string& baseFolder) {
-    section.text("verifier", social.verifier, [](const std::string& text) -> std::string {
-        return text == "development" || text == "graph" ? "" : "must be development or graph";
+    section.text("verifier", social.verifier, [](const std::string& text) -> engine::Result<void> {
+        if (text != "development" && text != "graph")
+            return engine::fail("must be development or graph");
+        return {};
     });
     section.text("development_friends_file", social.developmentFriendsFile);
-    section.text("graph_url", social.graphUrl, [](const std::string& text) -> std::string {
-        return text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0
-                   ? ""
-                   : "must start with https:// (or http:// for a local stand-in)";
+    section.text("graph_url", social.graphUrl, [](const std::string& text) -> engine::Result<void> {
+        if (text.rfind("https://", 0) != 0 && text.rfind("http://", 0) != 0)
+            return engine::fail("must start with https:// (or http:// for a local stand-in)");
+        return {};
     });
     section.text("graph_app_id", social.graphAppId);
     section.text("graph_app_secret", social.graphAppSecret, {}, true);

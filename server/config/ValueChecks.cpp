@@ -38,54 +38,55 @@ std::optional<std::vector<unsigned long>> versionParts(std::string_view text) {
 
 }  // namespace
 
-std::string checkCipherKey(const std::string& key) {
-    if (key.size() != 16) return "must be 16 letters and digits";
+engine::Result<void> checkCipherKey(const std::string& key) {
+    if (key.size() != 16) return engine::fail("must be 16 letters and digits");
     for (unsigned char c : key)
-        if (!std::isalnum(c)) return "must be 16 letters and digits";
-    return "";
+        if (!std::isalnum(c)) return engine::fail("must be 16 letters and digits");
+    return {};
 }
 
-std::string checkAccessKey(const std::string& key) {
-    if (key.size() != 8 || !allVisible(key)) return "must be 8 visible characters (no spaces)";
-    return "";
+engine::Result<void> checkAccessKey(const std::string& key) {
+    if (key.size() != 8 || !allVisible(key)) return engine::fail("must be 8 visible characters (no spaces)");
+    return {};
 }
 
-std::string checkDevelopmentSecret(const std::string& key) {
-    if (key.empty()) return "";
+engine::Result<void> checkDevelopmentSecret(const std::string& key) {
+    if (key.empty()) return {};
     if (key.size() < 16 || !allVisible(key))
-        return "must be empty or at least 16 visible characters (no spaces)";
-    return "";
+        return engine::fail("must be empty or at least 16 visible characters (no spaces)");
+    return {};
 }
 
-std::string checkRoomName(const std::string& name) {
-    if (name.empty() || name.size() > 24) return "must be 1 to 24 characters";
+engine::Result<void> checkRoomName(const std::string& name) {
+    if (name.empty() || name.size() > 24) return engine::fail("must be 1 to 24 characters");
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f) return "must not hold control characters";
-    return "";
+        if (c < 0x20 || c == 0x7f) return engine::fail("must not hold control characters");
+    return {};
 }
 
-std::string checkVersion(const std::string& version) {
-    return versionParts(version) ? "" : "must be dotted whole numbers such as 1.0.3";
+engine::Result<void> checkVersion(const std::string& version) {
+    if (!versionParts(version)) return engine::fail("must be dotted whole numbers such as 1.0.3");
+    return {};
 }
 
-std::string checkNotice(const std::string& text) {
-    if (text.empty() || text.size() > 200) return "must be 1 to 200 characters";
-    return "";
+engine::Result<void> checkNotice(const std::string& text) {
+    if (text.empty() || text.size() > 200) return engine::fail("must be 1 to 200 characters");
+    return {};
 }
 
-std::string checkCountryCode(const std::string& code) {
+engine::Result<void> checkCountryCode(const std::string& code) {
     if (code.size() != 2 || !std::isupper(static_cast<unsigned char>(code[0])) ||
         !std::isupper(static_cast<unsigned char>(code[1])))
-        return "must be two capital letters such as IN";
-    return "";
+        return engine::fail("must be two capital letters such as IN");
+    return {};
 }
 
-std::string checkPlainFileName(const std::string& name) {
+engine::Result<void> checkPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.size() > 200)
-        return "must be a file name";
+        return engine::fail("must be a file name");
     for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c < 0x20) return "must be a plain file name, not a path";
-    return "";
+        if (c == '/' || c == '\\' || c < 0x20) return engine::fail("must be a plain file name, not a path");
+    return {};
 }
 
 std::optional<int> parseUtcOffset(std::string_view text) {

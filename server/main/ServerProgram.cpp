@@ -170,14 +170,14 @@ int runServer(const CommandLine& line) {
     }
     // The ledger's commits and their latency are measured on the way to the real store.
     MeteredStore store(*opened->store);
-    ChosenVerifier facebook = chooseVerifier(config);
-    if (!facebook.verifier) {
-        logError("server", facebook.error);
+    engine::Result<ChosenVerifier> facebook = chooseVerifier(config);
+    if (!facebook) {
+        logError("server", facebook.error());
         return 1;
     }
     PhotoFolder photoFolder((std::filesystem::path(config.store.dataFolder) / "photos").string());
-    if (std::string problem = photoFolder.prepare(); !problem.empty()) {
-        logError("server", problem);
+    if (const engine::Result<void> prepared = photoFolder.prepare(); !prepared) {
+        logError("server", prepared.error());
         return 1;
     }
 
@@ -204,14 +204,13 @@ int runServer(const CommandLine& line) {
         cluster = std::make_unique<Cluster>(config.cluster, config.game.cipherKey,
                                             transport.outbox());
     GameService game(config.game, store, cluster ? *cluster : transport.outbox(), io);
-    game.setFacebookVerifier(facebook.verifier.get());
+    game.setFacebookVerifier(facebook->verifier.get());
     transportSeen = &transport;
     gameSeen = &game;
     if (cluster) {
         game.setCluster(cluster.get());
-        std::string problem = cluster->start(game);
-        if (!problem.empty()) {
-            logError("server", problem);
+        if (const engine::Result<void> joined = cluster->start(game); !joined) {
+            logError("server", joined.error());
             return 1;
         }
         relay.setTarget(cluster.get());
@@ -228,15 +227,15 @@ int runServer(const CommandLine& line) {
         return 1;
     }
 
-    TransportStart started = transport.start();
-    if (!started.ok()) {
-        logError("server", started.error);
+    const engine::Result<unsigned short> started = transport.start();
+    if (!started) {
+        logError("server", started.error());
         return 1;
     }
     ServerConfig shown = config;
-    shown.transport.port = started.port;
-    logInfo("server", describe(shown, opened->description) + "; " + facebook.description);
-    if (!line.readyFile.empty() && !writeReadyFile(line.readyFile, started.port)) {
+    shown.transport.port = *started;
+    logInfo("server", describe(shown, opened->description) + "; " + facebook->description);
+    if (!line.readyFile.empty() && !writeReadyFile(line.readyFile, *started)) {
         logError("server", "cannot write the ready file " + line.readyFile);
         return 1;
     }

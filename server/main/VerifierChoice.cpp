@@ -5,7 +5,7 @@
 
 namespace server {
 
-ChosenVerifier chooseVerifier(const ServerConfig& config) {
+engine::Result<ChosenVerifier> chooseVerifier(const ServerConfig& config) {
     const SocialSettings& social = config.social;
     if (social.verifier == "graph") {
         GraphApiSettings graph;
@@ -14,17 +14,17 @@ ChosenVerifier chooseVerifier(const ServerConfig& config) {
         graph.appSecret = social.graphAppSecret;
         graph.timeout = social.graphTimeout;
         graph.caFile = social.graphCaFile;
-        GraphApiVerifier::Made made = GraphApiVerifier::make(graph);
-        if (!made.verifier) return {nullptr, "social: " + made.error, ""};
-        return {std::move(made.verifier), "", "Facebook sign-in checked by " + social.graphUrl};
+        auto made = GraphApiVerifier::make(graph);
+        if (!made) return engine::fail("social: " + made.error());
+        return ChosenVerifier{std::move(made).value(),
+                              "Facebook sign-in checked by " + social.graphUrl};
     }
-    DevelopmentVerifier::Made made =
-        DevelopmentVerifier::make(config.developmentSecret, social.developmentFriendsFile);
-    if (!made.verifier) return {nullptr, "social: " + made.error, ""};
-    return {std::move(made.verifier), "",
-            config.developmentSecret.empty()
-                ? "Facebook sign-in off (no development secret)"
-                : "Facebook sign-in by development tokens"};
+    auto made = DevelopmentVerifier::make(config.developmentSecret, social.developmentFriendsFile);
+    if (!made) return engine::fail("social: " + made.error());
+    return ChosenVerifier{std::move(made).value(),
+                          config.developmentSecret.empty()
+                              ? "Facebook sign-in off (no development secret)"
+                              : "Facebook sign-in by development tokens"};
 }
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "server/config/ServerConfig.h"
 #include "server/social/FacebookVerifier.h"
 
@@ -10,11 +11,10 @@ namespace server {
 
 struct ChosenVerifier {
     std::unique_ptr<FacebookVerifier> verifier;
-    std::string error;        // set when verifier is null
     std::string description;  // for the start-up log line
 };
 
 // The Facebook verifier that social.verifier names.
-ChosenVerifier chooseVerifier(const ServerConfig& config);
+engine::Result<ChosenVerifier> chooseVerifier(const ServerConfig& config);
 
 }  // namespace server

@@ -20,10 +20,12 @@ bool PhotoFolder::isAccountId(const std::string& id) {
     return true;
 }
 
-std::string PhotoFolder::prepare() const {
+engine::Result<void> PhotoFolder::prepare() const {
     std::error_code failure;
     std::filesystem::create_directories(folder_, failure);
-    return failure ? "cannot make the photo folder " + folder_ + ": " + failure.message() : "";
+    if (failure)
+        return engine::fail("cannot make the photo folder " + folder_ + ": " + failure.message());
+    return {};
 }
 
 std::optional<std::string> PhotoFolder::read(const std::string& id) const {
@@ -36,14 +38,15 @@ std::optional<std::string> PhotoFolder::read(const std::string& id) const {
     return bytes.str();
 }
 
-std::string PhotoFolder::write(const std::string& id, const std::string& png) const {
-    if (!isAccountId(id)) return "not an account id";
+engine::Result<void> PhotoFolder::write(const std::string& id, const std::string& png) const {
+    if (!isAccountId(id)) return engine::fail("not an account id");
     const std::filesystem::path target = std::filesystem::path(folder_) / (id + ".png");
     std::random_device random;
     const std::filesystem::path temporary =
         std::filesystem::path(folder_) / (id + ".png." + std::to_string(random()) + ".tmp");
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return std::string("cannot create ") + temporary.string() + ": " + std::strerror(errno);
+    if (fd < 0)
+        return engine::fail("cannot create " + temporary.string() + ": " + std::strerror(errno));
     std::size_t written = 0;
     while (written < png.size()) {
         const ssize_t n = ::write(fd, png.data() + written, png.size() - written);
@@ -61,7 +64,7 @@ std::string PhotoFolder::write(const std::string& id, const std::string& png) co
                            std::strerror(errno)
                      : error;
         ::unlink(temporary.c_str());
-        return why;
+        return engine::fail(why);
     }
     // The rename itself lasts once the folder is synced.
     const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -69,7 +72,7 @@ std::string PhotoFolder::write(const std::string& id, const std::string& png) co
         ::fsync(folder);
         ::close(folder);
     }
-    return "";
+    return {};
 }
 
 }  // namespace server

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace server {
 
 // One PNG per account in a folder: "<id>.png". Writes go to a temporary file that is synced and
@@ -12,12 +14,12 @@ class PhotoFolder {
   public:
     explicit PhotoFolder(std::string folder) : folder_(std::move(folder)) {}
 
-    // Makes the folder; empty on success, else what went wrong.
-    std::string prepare() const;
+    // Makes the folder.
+    engine::Result<void> prepare() const;
     // nullopt when the account has no photo (or `id` is not an account id).
     std::optional<std::string> read(const std::string& id) const;
-    // Empty on success, else what went wrong (the old photo is then unchanged).
-    std::string write(const std::string& id, const std::string& png) const;
+    // On failure the old photo is unchanged.
+    engine::Result<void> write(const std::string& id, const std::string& png) const;
 
     // 24 lower-case hex characters: the only names ever turned into paths.
     static bool isAccountId(const std::string& id);

@@ -127,13 +127,12 @@ HttpAnswer PhotoRoutes::upload(const HttpAsk& ask) {
     std::optional<std::string> file = protocol::base64Decode(*encoded);
     if (!file) return refuse(400, "picture is not Base64", ip);
     if (file->size() > settings_.photoMaxBytes) return refuse(413, "picture too large", ip);
-    DecodedPicture decoded = decodePicture(*file, settings_.photoMaxPixels);
-    if (!decoded.ok) return refuse(415, decoded.why, ip);
-    const std::string png = encodePng(decoded.picture);
+    engine::Result<Picture> decoded = decodePicture(*file, settings_.photoMaxPixels);
+    if (!decoded) return refuse(415, decoded.error(), ip);
+    const std::string png = encodePng(*decoded);
     if (png.empty()) return refuse(500, "cannot encode the picture", ip);
-    const std::string failure = folder_.write(*id, png);
-    if (!failure.empty()) {
-        logError(kArea, failure);
+    if (const engine::Result<void> stored = folder_.write(*id, png); !stored) {
+        logError(kArea, stored.error());
         return refuse(500, "cannot store the picture", ip);
     }
     {

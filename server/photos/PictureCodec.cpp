@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::uint32_t kSideLimit = 16384;
 
+// What the decoders fill in while libpng and libjpeg may jump out of them.
+struct DecodedPicture {
+    bool ok = false;
+    std::string why;  // set when !ok
+    Picture picture;
+};
+
 DecodedPicture refused(std::string why) { return {false, std::move(why), {}}; }
 
 bool tooLarge(std::uint32_t width, std::uint32_t height, std::size_t maxPixels) {
@@ -170,9 +177,7 @@ void writePngBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 void flushPng(png_structp) {}
 
-}  // namespace
-
-DecodedPicture decodePicture(std::string_view file, std::size_t maxPixels) {
+DecodedPicture decodeEither(std::string_view file, std::size_t maxPixels) {
     static constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (file.size() >= 8 && std::memcmp(file.data(), kPngSignature, 8) == 0) {
         return decodePng(file, maxPixels);
@@ -182,6 +187,14 @@ DecodedPicture decodePicture(std::string_view file, std::size_t maxPixels) {
         return decodeJpeg(file, maxPixels);
     }
     return refused("neither PNG nor JPEG");
+}
+
+}  // namespace
+
+engine::Result<Picture> decodePicture(std::string_view file, std::size_t maxPixels) {
+    DecodedPicture decoded = decodeEither(file, maxPixels);
+    if (!decoded.ok) return engine::fail(std::move(decoded.why));
+    return std::move(decoded.picture);
 }
 
 std::string encodePng(const Picture& picture) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace server {
 
 // A decoded picture: 8-bit RGBA rows, top to bottom.
@@ -15,16 +17,10 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 };
 
-struct DecodedPicture {
-    bool ok = false;
-    std::string why;  // set when !ok
-    Picture picture;
-};
-
 // Decodes a whole PNG or JPEG file (told apart by its signature). A picture of more than
 // `maxPixels` pixels is refused from its header, before its rows are read; a truncated or
 // corrupt file is refused, never half-decoded.
-DecodedPicture decodePicture(std::string_view file, std::size_t maxPixels);
+engine::Result<Picture> decodePicture(std::string_view file, std::size_t maxPixels);
 
 // The picture as a PNG file; empty on failure.
 std::string encodePng(const Picture& picture);

@@ -11,12 +11,12 @@
 
 namespace server {
 
-DevelopmentVerifier::Made DevelopmentVerifier::make(std::string secret,
-                                                    const std::string& friendsFile) {
+engine::Result<std::unique_ptr<DevelopmentVerifier>> DevelopmentVerifier::make(
+    std::string secret, const std::string& friendsFile) {
     std::map<std::string, std::set<std::string>> links;
     if (!friendsFile.empty()) {
         std::ifstream file(friendsFile);
-        if (!file) return {nullptr, "cannot read the development friends file " + friendsFile};
+        if (!file) return engine::fail("cannot read the development friends file " + friendsFile);
         std::string line;
         while (std::getline(file, line)) {
             if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -33,7 +33,7 @@ DevelopmentVerifier::Made DevelopmentVerifier::make(std::string secret,
     }
     std::map<std::string, std::vector<std::string>> friends;
     for (auto& [who, theirs] : links) friends[who].assign(theirs.begin(), theirs.end());
-    return {std::make_unique<DevelopmentVerifier>(std::move(secret), std::move(friends)), ""};
+    return std::make_unique<DevelopmentVerifier>(std::move(secret), std::move(friends));
 }
 
 std::string DevelopmentVerifier::tokenFor(const std::string& secret,

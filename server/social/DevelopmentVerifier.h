@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "server/social/FacebookVerifier.h"
 
 namespace server {
@@ -15,9 +16,9 @@ namespace server {
 // a line makes its people friends both ways.
 class DevelopmentVerifier : public FacebookVerifier {
   public:
-    struct Made;
     // An empty secret accepts nothing. An empty `friendsFile` means nobody has friends.
-    static Made make(std::string secret, const std::string& friendsFile);
+    static engine::Result<std::unique_ptr<DevelopmentVerifier>> make(
+        std::string secret, const std::string& friendsFile);
 
     void verify(std::string facebookId, std::string token,
                 std::function<void(FacebookVerdict)> done) override;
@@ -31,11 +32,6 @@ class DevelopmentVerifier : public FacebookVerifier {
   private:
     std::string secret_;
     std::map<std::string, std::vector<std::string>> friends_;
-};
-
-struct DevelopmentVerifier::Made {
-    std::unique_ptr<DevelopmentVerifier> verifier;
-    std::string error;  // set when verifier is null
 };
 
 }  // namespace server

@@ -170,11 +170,12 @@ std::optional<GraphApiVerifier::Url> GraphApiVerifier::parseUrl(const std::strin
     return url;
 }
 
-GraphApiVerifier::Made GraphApiVerifier::make(GraphApiSettings settings) {
+engine::Result<std::unique_ptr<GraphApiVerifier>> GraphApiVerifier::make(
+    GraphApiSettings settings) {
     std::optional<Url> url = parseUrl(settings.baseUrl);
-    if (!url) return {nullptr, "the Graph API address must be http(s)://host[:port][/path]"};
+    if (!url) return engine::fail("the Graph API address must be http(s)://host[:port][/path]");
     if (settings.appId.empty() || settings.appSecret.empty())
-        return {nullptr, "the Graph API verifier needs the app id and the app secret"};
+        return engine::fail("the Graph API verifier needs the app id and the app secret");
     auto verifier = std::make_unique<GraphApiVerifier>(std::move(settings), *url);
     boost::system::error_code failure;
     if (verifier->settings_.caFile.empty()) {
@@ -182,8 +183,8 @@ GraphApiVerifier::Made GraphApiVerifier::make(GraphApiSettings settings) {
     } else {
         verifier->tls_.load_verify_file(verifier->settings_.caFile, failure);
     }
-    if (failure) return {nullptr, "cannot load trusted authorities: " + failure.message()};
-    return {std::move(verifier), ""};
+    if (failure) return engine::fail("cannot load trusted authorities: " + failure.message());
+    return verifier;
 }
 
 GraphApiVerifier::GraphApiVerifier(GraphApiSettings settings, Url url)

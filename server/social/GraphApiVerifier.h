@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Result.h"
 #include "server/social/FacebookVerifier.h"
 
 namespace server {
@@ -29,8 +30,7 @@ struct GraphApiSettings {
 // lists the friends that use the app. Requests run on the verifier's own thread.
 class GraphApiVerifier : public FacebookVerifier {
   public:
-    struct Made;
-    static Made make(GraphApiSettings settings);
+    static engine::Result<std::unique_ptr<GraphApiVerifier>> make(GraphApiSettings settings);
     ~GraphApiVerifier() override;
 
     void verify(std::string facebookId, std::string token,
@@ -54,11 +54,6 @@ class GraphApiVerifier : public FacebookVerifier {
     boost::asio::ssl::context tls_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
     std::thread thread_;
-};
-
-struct GraphApiVerifier::Made {
-    std::unique_ptr<GraphApiVerifier> verifier;
-    std::string error;
 };
 
 // The two answers read apart from the wire, for tests: the check of /debug_token (empty when

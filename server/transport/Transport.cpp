@@ -63,10 +63,10 @@ Transport::~Transport() {
     core_->clear();
 }
 
-TransportStart Transport::start() {
+engine::Result<unsigned short> Transport::start() {
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(core_->settings.bindAddress, ec);
-    if (ec) return {0, "bad bind address \"" + core_->settings.bindAddress + "\""};
+    if (ec) return engine::fail("bad bind address \"" + core_->settings.bindAddress + "\"");
     const asio::ip::tcp::endpoint endpoint(address, core_->settings.port);
     auto& acceptor = core_->acceptor;
     acceptor.open(endpoint.protocol(), ec);
@@ -76,14 +76,14 @@ TransportStart Transport::start() {
     if (ec) {
         boost::system::error_code ignored;
         acceptor.close(ignored);
-        return {0, "cannot listen on " + core_->settings.bindAddress + ":" +
-                       std::to_string(core_->settings.port) + ": " + ec.message()};
+        return engine::fail("cannot listen on " + core_->settings.bindAddress + ":" +
+                            std::to_string(core_->settings.port) + ": " + ec.message());
     }
     const unsigned short port = acceptor.local_endpoint(ec).port();
     logInfo("transport",
             "listening on " + core_->settings.bindAddress + ":" + std::to_string(port));
     asio::co_spawn(acceptor.get_executor(), acceptLoop(core_), asio::detached);
-    return {port, {}};
+    return port;
 }
 
 void Transport::stopAccepting() {

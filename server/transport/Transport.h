@@ -8,19 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "server/transport/EventSink.h"
 #include "server/transport/HttpRoutes.h"
 #include "server/transport/Outbox.h"
 #include "server/transport/TransportSettings.h"
 
 namespace server {
-
-// What start() reports: the bound port, or why listening failed.
-struct TransportStart {
-    unsigned short port = 0;
-    std::string error;  // empty on success
-    bool ok() const { return error.empty(); }
-};
 
 // Counters for /metrics and logs; read at any time from any thread.
 struct TransportStats {
@@ -46,7 +40,7 @@ class Transport {
     Transport& operator=(const Transport&) = delete;
 
     // Binds and listens on settings.bindAddress:settings.port and starts accepting.
-    TransportStart start();
+    engine::Result<unsigned short> start();
     // Closes the listening socket; open sessions go on.
     void stopAccepting();
     // Shutdown: new handshakes are refused, every session gets a Socket.IO DISCONNECT and is

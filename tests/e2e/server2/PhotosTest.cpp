@@ -40,10 +40,10 @@ TEST_F(PhotosTest, OwnerUploadsAndAnotherClientFetchesIt) {
     HttpReply fetched = photoOf(ann.userId);  // what Bob's client asks for
     ASSERT_EQ(fetched.status, 200);
     EXPECT_EQ(fetched.contentType, "image/png");
-    DecodedPicture decoded = decodePicture(fetched.body, 1 << 20);
-    ASSERT_TRUE(decoded.ok) << decoded.why;
-    EXPECT_EQ(decoded.picture.width, 40u);
-    EXPECT_EQ(decoded.picture.height, 30u);
+    engine::Result<Picture> decoded = decodePicture(fetched.body, 1 << 20);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->width, 40u);
+    EXPECT_EQ(decoded->height, 30u);
     EXPECT_EQ(photoOf(bob.userId).status, 404);
 }
 
@@ -57,10 +57,10 @@ TEST_F(PhotosTest, JpegIsStoredAsPng) {
     HttpReply fetched = photoOf(ann.userId);
     ASSERT_EQ(fetched.status, 200);
     EXPECT_EQ(fetched.body.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    DecodedPicture decoded = decodePicture(fetched.body, 1 << 20);
-    ASSERT_TRUE(decoded.ok) << decoded.why;
-    EXPECT_EQ(decoded.picture.width, 4u);
-    EXPECT_EQ(decoded.picture.height, 4u);
+    engine::Result<Picture> decoded = decodePicture(fetched.body, 1 << 20);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->width, 4u);
+    EXPECT_EQ(decoded->height, 4u);
 }
 
 TEST_F(PhotosTest, RefusedUploadsLeaveTheStoredPhotoAsItWas) {

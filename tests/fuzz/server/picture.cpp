@@ -9,16 +9,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
-    const server::DecodedPicture decoded = server::decodePicture(file, 512 * 512);
-    if (!decoded.ok) {
-        fuzz::check(decoded.picture.rgba.empty() && !decoded.why.empty());
+    const engine::Result<server::Picture> decoded = server::decodePicture(file, 512 * 512);
+    if (!decoded) {
+        fuzz::check(!decoded.error().empty());
         return 0;
     }
-    const server::Picture& picture = decoded.picture;
+    const server::Picture& picture = *decoded;
     fuzz::check(picture.rgba.size() == std::size_t{picture.width} * picture.height * 4);
     const std::string png = server::encodePng(picture);
     fuzz::check(!png.empty());
-    const server::DecodedPicture again = server::decodePicture(png, 512 * 512);
-    fuzz::check(again.ok && again.picture.rgba == picture.rgba);
+    const engine::Result<server::Picture> again = server::decodePicture(png, 512 * 512);
+    fuzz::check(again && again->rgba == picture.rgba);
     return 0;
 }

@@ -37,14 +37,14 @@ TEST(ServerVersionCompare, OrdersDottedNumbersNumerically) {
 }
 
 TEST(ServerKeyChecks, KeysHaveTheLengthsTheClientsUse) {
-    EXPECT_EQ(checkCipherKey("Ab3dEf6hIj9lMn2p"), "");
-    EXPECT_NE(checkCipherKey("Ab3dEf6hIj9lMn2"), "");
-    EXPECT_NE(checkCipherKey("Ab3dEf6hIj9lMn2-"), "");
-    EXPECT_EQ(checkAccessKey("k3y-Acc!"), "");
-    EXPECT_NE(checkAccessKey("k3y Acc!"), "");
-    EXPECT_NE(checkAccessKey("k3yAcc!"), "");
-    EXPECT_EQ(checkDevelopmentSecret(""), "");
-    EXPECT_NE(checkDevelopmentSecret("short"), "");
+    EXPECT_TRUE(checkCipherKey("Ab3dEf6hIj9lMn2p"));
+    EXPECT_FALSE(checkCipherKey("Ab3dEf6hIj9lMn2"));
+    EXPECT_FALSE(checkCipherKey("Ab3dEf6hIj9lMn2-"));
+    EXPECT_TRUE(checkAccessKey("k3y-Acc!"));
+    EXPECT_FALSE(checkAccessKey("k3y Acc!"));
+    EXPECT_FALSE(checkAccessKey("k3yAcc!"));
+    EXPECT_TRUE(checkDevelopmentSecret(""));
+    EXPECT_FALSE(checkDevelopmentSecret("short"));
 }
 
 }  // namespace

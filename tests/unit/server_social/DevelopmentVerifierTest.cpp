@@ -22,8 +22,8 @@ TEST(DevelopmentVerifierTest, AcceptsOnlyTokensTheSecretSignedForThatId) {
     EXPECT_EQ(DevelopmentVerifier::tokenFor(secret, "fb-1"), token);
 
     auto made = DevelopmentVerifier::make(secret, "");
-    ASSERT_TRUE(made.verifier);
-    EXPECT_TRUE(check(*made.verifier, "fb-1", token).ok);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(check(**made, "fb-1", token).ok);
     struct Case {
         const char* what;
         std::string id;
@@ -40,14 +40,14 @@ TEST(DevelopmentVerifierTest, AcceptsOnlyTokensTheSecretSignedForThatId) {
         {"no id", "", DevelopmentVerifier::tokenFor(secret, "")},
     };
     for (const Case& c : refused) {
-        FacebookVerdict verdict = check(*made.verifier, c.id, c.token);
+        FacebookVerdict verdict = check(**made, c.id, c.token);
         EXPECT_FALSE(verdict.ok) << c.what;
         EXPECT_FALSE(verdict.why.empty()) << c.what;
     }
     // Without a secret nothing is accepted, not even a token of the empty key.
     auto closed = DevelopmentVerifier::make("", "");
-    ASSERT_TRUE(closed.verifier);
-    EXPECT_FALSE(check(*closed.verifier, "fb-1", DevelopmentVerifier::tokenFor("", "fb-1")).ok);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(check(**closed, "fb-1", DevelopmentVerifier::tokenFor("", "fb-1")).ok);
 }
 
 TEST(DevelopmentVerifierTest, FriendsFileLinksEachLineBothWays) {
@@ -60,16 +60,16 @@ TEST(DevelopmentVerifierTest, FriendsFileLinksEachLineBothWays) {
                            "fb-5 fb-5\n";
     auto made = DevelopmentVerifier::make("development-secret-1", path.string());
     std::filesystem::remove(path);
-    ASSERT_TRUE(made.verifier) << made.error;
+    ASSERT_TRUE(made) << made.error();
     auto friendsOf = [&](const std::string& id) {
-        return check(*made.verifier, id, DevelopmentVerifier::tokenFor("development-secret-1", id))
+        return check(**made, id, DevelopmentVerifier::tokenFor("development-secret-1", id))
             .friendFacebookIds;
     };
     EXPECT_EQ(friendsOf("fb-1"), (std::vector<std::string>{"fb-2", "fb-3", "fb-4"}));
     EXPECT_EQ(friendsOf("fb-3"), (std::vector<std::string>{"fb-1"}));
     EXPECT_TRUE(friendsOf("fb-5").empty());
     EXPECT_TRUE(friendsOf("fb-9").empty());
-    EXPECT_FALSE(DevelopmentVerifier::make("development-secret-1", path.string()).verifier);
+    EXPECT_FALSE(DevelopmentVerifier::make("development-secret-1", path.string()));
 }
 
 }  // namespace

@@ -28,11 +28,13 @@ FacebookVerdict verifyAgainst(GraphStandIn& standIn, const std::string& facebook
     settings.appId = "777";
     settings.appSecret = "app-secret";
     settings.timeout = timeout;
-    GraphApiVerifier::Made made = GraphApiVerifier::make(settings);
-    EXPECT_TRUE(made.verifier) << made.error;
-    if (!made.verifier) return {};
+    auto made = GraphApiVerifier::make(settings);
+    if (!made) {
+        ADD_FAILURE() << made.error();
+        return {};
+    }
     std::promise<FacebookVerdict> verdict;
-    made.verifier->verify(facebookId, "user token/+", [&](FacebookVerdict v) { verdict.set_value(v); });
+    (*made)->verify(facebookId, "user token/+", [&](FacebookVerdict v) { verdict.set_value(v); });
     auto future = verdict.get_future();
     if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         ADD_FAILURE() << "the verifier never answered";
@@ -111,9 +113,9 @@ TEST(GraphApiVerifierTest, NothingListeningIsARefusalNotACrash) {
     settings.appId = "777";
     settings.appSecret = "s";
     auto made = GraphApiVerifier::make(settings);
-    ASSERT_TRUE(made.verifier);
+    ASSERT_TRUE(made);
     std::promise<FacebookVerdict> verdict;
-    made.verifier->verify("1001", "t", [&](FacebookVerdict v) { verdict.set_value(v); });
+    (*made)->verify("1001", "t", [&](FacebookVerdict v) { verdict.set_value(v); });
     auto future = verdict.get_future();
     ASSERT_EQ(future.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_FALSE(future.get().ok);
@@ -147,7 +149,7 @@ TEST(GraphApiVerifierTest, AddressesAreParsedStrictly) {
     }
     GraphApiSettings noSecret;
     noSecret.appId = "777";
-    EXPECT_FALSE(GraphApiVerifier::make(noSecret).verifier);
+    EXPECT_FALSE(GraphApiVerifier::make(noSecret));
 }
 
 }  // namespace

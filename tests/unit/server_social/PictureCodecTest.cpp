@@ -53,20 +53,20 @@ TEST(PictureCodecTest, PngRoundTripKeepsEveryPixel) {
     const Picture original = gradient(17, 9);
     const std::string png = encodePng(original);
     ASSERT_FALSE(png.empty());
-    DecodedPicture decoded = decodePicture(png, 1000);
-    ASSERT_TRUE(decoded.ok) << decoded.why;
-    EXPECT_EQ(decoded.picture.width, 17u);
-    EXPECT_EQ(decoded.picture.height, 9u);
-    EXPECT_EQ(decoded.picture.rgba, original.rgba);
+    engine::Result<Picture> decoded = decodePicture(png, 1000);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->width, 17u);
+    EXPECT_EQ(decoded->height, 9u);
+    EXPECT_EQ(decoded->rgba, original.rgba);
 }
 
 TEST(PictureCodecTest, JpegDecodesToOpaqueRgba) {
-    DecodedPicture decoded = decodePicture(jpegOf(24, 16), 1000);
-    ASSERT_TRUE(decoded.ok) << decoded.why;
-    EXPECT_EQ(decoded.picture.width, 24u);
-    EXPECT_EQ(decoded.picture.height, 16u);
-    EXPECT_NEAR(decoded.picture.rgba[0], 0x90, 3);
-    EXPECT_EQ(decoded.picture.rgba[3], 0xff);
+    engine::Result<Picture> decoded = decodePicture(jpegOf(24, 16), 1000);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->width, 24u);
+    EXPECT_EQ(decoded->height, 16u);
+    EXPECT_NEAR(decoded->rgba[0], 0x90, 3);
+    EXPECT_EQ(decoded->rgba[3], 0xff);
 }
 
 TEST(PictureCodecTest, RefusesWhatIsNotAWholePictureWithinBounds) {
@@ -92,12 +92,11 @@ TEST(PictureCodecTest, RefusesWhatIsNotAWholePictureWithinBounds) {
         {"JPEG over the pixel bound", jpeg, 1023, "too large"},
     };
     for (const Case& c : cases) {
-        DecodedPicture decoded = decodePicture(c.file, c.maxPixels);
-        EXPECT_FALSE(decoded.ok) << c.what;
-        EXPECT_NE(decoded.why.find(c.why), std::string::npos) << c.what << ": " << decoded.why;
-        EXPECT_TRUE(decoded.picture.rgba.empty()) << c.what;
+        engine::Result<Picture> decoded = decodePicture(c.file, c.maxPixels);
+        ASSERT_FALSE(decoded) << c.what;
+        EXPECT_NE(decoded.error().find(c.why), std::string::npos) << c.what << ": " << decoded.error();
     }
-    EXPECT_TRUE(decodePicture(png, 1024).ok);
+    EXPECT_TRUE(decodePicture(png, 1024));
 }
 
 }  // namespace

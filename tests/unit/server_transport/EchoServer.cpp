@@ -108,8 +108,8 @@ EchoServer::EchoServer(server::TransportSettings settings, std::vector<server::H
           std::make_unique<server::Transport>(io_, std::move(settings), sink_, std::move(routes))) {
     sink_.attach(transport_->outbox());
     const auto started = transport_->start();
-    if (!started.ok()) throw std::runtime_error(started.error);
-    port_ = started.port;
+    if (!started) throw std::runtime_error(started.error());
+    port_ = *started;
     for (int i = 0; i < 2; ++i)
         threads_.emplace_back([this] {
             auto work = boost::asio::make_work_guard(io_);
