@@ -35,7 +35,9 @@ constexpr double kLongestWait = 3600;
 // A person does not tap faster than this; it also lets a tap's effect show before the next.
 constexpr double kTapPause = 0.25;
 
-Result fail(std::string message) { return Result(std::in_place, std::move(message)); }
+engine::Failure<engine::CommandFailure> fail(std::string message) {
+    return engine::fail(engine::CommandFailure(std::move(message)));
+}
 
 std::string_view trimmed(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(" \t");
@@ -148,7 +150,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         GameController* gc = GameController::getInstance();
         if (engine::runOnRealClockUntil(
                 *director, [&] { return gc->currentScene == *want; }, *limit))
-            return std::nullopt;
+            return {};
         return fail("expected scene " + std::to_string(*want) + " within " + seconds(*limit) +
                     " s, found scene " + std::to_string(gc->currentScene));
     });
@@ -162,7 +164,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
                         std::string(args) + "'");
         if (engine::runOnRealClockUntil(
                 *director, [&] { return shownState() == *want; }, *limit))
-            return std::nullopt;
+            return {};
         return fail("expected state " + std::to_string(*want) + " within " + seconds(*limit) +
                     " s, found state " + std::to_string(shownState()));
     });
@@ -175,7 +177,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
                         std::string(args) + "'");
         if (engine::runOnRealClockUntil(
                 *director, [&] { return a->findNode(name) != nullptr; }, *limit))
-            return std::nullopt;
+            return {};
         return fail("expected '" + std::string(name) + "' to be visible within " + seconds(*limit) +
                     " s");
     });
@@ -190,7 +192,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
                         std::string(args) + "'");
         if (engine::runOnRealClockUntil(
                 *director, [&] { return a->findNode(name) == nullptr; }, *limit))
-            return std::nullopt;
+            return {};
         return fail("expected '" + std::string(name) + "' to be hidden within " + seconds(*limit) +
                     " s");
     });
@@ -214,7 +216,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
                     return found && *found == text;
                 },
                 *limit))
-            return std::nullopt;
+            return {};
         return fail("expected label '" + std::string(name) + "' to read '" + std::string(text) +
                     "' within " + seconds(*limit) + " s, found " +
                     (found ? "'" + *found + "'" : std::string("no such visible label")));
@@ -227,7 +229,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
             return fail("run: expected a number of seconds, found '" + std::string(args) + "'");
         engine::runOnRealClockUntil(
             *director, [] { return false; }, *limit);
-        return std::nullopt;
+        return {};
     });
 
     // What the match shows, for comparing the devices of one match afterwards.
@@ -247,7 +249,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         out << "local " << match->localSeat << '\n';
         out << "bot " << (match->botMatch ? 1 : 0) << '\n';
         if (!out) return fail("record-match: cannot write " + file);
-        return std::nullopt;
+        return {};
     });
 
     // A device whose move requests are lost on the way: the server's turn clock must move on.
@@ -259,7 +261,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         match::dropMovesUntil(std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(*limit)));
-        return std::nullopt;
+        return {};
     });
 
     // A lost network: the socket closes without a sign-out, and the match must come back.
@@ -268,7 +270,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
             return fail("drop-connection: expected nothing after it, found '" + std::string(args) +
                         "'");
         SEngineIO::getInstance()->dropConnection();
-        return std::nullopt;
+        return {};
     });
 
     // The lines a test hands over once it knows them (which seat each device took, say): waits
@@ -290,10 +292,11 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         const std::string text((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
         const engine::ScriptResult result = script->runText(text);
-        if (result.ok) return std::nullopt;
-        return Result(std::in_place,
-                      path.string() + ":" + std::to_string(result.line) + ": " + result.message,
-                      result.badScript);
+        if (result) return {};
+        const engine::ScriptFailure& failure = result.error();
+        return engine::fail(engine::CommandFailure(
+            path.string() + ":" + std::to_string(failure.line) + ": " + failure.message,
+            failure.badScript));
     });
 
     runner.addCommand("autoplay", [a, director](std::string_view args) -> Result {
@@ -303,7 +306,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         AutoPlayer player(*a);
         if (engine::runOnRealClockUntil(
                 *director, [&] { return player.step(); }, *limit))
-            return std::nullopt;
+            return {};
         return fail("expected the match to reach its result within " + seconds(*limit) +
                     " s, found state " + std::to_string(shownState()));
     });

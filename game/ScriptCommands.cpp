@@ -17,12 +17,14 @@ int runScript(const std::string& file, engine::RunMode mode) {
     addSceneExpectations(runner);
     addAwaitCommands(runner, automation);
     if (mode != engine::RunMode::Offscreen) {
-        runner.addCommand("shot", [](std::string_view) -> std::optional<engine::CommandFailure> {
+        runner.addCommand("shot", [](std::string_view) -> engine::CommandResult {
             return engine::ScriptRunner::badScript("shot needs --offscreen (nothing is drawn in this mode)");
         });
     }
 
     const engine::ScriptResult result = runner.run(file);
-    if (!result.ok) std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), result.line, result.message.c_str());
-    return result.exitCode();
+    if (!result)
+        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), result.error().line,
+                     result.error().message.c_str());
+    return engine::exitCode(result);
 }

@@ -57,16 +57,16 @@ std::optional<double> parseWithin(std::string_view text, double low, double high
 
 ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
     Automation& a = automation_;
-    commands_["advance"] = [&a](std::string_view args) -> std::optional<CommandFailure> {
+    commands_["advance"] = [&a](std::string_view args) -> CommandResult {
         const auto seconds = parseWithin(args, 0, kMostSecondsPerAdvance);
         if (!seconds) {
             return badScript("advance: expected a number of seconds from 0 to 10000, found " +
                              quoted(args));
         }
         a.director().advance(*seconds);
-        return std::nullopt;
+        return {};
     };
-    commands_["tap"] = [&a](std::string_view args) -> std::optional<CommandFailure> {
+    commands_["tap"] = [&a](std::string_view args) -> CommandResult {
         const auto [xText, yText] = firstWord(args);
         const Rect area = a.director().visibleRect();
         const auto x = parseWithin(xText, area.minX(), area.maxX());
@@ -79,25 +79,25 @@ ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
                              ", found " + quoted(args));
         }
         a.tap({static_cast<float>(*x), static_cast<float>(*y)});
-        return std::nullopt;
+        return {};
     };
-    commands_["tap-node"] = [&a](std::string_view name) -> std::optional<CommandFailure> {
+    commands_["tap-node"] = [&a](std::string_view name) -> CommandResult {
         Node* node = a.findNode(name);
         if (node == nullptr) {
-            return "tap-node: expected a visible, enabled node named " + quoted(name) +
-                   ", found none";
+            return fail("tap-node: expected a visible, enabled node named " + quoted(name) +
+                   ", found none");
         }
         if (std::optional<std::string> why = a.whyUnreachable(*node)) {
-            return "tap-node: expected a player could touch " + quoted(name) + ", but " + *why;
+            return fail("tap-node: expected a player could touch " + quoted(name) + ", but " + *why);
         }
         a.tapNode(name);
-        return std::nullopt;
+        return {};
     };
-    commands_["type"] = [&a](std::string_view text) -> std::optional<CommandFailure> {
-        if (a.type(std::string(text))) return std::nullopt;
-        return CommandFailure("type: expected a text field with the focus, found none");
+    commands_["type"] = [&a](std::string_view text) -> CommandResult {
+        if (a.type(std::string(text))) return {};
+        return fail("type: expected a text field with the focus, found none");
     };
-    commands_["key"] = [&a](std::string_view key) -> std::optional<CommandFailure> {
+    commands_["key"] = [&a](std::string_view key) -> CommandResult {
         if (key == "back") {
             a.pressBack();
         } else if (key == "backspace") {
@@ -107,47 +107,47 @@ ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
         } else {
             return badScript("key: expected back, backspace or enter, found " + quoted(key));
         }
-        return std::nullopt;
+        return {};
     };
-    commands_["shot"] = [&a](std::string_view file) -> std::optional<CommandFailure> {
+    commands_["shot"] = [&a](std::string_view file) -> CommandResult {
         if (file.empty()) return badScript("shot: expected a file name, found nothing");
         Renderer* renderer = a.director().renderer();
         if (renderer == nullptr || dynamic_cast<NullRenderer*>(renderer) != nullptr) {
             // Headless runs keep no pixels; the same script still runs there.
             log::info("ScriptRunner shot %s skipped: no pixels in a headless run",
                       std::string(file).c_str());
-            return std::nullopt;
+            return {};
         }
-        if (a.saveFrame(std::string(file))) return std::nullopt;
-        return "shot: expected to write " + quoted(file) + ", the frame could not be saved";
+        if (a.saveFrame(std::string(file))) return {};
+        return fail("shot: expected to write " + quoted(file) + ", the frame could not be saved");
     };
-    commands_["seed"] = [](std::string_view args) -> std::optional<CommandFailure> {
+    commands_["seed"] = [](std::string_view args) -> CommandResult {
         const auto seed = parse<long>(args);
         if (!seed) return badScript("seed: expected a whole number, found " + quoted(args));
         srand48(*seed);
-        return std::nullopt;
+        return {};
     };
-    commands_["expect-visible"] = [&a](std::string_view name) -> std::optional<CommandFailure> {
+    commands_["expect-visible"] = [&a](std::string_view name) -> CommandResult {
         const Node* node = a.findNode(name);
         if (node == nullptr) {
-            return "expect-visible: expected a visible node named " + quoted(name) + ", found none";
+            return fail("expect-visible: expected a visible node named " + quoted(name) + ", found none");
         }
         if (std::optional<std::string> why = a.whyUnreachable(*node)) {
-            return "expect-visible: expected a player could see " + quoted(name) + ", but " + *why;
+            return fail("expect-visible: expected a player could see " + quoted(name) + ", but " + *why);
         }
-        return std::nullopt;
+        return {};
     };
-    commands_["expect-label"] = [&a](std::string_view args) -> std::optional<CommandFailure> {
+    commands_["expect-label"] = [&a](std::string_view args) -> CommandResult {
         const auto [name, expected] = firstWord(args);
         if (name.empty()) return badScript("expect-label: expected NAME TEXT, found nothing");
         const std::optional<std::string> text = a.labelText(name);
         if (!text) {
-            return "expect-label: expected a visible label named " + quoted(name) + " reading " +
-                   quoted(expected) + ", found no such label";
+            return fail("expect-label: expected a visible label named " + quoted(name) + " reading " +
+                   quoted(expected) + ", found no such label");
         }
-        if (*text == expected) return std::nullopt;
-        return "expect-label: expected " + quoted(name) + " to read " + quoted(expected) +
-               ", found " + quoted(*text);
+        if (*text == expected) return {};
+        return fail("expect-label: expected " + quoted(name) + " to read " + quoted(expected) +
+               ", found " + quoted(*text));
     };
 }
 
@@ -155,10 +155,15 @@ void ScriptRunner::addCommand(const std::string& name, Command command) {
     commands_[name] = std::move(command);
 }
 
+int exitCode(const ScriptResult& result) {
+    if (result) return 0;
+    return result.error().badScript ? 2 : 1;
+}
+
 ScriptResult ScriptRunner::run(const std::string& scriptPath) {
-    auto bad = [&scriptPath](const std::string& why) {
-        return ScriptResult{false, 0, "cannot run the script " + quoted(scriptPath) + ": " + why,
-                            true};
+    auto bad = [&scriptPath](const std::string& why) -> ScriptResult {
+        return fail(
+            ScriptFailure{0, "cannot run the script " + quoted(scriptPath) + ": " + why, true});
     };
     // A folder opens as a stream that reads nothing, which would pass as an empty script.
     struct stat info {};
@@ -189,14 +194,15 @@ ScriptResult ScriptRunner::runText(std::string_view script) {
         const std::string_view name = content.substr(0, blank);
         const std::string_view args =
             blank == std::string_view::npos ? std::string_view() : trimmed(content.substr(blank));
-        if (std::optional<CommandFailure> failure = execute(name, args)) {
-            return {false, lineNumber, failure->message, failure->badScript};
+        if (CommandResult done = execute(name, args); !done) {
+            CommandFailure failure = std::move(done).error();
+            return fail(ScriptFailure{lineNumber, std::move(failure.message), failure.badScript});
         }
     }
     return {};
 }
 
-std::optional<CommandFailure> ScriptRunner::execute(std::string_view name, std::string_view args) {
+CommandResult ScriptRunner::execute(std::string_view name, std::string_view args) {
     const auto command = commands_.find(name);
     if (command == commands_.end()) {
         return badScript("unknown command " + quoted(name) +

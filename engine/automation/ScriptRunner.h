@@ -7,22 +7,24 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class Automation;
 
-// The outcome of a script: ok, or the first line that failed and why (what was expected and
-// what was found). A bad script (unreadable, an unknown command, an argument out of range) is
-// told apart from an expectation that did not hold.
-struct ScriptResult {
-    bool ok = true;
+// The first line of a script that failed and why (what was expected and what was found). A bad
+// script (unreadable, an unknown command, an argument out of range) is told apart from an
+// expectation that did not hold.
+struct ScriptFailure {
     int line = 0;
     std::string message;
     bool badScript = false;
-
-    // 0 ok, 1 a failed expectation, 2 a bad script.
-    int exitCode() const { return ok ? 0 : badScript ? 2 : 1; }
 };
+using ScriptResult = Result<void, ScriptFailure>;
+
+// 0 ok, 1 a failed expectation, 2 a bad script.
+int exitCode(const ScriptResult& result);
 
 // Why a command failed. Built from a plain message it is a failed expectation; badScript marks
 // a line that cannot be run at all.
@@ -32,6 +34,7 @@ struct CommandFailure {
     std::string message;
     bool badScript;
 };
+using CommandResult = Result<void, CommandFailure>;
 
 // Runs automation scripts: one command a line, blank lines and lines starting with # skipped.
 //   advance SECONDS | tap X Y | tap-node NAME | type TEXT | key back | key backspace | key enter
@@ -40,15 +43,17 @@ struct CommandFailure {
 // X Y are finite design coordinates inside the visible area. The game adds its own commands.
 class ScriptRunner {
   public:
-    // nullopt on success. A command may return a plain message (a failed expectation) or
-    // badScript(...) for arguments it cannot use.
-    using Command = std::function<std::optional<CommandFailure>(std::string_view args)>;
+    // A command fails with fail("...") (a failed expectation) or badScript("...") for
+    // arguments it cannot use.
+    using Command = std::function<CommandResult(std::string_view args)>;
 
     static constexpr double kMostSecondsPerAdvance = 10'000;
     // A script is a text a person writes; anything larger is not one.
     static constexpr std::size_t kMostScriptBytes = 4 * 1024 * 1024;
 
-    static CommandFailure badScript(std::string message) { return {std::move(message), true}; }
+    static Failure<CommandFailure> badScript(std::string message) {
+        return fail(CommandFailure(std::move(message), true));
+    }
 
     explicit ScriptRunner(Automation& automation);
 
@@ -59,7 +64,7 @@ class ScriptRunner {
     ScriptResult runText(std::string_view script);
 
   private:
-    std::optional<CommandFailure> execute(std::string_view name, std::string_view args);
+    CommandResult execute(std::string_view name, std::string_view args);
 
     Automation& automation_;
     std::map<std::string, Command, std::less<>> commands_;

@@ -50,14 +50,14 @@ void SettingsStore::StatementFinalizer::operator()(sqlite3_stmt* statement) cons
 }
 
 SettingsStore::SettingsStore(std::string databasePath) : databasePath_(std::move(databasePath)) {
-    std::optional<OpenFailure> problem = open();
-    if (problem && problem->damaged && moveAside(problem->message)) problem = open();
-    if (problem) fallBackToMemory(problem->message);
+    Result<void, OpenFailure> opened = open();
+    if (!opened && opened.error().damaged && moveAside(opened.error().message)) opened = open();
+    if (!opened) fallBackToMemory(opened.error().message);
 }
 
 SettingsStore::~SettingsStore() = default;
 
-std::optional<SettingsStore::OpenFailure> SettingsStore::failure(int rc) {
+SettingsStore::OpenFailure SettingsStore::failure(int rc) {
     OpenFailure result;
     result.message = database_ ? sqlite3_errmsg(database_.get()) : sqlite3_errstr(rc);
     result.damaged = isDamage(rc);
@@ -67,10 +67,10 @@ std::optional<SettingsStore::OpenFailure> SettingsStore::failure(int rc) {
     return result;
 }
 
-std::optional<SettingsStore::OpenFailure> SettingsStore::open() {
+Result<void, SettingsStore::OpenFailure> SettingsStore::open() {
     std::error_code ec;
     if (std::filesystem::is_directory(databasePath_, ec))
-        return OpenFailure{"a folder stands where the database should be", true};
+        return fail(OpenFailure{"a folder stands where the database should be", true});
     sqlite3* raw = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(databasePath_.c_str(), &raw, flags, nullptr);
@@ -80,27 +80,27 @@ std::optional<SettingsStore::OpenFailure> SettingsStore::open() {
         // Only the file's contents count as damage; a folder that refuses us does not.
         result.damaged = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
         database_.reset();
-        return result;
+        return fail(std::move(result));
     }
     sqlite3* db = database_.get();
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Read and check what is there before anything is written, so that a damaged file is moved
     // aside exactly as it was found.
-    if ((rc = loadValues()) != SQLITE_OK) return failure(rc);
+    if ((rc = loadValues()) != SQLITE_OK) return fail(failure(rc));
     // With synchronous=FULL every commit is synced before it returns, in WAL or (where a file
     // system refuses WAL) in the rollback journal.
-    if ((rc = execute(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return failure(rc);
-    if ((rc = execute(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failure(rc);
+    if ((rc = execute(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(failure(rc));
+    if ((rc = execute(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(failure(rc));
     if ((rc = execute(db,
                       "CREATE TABLE IF NOT EXISTS settings ("
                       "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)")) != SQLITE_OK)
-        return failure(rc);
+        return fail(failure(rc));
     if (sqlite3_db_readonly(db, "main") == 1) {
         // Keep what could be read; writes could not be made durable.
         upsert_.reset();
         database_.reset();
-        return OpenFailure{"database is read-only", false};
+        return fail(OpenFailure{"database is read-only", false});
     }
     sqlite3_stmt* statement = nullptr;
     rc = sqlite3_prepare_v2(db,
@@ -108,8 +108,8 @@ std::optional<SettingsStore::OpenFailure> SettingsStore::open() {
                             "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                             -1, &statement, nullptr);
     upsert_.reset(statement);
-    if (rc != SQLITE_OK) return failure(rc);
-    return std::nullopt;
+    if (rc != SQLITE_OK) return fail(failure(rc));
+    return {};
 }
 
 // SQLITE_OK, or the code of the first failure (taken before finalizing resets it).

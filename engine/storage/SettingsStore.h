@@ -4,10 +4,11 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "engine/core/Result.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,8 +56,9 @@ class SettingsStore {
         bool damaged = false;  // the file itself is bad, not the disk or its rights
     };
 
-    std::optional<OpenFailure> open();
-    std::optional<OpenFailure> failure(int rc);
+    Result<void, OpenFailure> open();
+    // Closes what is open and says why, from SQLite's code.
+    OpenFailure failure(int rc);
     int loadValues();
     bool moveAside(const std::string& why);
     void fallBackToMemory(const std::string& error);

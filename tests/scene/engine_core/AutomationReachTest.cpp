@@ -47,7 +47,7 @@ class engine_AutomationReach : public testing::CleanDirector {
     std::string runLine(const std::string& line) {
         ScriptRunner runner(automation);
         const ScriptResult result = runner.runText(line);
-        return result.ok ? std::string() : result.message;
+        return result ? std::string() : result.error().message;
     }
 
     Automation automation{Director::instance()};

@@ -102,7 +102,7 @@ TEST_F(engine_Automation, AScriptThatHoldsRunsToTheEnd) {
         "key back\n"
         "expect-visible PlayBtn\n"
         "shot headless.png\n");
-    EXPECT_TRUE(result.ok) << "line " << result.line << ": " << result.message;
+    EXPECT_TRUE(result) << "line " << result.error().line << ": " << result.error().message;
     EXPECT_EQ(backs_, 1);
     EXPECT_NEAR(director.now(), 0.5, 1e-9);
 }
@@ -114,10 +114,10 @@ TEST_F(engine_Automation, AFailedExpectationReportsItsLineAndWhatWasFound) {
         "advance 0.3\n"
         "expect-label Status played\n"
         "advance 1\n");
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.line, 3);
-    EXPECT_NE(result.message.find("'played'"), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find("found 'waiting'"), std::string::npos) << result.message;
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().line, 3);
+    EXPECT_NE(result.error().message.find("'played'"), std::string::npos) << result.error().message;
+    EXPECT_NE(result.error().message.find("found 'waiting'"), std::string::npos) << result.error().message;
     EXPECT_NEAR(director.now(), 0.3, 1e-9) << "nothing after the failed line runs";
 }
 
@@ -136,10 +136,10 @@ class engine_ScriptErrors : public engine_Automation,
 TEST_P(engine_ScriptErrors, FailWithAClearMessage) {
     ScriptRunner runner(automation);
     const ScriptResult result = runner.runText(std::string("advance 0.1\n") + GetParam().line);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.line, 2);
-    EXPECT_NE(result.message.find(GetParam().mentions), std::string::npos) << result.message;
-    EXPECT_EQ(result.exitCode(), GetParam().exitCode) << result.message;
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().line, 2);
+    EXPECT_NE(result.error().message.find(GetParam().mentions), std::string::npos) << result.error().message;
+    EXPECT_EQ(exitCode(result), GetParam().exitCode) << result.error().message;
     EXPECT_NEAR(director.now(), 0.1, 1e-9) << "the bad line must not move the clock";
 }
 
@@ -168,10 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(engine_Automation, TheGameAddsItsOwnCommandsAndScriptsComeFromFiles) {
     ScriptRunner runner(automation);
     std::string seen;
-    runner.addCommand("expect-state", [&](std::string_view args) -> std::optional<std::string> {
+    runner.addCommand("expect-state", [&](std::string_view args) -> engine::CommandResult {
         seen = std::string(args);
-        if (args == "0") return std::nullopt;
-        return "expected state " + std::string(args) + ", found 0";
+        if (args == "0") return {};
+        return engine::fail("expected state " + std::string(args) + ", found 0");
     });
     const auto path = std::filesystem::temp_directory_path() / "quadrazo-engine-core-script.txt";
     {
@@ -180,12 +180,12 @@ TEST_F(engine_Automation, TheGameAddsItsOwnCommandsAndScriptsComeFromFiles) {
     }
     const ScriptResult result = runner.run(path.string());
     std::filesystem::remove(path);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.line, 3);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().line, 3);
     EXPECT_EQ(seen, "4");
-    EXPECT_EQ(result.message, "expected state 4, found 0");
+    EXPECT_EQ(result.error().message, "expected state 4, found 0");
 
-    EXPECT_EQ(result.exitCode(), 1);
+    EXPECT_EQ(exitCode(result), 1);
 
     // A folder reads as an empty stream; it once passed as a script that ran nothing.
     struct Case {
@@ -199,8 +199,9 @@ TEST_F(engine_Automation, TheGameAddsItsOwnCommandsAndScriptsComeFromFiles) {
     };
     for (const Case& c : unusable) {
         const ScriptResult bad = runner.run(c.path);
-        EXPECT_EQ(bad.exitCode(), 2) << c.path;
-        EXPECT_NE(bad.message.find(c.mentions), std::string::npos) << bad.message;
+        ASSERT_FALSE(bad) << c.path;
+        EXPECT_EQ(exitCode(bad), 2) << c.path;
+        EXPECT_NE(bad.error().message.find(c.mentions), std::string::npos) << bad.error().message;
     }
 }
 

@@ -43,7 +43,7 @@ advance 0.5
 expect-scene 1
 )";
     const engine::ScriptResult result = runner.runText(script);
-    EXPECT_TRUE(result.ok) << "line " << result.line << ": " << result.message;
+    EXPECT_TRUE(result) << "line " << result.error().line << ": " << result.error().message;
     EXPECT_EQ(bed.controller.previousScene, 5);
     EXPECT_FALSE(bed.controller.isOnline);
     const auto history = bed.audioHistory();
@@ -60,10 +60,11 @@ TEST_F(frontendMenuRoadNumbers, ANumberThatIsNotOneIsABadScript) {
     for (const char* line :
          {"expect-scene x", "expect-scene", "expect-state 5x", "expect-state 1.5"}) {
         const engine::ScriptResult result = runner.runText(line);
-        EXPECT_EQ(result.exitCode(), 2) << line << ": " << result.message;
+        ASSERT_FALSE(result) << line;
+        EXPECT_EQ(engine::exitCode(result), 2) << line << ": " << result.error().message;
     }
-    EXPECT_EQ(runner.runText("expect-scene 0").exitCode(), 0) << "the splash is scene 0";
-    EXPECT_EQ(runner.runText("expect-scene 1").exitCode(), 1);
+    EXPECT_EQ(engine::exitCode(runner.runText("expect-scene 0")), 0) << "the splash is scene 0";
+    EXPECT_EQ(engine::exitCode(runner.runText("expect-scene 1")), 1);
 }
 
 }  // namespace
