@@ -25,7 +25,7 @@ MenuLoginMode::MenuLoginMode() {
     GameController* gc = GameController::getInstance();
     auto& director = engine::Director::instance();
     pendingAction.clear();
-    gameState = -1;
+    gameState = MenuState::None;
     isLoadingShown = isAboutOpen = isExitPending = false;
     winSize = director.visibleSize();
     frameSize = director.frameSize();
@@ -60,12 +60,12 @@ MenuLoginMode::MenuLoginMode() {
 
     if (gc->getBoolForKey("isError", false)) {
         gc->setBoolForKey("isError", false);
-        setGameState(10);
+        setGameState(MenuState::ConnectionNotice);
     } else if (gc->getBoolForKey("isLoginAlert", false)) {
         gc->setBoolForKey("isLoginAlert", false);
-        setGameState(11);
+        setGameState(MenuState::LoginAlert);
     } else {
-        setGameState(3);
+        setGameState(MenuState::Main);
     }
 
     // The lobby asked for a Facebook login of the guest.
@@ -99,35 +99,35 @@ engine::Vec2 MenuLoginMode::centre() const {
     return {origin.x + winSize.width / 2, origin.y + winSize.height / 2};
 }
 
-void MenuLoginMode::setGameState(int state) {
+void MenuLoginMode::setGameState(MenuState state) {
     if (state == gameState) return;
     auto show = [this](int layer, bool visible) {
         if (layers[layer] != nullptr) layers[layer]->setVisible(visible);
     };
     switch (state) {
-        case 3:
+        case MenuState::Main:
             for (int layer :
                  {kRateLayer, kExitLayer, kSettingsLayer, kBanLayer, kIssueLayer, kLoginAlertLayer})
                 show(layer, false);
             show(kMainLayer, true);
             break;
-        case 5:
+        case MenuState::Settings:
             show(kSettingsLayer, true);
             break;
-        case 7:
+        case MenuState::RatePrompt:
             show(kRateLayer, true);
             GameController::getInstance()->setBoolForKey("showrate", true);
             break;
-        case 8:
+        case MenuState::ExitQuestion:
             show(kExitLayer, true);
             break;
-        case 9:
+        case MenuState::Banned:
             show(kBanLayer, true);
             break;
-        case 10:
+        case MenuState::ConnectionNotice:
             show(kIssueLayer, true);
             break;
-        case 11:
+        case MenuState::LoginAlert:
             show(kLoginAlertLayer, true);
             break;
         default:
@@ -163,18 +163,18 @@ void MenuLoginMode::leave(int sceneType) {
 void MenuLoginMode::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::Back && key != engine::KeyCode::Backspace) return;
     if (isExitPending || isLoadingShown) return;
-    if (gameState == 5 || gameState == 7) {
+    if (gameState == MenuState::Settings || gameState == MenuState::RatePrompt) {
         // The about page lies over the settings panel: close what the player sees first.
         if (isAboutOpen)
             closeAboutPage();
         else
-            setGameState(3);
-    } else if (gameState == 3) {
+            setGameState(MenuState::Main);
+    } else if (gameState == MenuState::Main) {
         if (isAboutOpen) {
             closeAboutPage();
         } else {
             isExitPending = true;
-            setGameState(8);
+            setGameState(MenuState::ExitQuestion);
         }
     }
 }

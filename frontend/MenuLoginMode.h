@@ -31,6 +31,17 @@ struct Touch;
 // beside the state.
 class MenuLoginMode : public SceneLayer {
   public:
+    // What the start menu shows; scripts read the numbers (`expect-state N`), so they stay.
+    enum class MenuState : int {
+        None = -1,  // until the constructor sets the first state
+        Main = 3,
+        Settings = 5,
+        RatePrompt = 7,
+        ExitQuestion = 8,
+        Banned = 9,
+        ConnectionNotice = 10,
+        LoginAlert = 11,
+    };
     // Layer numbers, also the tags of the layers.
     enum LayerId {
         kMainLayer = 6,
@@ -50,8 +61,9 @@ class MenuLoginMode : public SceneLayer {
     MenuLoginMode();
     ~MenuLoginMode() override;
 
-    int getGameState() const override { return gameState; }
-    void setGameState(int state) override;
+    int getGameState() const override { return static_cast<int>(gameState); }
+    void setGameState(int state) override { setGameState(static_cast<MenuState>(state)); }
+    void setGameState(MenuState state);
 
     void createLayerOf(int layer);
     void createAllListener();
@@ -150,7 +162,7 @@ class MenuLoginMode : public SceneLayer {
     void leave(int sceneType);
     engine::Vec2 centre() const;
 
-    int gameState = -1;
+    MenuState gameState = MenuState::None;
     bool isLoadingShown = false;
     bool isAboutOpen = false;
     bool isExitPending = false;

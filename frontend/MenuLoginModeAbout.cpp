@@ -58,7 +58,7 @@ void MenuLoginMode::fitAboutPage() {
 }
 
 void MenuLoginMode::aboutBtnCallBack(engine::Button*) {
-    if (isLoadingShown || isAboutOpen || gameState == 7) return;
+    if (isLoadingShown || isAboutOpen || gameState == MenuState::RatePrompt) return;
     GameController::getInstance()->playSFX(scenewidgets::kPressSound);
     touchOffAllBtn(0);
     isAboutOpen = true;

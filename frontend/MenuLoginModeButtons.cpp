@@ -12,7 +12,7 @@
 using scenewidgets::kPressSound;
 
 void MenuLoginMode::startBtnCallBack(engine::Button* sender) {
-    if (isLoadingShown || isAboutOpen || gameState != 3) return;
+    if (isLoadingShown || isAboutOpen || gameState != MenuState::Main) return;
     GameController* gc = GameController::getInstance();
     sender->setEnabled(false);
     const std::string& name = sender->getName();
@@ -44,17 +44,17 @@ void MenuLoginMode::setModeButtonsEnabled(bool enabled) {
 
 void MenuLoginMode::settingBtnCallBack(engine::Button* sender) {
     GameController* gc = GameController::getInstance();
-    if (gameState == 3) {
+    if (gameState == MenuState::Main) {
         gc->playSFX(kPressSound);
-        setGameState(5);
-    } else if (gameState == 5 && sender->getName() == "close" && !isAboutOpen) {
+        setGameState(MenuState::Settings);
+    } else if (gameState == MenuState::Settings && sender->getName() == "close" && !isAboutOpen) {
         gc->playSFX(kPressSound);
-        setGameState(3);
+        setGameState(MenuState::Main);
     }
 }
 
 void MenuLoginMode::soundOnCallBack(engine::Button*) {
-    if (isLoadingShown || isAboutOpen || gameState == 7) return;
+    if (isLoadingShown || isAboutOpen || gameState == MenuState::RatePrompt) return;
     GameController* gc = GameController::getInstance();
     gc->setSoundEnabled(false);
     gc->stopSounds();
@@ -62,7 +62,7 @@ void MenuLoginMode::soundOnCallBack(engine::Button*) {
 }
 
 void MenuLoginMode::soundOffCallBack(engine::Button*) {
-    if (isLoadingShown || isAboutOpen || gameState == 7) return;
+    if (isLoadingShown || isAboutOpen || gameState == MenuState::RatePrompt) return;
     GameController* gc = GameController::getInstance();
     gc->setSoundEnabled(true);
     gc->playSFX(kPressSound);
@@ -71,72 +71,72 @@ void MenuLoginMode::soundOffCallBack(engine::Button*) {
 }
 
 void MenuLoginMode::moreBtnCallBack(engine::Button*) {
-    if (isLoadingShown || isAboutOpen || gameState == 7) return;
+    if (isLoadingShown || isAboutOpen || gameState == MenuState::RatePrompt) return;
     GameController* gc = GameController::getInstance();
     gc->playSFX(kPressSound);
     gc->getExtras()->openDeveloperAccount();
 }
 
 void MenuLoginMode::likeCallBack(engine::Button*) {
-    if (isLoadingShown || isAboutOpen || gameState != 3) return;
+    if (isLoadingShown || isAboutOpen || gameState != MenuState::Main) return;
     GameController* gc = GameController::getInstance();
     gc->playSFX(kPressSound);
     gc->getExtras()->openAppStore();
 }
 
 void MenuLoginMode::shareBtnCallBack(engine::Button*) {
-    if (isLoadingShown || isAboutOpen || gameState != 3) return;
+    if (isLoadingShown || isAboutOpen || gameState != MenuState::Main) return;
     GameController* gc = GameController::getInstance();
     gc->playSFX(kPressSound);
     // The host builds the share text.
     gc->getExtras()->showShareContent("", "", 0);
 }
 
-void MenuLoginMode::callShowRatingPopup(float) { setGameState(7); }
+void MenuLoginMode::callShowRatingPopup(float) { setGameState(MenuState::RatePrompt); }
 
 void MenuLoginMode::rateYesCallback(engine::Button*) {
     GameController* gc = GameController::getInstance();
     gc->playSFX(kPressSound);
-    setGameState(3);
+    setGameState(MenuState::Main);
     gc->getExtras()->openAppStore();
     gc->setBoolForKey("rate", true);
 }
 
 void MenuLoginMode::rateNoCallback(engine::Button*) {
     GameController::getInstance()->playSFX(kPressSound);
-    setGameState(3);
+    setGameState(MenuState::Main);
 }
 
 void MenuLoginMode::confirmBtnCallBack(engine::Button* sender) {
-    if (gameState != 8) return;
+    if (gameState != MenuState::ExitQuestion) return;
     GameController::getInstance()->playSFX(kPressSound);
     if (sender->getName() == "Yes") {
         exitGame();
     } else if (sender->getName() == "No") {
         isExitPending = false;
-        setGameState(3);
+        setGameState(MenuState::Main);
     }
 }
 
 void MenuLoginMode::exitGame() { engine::Director::instance().end(); }
 
 void MenuLoginMode::userBanBtnCallBack(engine::Button* sender) {
-    if (gameState != 9) return;
+    if (gameState != MenuState::Banned) return;
     GameController* gc = GameController::getInstance();
     gc->playSFX(kPressSound);
     const std::string& name = sender->getName();
     if (name == "BanOk" || name == "UpdateLater") {
         onlinelogin::disconnectUser();
-        setGameState(3);
+        setGameState(MenuState::Main);
     } else if (name == "UpdateNow") {
         onlinelogin::disconnectUser();
-        setGameState(3);
+        setGameState(MenuState::Main);
         gc->getExtras()->openAppStore();
     }
 }
 
 void MenuLoginMode::issueOkBtnCallBack(engine::Button*) {
-    if (gameState != 10 && gameState != 11) return;
+    if (gameState != MenuState::ConnectionNotice && gameState != MenuState::LoginAlert) return;
     GameController::getInstance()->playSFX(kPressSound);
-    setGameState(3);
+    setGameState(MenuState::Main);
 }

@@ -185,7 +185,7 @@ void MenuLoginMode::onMoreGamesPhotoDownloaded(const engine::HttpResponse& respo
 }
 
 void MenuLoginMode::moreGamesIconCallBack(engine::Button* sender) {
-    if (gameState != 3) return;
+    if (gameState != MenuState::Main) return;
     GameController* gc = GameController::getInstance();
     gc->playSFX(scenewidgets::kPressSound);
     const int tag = sender->getTag();
@@ -234,7 +234,7 @@ void pressEffect(engine::Button* arrow) {
 }  // namespace
 
 void MenuLoginMode::leftArrowBtnCallBack(engine::Button* sender) {
-    if (gameState != 3) return;
+    if (gameState != MenuState::Main) return;
     pressEffect(sender);
     int highest = -1;
     for (engine::Button* icon : moreGamesIcons)
@@ -243,7 +243,7 @@ void MenuLoginMode::leftArrowBtnCallBack(engine::Button* sender) {
 }
 
 void MenuLoginMode::rightArrowBtnCallBack(engine::Button* sender) {
-    if (gameState != 3) return;
+    if (gameState != MenuState::Main) return;
     pressEffect(sender);
     int lowest = static_cast<int>(moreGamesIcons.size());
     for (engine::Button* icon : moreGamesIcons)

@@ -94,10 +94,10 @@ void MenuLoginMode::onConnect(int err, const rapidjson::Value& document) {
         b->setVisible(!banned);
         b->setEnabled(!banned);
     }
-    setGameState(9);
+    setGameState(MenuState::Banned);
 }
 
 void MenuLoginMode::onReceivedError(int) {
     issueLabel->setString("server connection issue.");
-    setGameState(10);
+    setGameState(MenuState::ConnectionNotice);
 }
