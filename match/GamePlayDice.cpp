@@ -44,7 +44,8 @@ void GamePlay::displayDice(float) {
     }
     if (turn < 0) return;
     players[turn]->dice->setVisible(true);
-    const bool localTurnByDevice = isDeviceLocal() && !botMatch && isSeatType(turn, SeatType::PlaySelf);
+    const bool localTurnByDevice =
+        isDeviceLocal() && !botMatch && isSeatType(turn, SeatType::PlaySelf);
     const bool ownTurnOnline = (controller->isOnline || botMatch) && turn == localSeat;
     if (localTurnByDevice || ownTurnOnline) players[turn]->hand->setVisible(true);
 }
@@ -130,8 +131,8 @@ bool GamePlay::mayRollFor(int seat) const {
 bool GamePlay::onTouchDown(engine::Vec2 point) {
     if (waitingLayer != nullptr && waitingLayer->isVisible()) return false;
     const int turn = match.turn;
-    if (gameState == MatchState::Playing && turn >= 0 && diceState == DiceState::Ready && mayRollFor(turn) &&
-        players[turn]->dice->worldBoundingBox().contains(point)) {
+    if (gameState == MatchState::Playing && turn >= 0 && diceState == DiceState::Ready &&
+        mayRollFor(turn) && players[turn]->dice->worldBoundingBox().contains(point)) {
         diceState = DiceState::Pressed;
         if (isDeviceLocal()) unschedule("timeOutCallBack");
     }

@@ -94,7 +94,8 @@ void GamePlay::cancelWaitingTimers() {
 void GamePlay::startOnlineMatch() {
     localSeat = onlineLocalSeat();
     for (int seat = 0; seat < 4; ++seat)
-        controller->seatType[seat] = seat == localSeat ? SeatType::PlaySelf : SeatType::PlayOpponent;
+        controller->seatType[seat] =
+            seat == localSeat ? SeatType::PlaySelf : SeatType::PlayOpponent;
     io().getUserInfo(controller->getStringForKey("userID", ""));
     for (const SEngineIO::userInfo& user : io().seatList()) {
         if (!user.lock) continue;
@@ -388,7 +389,8 @@ bool GamePlay::onlinePotAnimation() {
     }
     if (!botMatch) {
         for (int seat = 0; seat < 4; ++seat)
-            controller->seatType[seat] = seat == localSeat ? SeatType::PlaySelf : SeatType::PlayOpponent;
+            controller->seatType[seat] =
+                seat == localSeat ? SeatType::PlaySelf : SeatType::PlayOpponent;
     }
     auto bigCoin = match::makeSprite("single_coin.png");
     bigCoin->setScale(0.9f);

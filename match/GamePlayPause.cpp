@@ -22,7 +22,8 @@ void forEachNodeBelow(engine::Node* root, const std::vector<engine::Node*>& live
 }  // namespace
 
 bool GamePlay::pausesUnder(MatchState state) const {
-    const bool covered = state == MatchState::QuitQuestion || state == MatchState::Chat || state == MatchState::Profile;
+    const bool covered = state == MatchState::QuitQuestion || state == MatchState::Chat ||
+                         state == MatchState::Profile;
     return covered && isDeviceLocal() && !botMatch;
 }
 

@@ -49,8 +49,8 @@ void noticeLostServer(GameController& settings) {
 bool GamePlay::mayRejoin() const {
     if (botMatch || isDeviceLocal()) return false;
     if (waitingLayer != nullptr && waitingLayer->isVisible()) return false;
-    return gameState == MatchState::Playing || gameState == MatchState::Chat || gameState == MatchState::Profile ||
-           gameState == MatchState::QuitQuestion;
+    return gameState == MatchState::Playing || gameState == MatchState::Chat ||
+           gameState == MatchState::Profile || gameState == MatchState::QuitQuestion;
 }
 
 void GamePlay::onConnectionLost() {

@@ -440,7 +440,8 @@ void GamePlay::buildLoadingScreen() {
 }
 
 void GamePlay::playerProfileCallBack(engine::Button* avatar) {
-    if (gameState != MatchState::Playing || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
+    if (gameState != MatchState::Playing || (waitingLayer != nullptr && waitingLayer->isVisible()))
+        return;
     controller->playSFX(scenewidgets::kPressSound);
     profileSeat = avatar->getTag();
     for (int seat = 0; seat < 4; ++seat) profileCards[seat]->setVisible(seat == profileSeat);
@@ -454,7 +455,8 @@ void GamePlay::profileCloseCallBack(engine::Button*) {
 }
 
 void GamePlay::msgCallBack(engine::Button*) {
-    if (gameState != MatchState::Playing || (waitingLayer != nullptr && waitingLayer->isVisible())) return;
+    if (gameState != MatchState::Playing || (waitingLayer != nullptr && waitingLayer->isVisible()))
+        return;
     controller->playSFX(scenewidgets::kPressSound);
     setGameState(MatchState::Chat);
 }

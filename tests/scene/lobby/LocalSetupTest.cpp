@@ -21,9 +21,8 @@ TEST_F(lobbyLocalSetup, ComputerModeOpensWithThePersonAndTwoRowsShown) {
     EXPECT_FALSE(lobby->nameField(3)->isVisibleInTree());
     EXPECT_EQ(gc.playerCount, 2);
     EXPECT_EQ(gc.localSeat, 0);
-    EXPECT_EQ(gc.seatType,
-              (std::array<SeatType, 4>{SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi,
-                                       SeatType::PlayAi}));
+    EXPECT_EQ(gc.seatType, (std::array<SeatType, 4>{SeatType::PlaySelf, SeatType::PlayAi,
+                                                    SeatType::PlayAi, SeatType::PlayAi}));
     EXPECT_EQ(gc.noOfColorSelected, (std::array<bool, 4>{true, true, false, false}));
     EXPECT_EQ(bed.automation.findNode("player_selection_box2.png")->getOpacity(), 255);
     EXPECT_EQ(bed.automation.findNode("player_selection_box3.png")->getOpacity(), 100);
@@ -39,9 +38,8 @@ TEST_F(lobbyLocalSetup, PassAndPlayOffersPlayerNumbersUntilNamesAreStored) {
     EXPECT_EQ(nameIn(2), "Kavya");
     EXPECT_EQ(nameIn(3), "Player 4");
     for (int row = 0; row < 4; ++row) EXPECT_TRUE(lobby->nameField(row)->isEnabled());
-    EXPECT_EQ(gc.seatType,
-              (std::array<SeatType, 4>{SeatType::PlaySelf, SeatType::PlaySelf, SeatType::PlaySelf,
-                                       SeatType::PlaySelf}));
+    EXPECT_EQ(gc.seatType, (std::array<SeatType, 4>{SeatType::PlaySelf, SeatType::PlaySelf,
+                                                    SeatType::PlaySelf, SeatType::PlaySelf}));
 }
 
 TEST_F(lobbyLocalSetup, CountButtonResetsEveryRowToItsDefaultSeat) {

@@ -75,8 +75,7 @@ TEST_F(matchComputer, AComputerSeatFirstRollsOneSecondAfterTheStartWithNoTimer) 
 }
 
 TEST_F(matchComputer, FourComputersFinishAWholeMatchWithinFourThousandSeconds) {
-    openAtLaunch({SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi},
-                 "AI");
+    openAtLaunch({SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi}, "AI");
     srand48(5);
 
     double elapsed = 0;

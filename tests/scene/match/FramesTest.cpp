@@ -28,15 +28,15 @@ TEST_F(matchFrames, SavesAFrameMidMatchAndAtTheResult) {
     std::filesystem::create_directories(folder);
     auto& director = engine::Director::instance();
 
-    openAtLaunch({SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi},
-                 "AI");
+    openAtLaunch({SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi}, "AI");
     srand48(5);
     advance(300);
     const testsupport::Probe board[] = {{"a track square", {313, 985}, {255, 252, 244}},
                                         {"green's home column", {360, 940}, {54, 178, 74}}};
     EXPECT_TRUE(shows(folder / "match-mid.png", {"dot00", "dot10", "hudHome"}, board));
 
-    for (double t = 0; t < 4000 && game().gameState != GamePlay::MatchState::Result; t += 10) advance(10);
+    for (double t = 0; t < 4000 && game().gameState != GamePlay::MatchState::Result; t += 10)
+        advance(10);
     ASSERT_EQ(game().gameState, GamePlay::MatchState::Result);
     EXPECT_TRUE(shows(folder / "match-result.png", {}));
     director.reset();
@@ -55,10 +55,11 @@ TEST_F(matchFrames, SavesAFrameOfEachOverlay) {
     setup.names = {"Asha", "Ravi", "Meera", "Kabir"};
     openMatch(setup);
 
-    const std::pair<GamePlay::MatchState, const char*> overlays[] = {{GamePlay::MatchState::QuitQuestion, "quit"},
-                                                    {GamePlay::MatchState::Chat, "chat"},
-                                                    {GamePlay::MatchState::Profile, "profile"},
-                                                    {GamePlay::MatchState::Leaving, "loading"}};
+    const std::pair<GamePlay::MatchState, const char*> overlays[] = {
+        {GamePlay::MatchState::QuitQuestion, "quit"},
+        {GamePlay::MatchState::Chat, "chat"},
+        {GamePlay::MatchState::Profile, "profile"},
+        {GamePlay::MatchState::Leaving, "loading"}};
     for (const auto& [state, name] : overlays) {
         game().profileSeat = 1;
         game().profileCards[1]->setVisible(true);

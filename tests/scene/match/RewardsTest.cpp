@@ -21,8 +21,7 @@ class matchRewards : public MatchSceneTest {
         account->xpWin = 20;
         account->xpLose = 5;
         MatchSetup setup;
-        setup.types = {SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi,
-                       SeatType::PlayAi};
+        setup.types = {SeatType::PlaySelf, SeatType::PlayAi, SeatType::PlayAi, SeatType::PlayAi};
         setup.inPlay = {true, true, false, false};
         setup.playWith = "AI";
         openMatch(setup);

@@ -174,14 +174,16 @@ TEST_P(matchBackKey, MovesBetweenStates) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, matchBackKey,
-    testing::Values(BackKeyCase{GamePlay::MatchState::Playing, false, GamePlay::MatchState::QuitQuestion},
-                    BackKeyCase{GamePlay::MatchState::QuitQuestion, false, GamePlay::MatchState::Playing},
-                    BackKeyCase{GamePlay::MatchState::QuitQuestion, true, GamePlay::MatchState::Result},
-                    BackKeyCase{GamePlay::MatchState::Chat, false, GamePlay::MatchState::Playing},
-                    BackKeyCase{GamePlay::MatchState::Profile, false, GamePlay::MatchState::Playing},
-                    BackKeyCase{GamePlay::MatchState::Result, true, GamePlay::MatchState::Result},
-                    BackKeyCase{GamePlay::MatchState::RematchPending, false, GamePlay::MatchState::RematchPending},
-                    BackKeyCase{GamePlay::MatchState::Leaving, false, GamePlay::MatchState::Leaving}),
+    testing::Values(
+        BackKeyCase{GamePlay::MatchState::Playing, false, GamePlay::MatchState::QuitQuestion},
+        BackKeyCase{GamePlay::MatchState::QuitQuestion, false, GamePlay::MatchState::Playing},
+        BackKeyCase{GamePlay::MatchState::QuitQuestion, true, GamePlay::MatchState::Result},
+        BackKeyCase{GamePlay::MatchState::Chat, false, GamePlay::MatchState::Playing},
+        BackKeyCase{GamePlay::MatchState::Profile, false, GamePlay::MatchState::Playing},
+        BackKeyCase{GamePlay::MatchState::Result, true, GamePlay::MatchState::Result},
+        BackKeyCase{GamePlay::MatchState::RematchPending, false,
+                    GamePlay::MatchState::RematchPending},
+        BackKeyCase{GamePlay::MatchState::Leaving, false, GamePlay::MatchState::Leaving}),
     [](const testing::TestParamInfo<BackKeyCase>& info) {
         return "State" + std::to_string(static_cast<int>(info.param.state)) +
                (info.param.gameOver ? "AfterTheEnd" : "");
@@ -190,9 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Scripts and the automation set and read the states by number: the numbers must not move.
 TEST_F(matchStates, ScriptNumbersNameTheStates) {
     using State = GamePlay::MatchState;
-    const std::pair<int, State> numbers[] = {{5, State::QuitQuestion}, {0, State::Playing},
-                                             {7, State::Chat},         {0, State::Playing},
-                                             {8, State::Profile},      {4, State::Result},
+    const std::pair<int, State> numbers[] = {{5, State::QuitQuestion},   {0, State::Playing},
+                                             {7, State::Chat},           {0, State::Playing},
+                                             {8, State::Profile},        {4, State::Result},
                                              {6, State::RematchPending}, {9, State::Leaving}};
     openMatch();
     for (const auto& [number, state] : numbers) {

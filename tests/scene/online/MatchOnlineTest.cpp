@@ -340,7 +340,8 @@ TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     for (const char* sender : {kRival, OnlineSceneBed::kOwnId})
         bed.answer(std::string(R"({"en":"SENDOPER","data":{"type":"NORMAL","oper":"Reply",)") +
                    R"("msg":"true","senderId":")" + sender + R"("}})");
-    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::RematchPending; }));
+    ASSERT_TRUE(
+        bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::RematchPending; }));
     ASSERT_TRUE(bed.awaitRequests("STARTGAME", 2));  // seat 1 starts the rematch
     EXPECT_EQ(match->match.positions[0][0], rules::kYard);
     EXPECT_FALSE(match->gameOver);
