@@ -27,7 +27,9 @@ class e2e_lobbyBonus : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
     void TearDown() override {
         game.reset();
-        if (server.running()) EXPECT_EQ(server.stop(), 0) << server.log();
+        if (server.running()) {
+            EXPECT_EQ(server.stop(), 0) << server.log();
+        }
         if (HasFailure()) std::cerr << "--- server log ---\n" << server.log();
     }
 
