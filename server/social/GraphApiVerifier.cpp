@@ -96,13 +96,13 @@ asio::awaitable<Answer> fetch(const GraphApiVerifier::Url& url, asio::ssl::conte
 
 }  // namespace
 
-std::string checkDebugToken(std::string_view body, const std::string& appId,
-                            const std::string& facebookId, std::int64_t nowSeconds) {
+engine::Result<void> checkDebugToken(std::string_view body, const std::string& appId,
+                                     const std::string& facebookId, std::int64_t nowSeconds) {
     rapidjson::Document document;
-    if (!parseBounded(body, document)) return "debug_token answer is not a JSON object";
+    if (!parseBounded(body, document)) return engine::fail("debug_token answer is not a JSON object");
     auto data = document.FindMember("data");
     if (data == document.MemberEnd() || !data->value.IsObject())
-        return "debug_token answer has no data";
+        return engine::fail("debug_token answer has no data");
     const rapidjson::Value& d = data->value;
     auto text = [&](const char* key) -> std::string {
         auto it = d.FindMember(key);
@@ -113,15 +113,15 @@ std::string checkDebugToken(std::string_view body, const std::string& appId,
     };
     auto valid = d.FindMember("is_valid");
     if (valid == d.MemberEnd() || !valid->value.IsBool() || !valid->value.GetBool())
-        return "token is not valid";
-    if (text("app_id") != appId) return "token is for another app";
-    if (text("user_id") != facebookId) return "token is for another user";
+        return engine::fail("token is not valid");
+    if (text("app_id") != appId) return engine::fail("token is for another app");
+    if (text("user_id") != facebookId) return engine::fail("token is for another user");
     auto expires = d.FindMember("expires_at");
     if (expires != d.MemberEnd() && expires->value.IsInt64() && expires->value.GetInt64() != 0 &&
         expires->value.GetInt64() <= nowSeconds) {
-        return "token has expired";
+        return engine::fail("token has expired");
     }
-    return "";
+    return {};
 }
 
 std::optional<std::vector<std::string>> readFriendIds(std::string_view body) {
@@ -210,11 +210,15 @@ void GraphApiVerifier::verify(std::string facebookId, std::string token,
             Answer debug = co_await fetch(url_, tls_, deadline,
                                           "/debug_token?input_token=" + urlEncode(token) +
                                               "&access_token=" + urlEncode(appToken));
-            std::string problem =
-                debug.status != 200
-                    ? "debug_token answered HTTP " + std::to_string(debug.status)
-                    : checkDebugToken(debug.body, settings_.appId, facebookId,
-                                      static_cast<std::int64_t>(std::time(nullptr)));
+            std::string problem;
+            if (debug.status != 200) {
+                problem = "debug_token answered HTTP " + std::to_string(debug.status);
+            } else if (engine::Result<void> checked =
+                           checkDebugToken(debug.body, settings_.appId, facebookId,
+                                           static_cast<std::int64_t>(std::time(nullptr)));
+                       !checked) {
+                problem = checked.error();
+            }
             if (problem.empty()) {
                 Answer friends = co_await fetch(url_, tls_, deadline,
                                                 "/" + urlEncode(facebookId) +

@@ -56,10 +56,10 @@ class GraphApiVerifier : public FacebookVerifier {
     std::thread thread_;
 };
 
-// The two answers read apart from the wire, for tests: the check of /debug_token (empty when
-// good, else why not) and the friends' ids of /<user>/friends (nullopt when unreadable).
-std::string checkDebugToken(std::string_view body, const std::string& appId,
-                            const std::string& facebookId, std::int64_t nowSeconds);
+// The two answers read apart from the wire, for tests: the check of /debug_token (failing with
+// why the token is not good) and the friends' ids of /<user>/friends (nullopt when unreadable).
+engine::Result<void> checkDebugToken(std::string_view body, const std::string& appId,
+                                     const std::string& facebookId, std::int64_t nowSeconds);
 std::optional<std::vector<std::string>> readFriendIds(std::string_view body);
 
 }  // namespace server
