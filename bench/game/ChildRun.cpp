@@ -11,8 +11,8 @@
 
 extern char** environ;
 
-ChildRun runChild(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& stderrFile) {
+engine::Result<ChildRun> runChild(const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& stderrFile) {
     ChildRun run;
     std::vector<std::string> owned;
     owned.reserve(args.size() + 1);
@@ -32,11 +32,7 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        run.error = "cannot start " + program + ": " + std::strerror(spawned);
-        return run;
-    }
-    run.started = true;
+    if (spawned != 0) return engine::fail("cannot start " + program + ": " + std::strerror(spawned));
 
     // wait4 rather than waitpid: its usage is this child's alone, where RUSAGE_CHILDREN keeps
     // the highest peak of every child so far.
@@ -47,10 +43,8 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
         waited = ::wait4(pid, &status, 0, &usage);
     } while (waited < 0 && errno == EINTR);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (waited != pid) {
-        run.error = std::string("cannot wait for ") + program + ": " + std::strerror(errno);
-        return run;
-    }
+    if (waited != pid)
+        return engine::fail(std::string("cannot wait for ") + program + ": " + std::strerror(errno));
     run.maxRssKiB = usage.ru_maxrss;
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     return run;

@@ -24,9 +24,15 @@ void saveFirstFrame(Board board, engine::RunMode mode) {
                                            ".png");
 }
 
+// The run mode, then the board; the first that fails says why.
+engine::Result<void> openBoard(FrameScenes& scenes, Board board, engine::RunMode mode) {
+    if (engine::Result<void> ready = scenes.useRunMode(mode); !ready) return ready;
+    return scenes.open(board);
+}
+
 bool prepare(benchmark::State& state, FrameScenes& scenes, Board board, engine::RunMode mode) {
-    if (!scenes.useRunMode(mode) || !scenes.open(board)) {
-        state.SkipWithError(scenes.error().c_str());
+    if (const engine::Result<void> opened = openBoard(scenes, board, mode); !opened) {
+        state.SkipWithError(opened.error().c_str());
         return false;
     }
     // The first frame uploads every texture; that is start-up, not a frame.
@@ -56,11 +62,11 @@ void wholeFrame(benchmark::State& state, FrameScenes& scenes, Board board, engin
             // The game moved on (a match ends); measure the same kind of board again.
             state.PauseTiming();
             ++rebuilt;
-            const bool reopened = scenes.open(board);
+            const engine::Result<void> reopened = scenes.open(board);
             if (reopened) director.renderFrame();
             state.ResumeTiming();
             if (!reopened) {
-                state.SkipWithError(scenes.error().c_str());
+                state.SkipWithError(reopened.error().c_str());
                 break;
             }
         }
@@ -74,8 +80,10 @@ void wholeFrame(benchmark::State& state, FrameScenes& scenes, Board board, engin
 // frame and copying a frame-sized part of the match background over all of it once.
 void referenceFrame(benchmark::State& state, FrameScenes& scenes) {
     // Opening a scene sets up the content search paths the picture is found by.
-    if (!scenes.useRunMode(engine::RunMode::Offscreen) || !scenes.open(Board::Spine)) {
-        state.SkipWithError(scenes.error().c_str());
+    if (const engine::Result<void> opened =
+            openBoard(scenes, Board::Spine, engine::RunMode::Offscreen);
+        !opened) {
+        state.SkipWithError(opened.error().c_str());
         return;
     }
     const std::string path = engine::Director::instance().files().fullPathFor("gameBg.jpg");

@@ -73,26 +73,24 @@ FrameScenes::~FrameScenes() {
     GameController::getInstance()->extras.reset();
 }
 
-bool FrameScenes::useRunMode(engine::RunMode mode) {
-    if (mode == mode_) return true;
+engine::Result<void> FrameScenes::useRunMode(engine::RunMode mode) {
+    if (mode == mode_) return {};
     auto& director = engine::Director::instance();
     director.setFrameSize(kFrameWidth, kFrameHeight);
     if (mode == engine::RunMode::Offscreen) {
         auto renderer = engine::SdlRenderer::createOffscreen(kFrameWidth, kFrameHeight);
         if (renderer == nullptr) {
-            error_ = "cannot create the offscreen renderer";
-            return false;
+            return engine::fail("cannot create the offscreen renderer");
         }
         director.setRenderer(std::move(renderer));
     } else {
         director.setRenderer(std::make_unique<engine::NullRenderer>());
     }
     mode_ = mode;
-    return true;
+    return {};
 }
 
-bool FrameScenes::open(Board board) {
-    error_.clear();
+engine::Result<void> FrameScenes::open(Board board) {
     engine::Director::instance().reset();
     relaunchController(*GameController::getInstance());
     switch (board) {
@@ -103,34 +101,32 @@ bool FrameScenes::open(Board board) {
         case Board::StartMenu:
             return openStartMenu();
     }
-    return false;
+    return engine::fail("no such board");
 }
 
-bool FrameScenes::openMatch(bool computers) {
+engine::Result<void> FrameScenes::openMatch(bool computers) {
     GameController* gc = GameController::getInstance();
     if (computers) gc->launchSeatTypes.fill(SeatType::PlayAi);
     gc->setStringForKey("playWith", computers ? "AI" : "Local");
     AppDelegate().applicationDidFinishLaunching(kFrameWidth, kFrameHeight, 5);
     if (runningMatch() == nullptr) {
-        error_ = "the match scene did not open";
-        return false;
+        return engine::fail("the match scene did not open");
     }
-    if (!computers) return true;
+    if (!computers) return {};
 
     srand48(kMatchSeed);
     auto& director = engine::Director::instance();
     while (dotsOnBoard() < kBusyDots) {
         if (director.now() >= kLongestBusyWait || !matchPlaying()) {
-            error_ = "the computers' match never had " + std::to_string(kBusyDots) +
-                     " dots on the board";
-            return false;
+            return engine::fail("the computers' match never had " + std::to_string(kBusyDots) +
+                     " dots on the board");
         }
         director.advance(1);
     }
-    return true;
+    return {};
 }
 
-bool FrameScenes::openStartMenu() {
+engine::Result<void> FrameScenes::openStartMenu() {
     auto& director = engine::Director::instance();
     // A player who has rated the game: the rate prompt would cover the menu on every fifth
     // launch.
@@ -140,8 +136,7 @@ bool FrameScenes::openStartMenu() {
     for (int frame = 0; frame < 120 && !stillShows(Board::StartMenu); ++frame)
         director.advance(kFrame);
     if (!stillShows(Board::StartMenu)) {
-        error_ = "the splash never reached the start menu";
-        return false;
+        return engine::fail("the splash never reached the start menu");
     }
     // Let the failed checks come back and their notice fade, so the menu is the one a player
     // looks at.
@@ -153,11 +148,10 @@ bool FrameScenes::openStartMenu() {
     director.advance(5);
     if (!stillShows(Board::StartMenu)) {
         const SceneLayer* layer = runningLayer();
-        error_ = "the start menu left its main panel, state " +
-                 std::to_string(layer != nullptr ? layer->getGameState() : -1);
-        return false;
+        return engine::fail("the start menu left its main panel, state " +
+                 std::to_string(layer != nullptr ? layer->getGameState() : -1));
     }
-    return true;
+    return {};
 }
 
 bool FrameScenes::stillShows(Board board) const {

@@ -5,6 +5,7 @@
 
 #include "TempFolder.h"
 #include "engine/app/RunMode.h"
+#include "engine/core/Result.h"
 
 // What the frame benchmarks draw.
 enum class Board {
@@ -24,24 +25,22 @@ class FrameScenes {
 
     // Offscreen: the software renderer on a 720x1280 frame; Headless: the null renderer, so a
     // frame costs the scene walk without the pixels.
-    bool useRunMode(engine::RunMode mode);
-    // Throws away whatever runs and builds `board` afresh; false with error() on failure.
-    bool open(Board board);
+    engine::Result<void> useRunMode(engine::RunMode mode);
+    // Throws away whatever runs and builds `board` afresh.
+    engine::Result<void> open(Board board);
     // Whether the running scene still shows what `board` stands for: a whole-frame benchmark
     // moves the game on, and a match ends.
     bool stillShows(Board board) const;
     // Dots of the running match that are neither in a yard nor home (0 without a match).
     int dotsOnBoard() const;
-    const std::string& error() const { return error_; }
 
     static const char* name(Board board);
     static const char* name(engine::RunMode mode);
 
   private:
-    bool openMatch(bool computers);
-    bool openStartMenu();
+    engine::Result<void> openMatch(bool computers);
+    engine::Result<void> openStartMenu();
 
     TempFolder data_{"quadrazo-bench-frame"};
     engine::RunMode mode_ = engine::RunMode::Window;  // none chosen yet
-    std::string error_;
 };

@@ -26,9 +26,10 @@ std::string advanceFrames(int frames) {
 std::optional<int> framesToStartMenu(const StartupRuns& runs) {
     for (int frames = 1; frames <= kMostSplashFrames; ++frames) {
         const Launch probe{"probe", {"--headless"}, advanceFrames(frames) + "expect-scene 1\n"};
-        const ChildRun run = runs.run(probe, runs.writeScript("probe.txt", probe.script));
-        if (!run.started) return std::nullopt;
-        if (run.exitCode == 0) return frames;
+        const engine::Result<ChildRun> run =
+            runs.run(probe, runs.writeScript("probe.txt", probe.script));
+        if (!run) return std::nullopt;
+        if (run->exitCode == 0) return frames;
     }
     return std::nullopt;
 }
@@ -39,14 +40,14 @@ void timeLaunch(benchmark::State& state, const StartupRuns& runs, const Launch& 
     const std::string script = runs.writeScript(fileName + ".txt", launch.script);
     long peakKiB = 0;
     for (auto _ : state) {
-        const ChildRun run = runs.run(launch, script);
-        if (run.exitCode != 0) {
-            const std::string why = run.started ? runs.firstErrorLine() : run.error;
+        const engine::Result<ChildRun> run = runs.run(launch, script);
+        if (!run || run->exitCode != 0) {
+            const std::string why = run ? runs.firstErrorLine() : run.error();
             state.SkipWithError((launch.name + ": " + why).c_str());
             break;
         }
-        state.SetIterationTime(run.seconds);
-        peakKiB = std::max(peakKiB, run.maxRssKiB);
+        state.SetIterationTime(run->seconds);
+        peakKiB = std::max(peakKiB, run->maxRssKiB);
     }
     state.counters["peak_rss_MiB"] = double(peakKiB) / 1024;
 }
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
     }
 
     // A launch before the timed ones, so that those find their settings in place.
-    runs.run(launches.front(), runs.writeScript("warm.txt", toMenu));
+    // Its outcome does not matter: a failing launch shows in the timed runs.
+    (void)runs.run(launches.front(), runs.writeScript("warm.txt", toMenu));
     for (const Launch& launch : launches) {
         benchmark::RegisterBenchmark(
             launch.name.c_str(),

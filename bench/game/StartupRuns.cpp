@@ -13,7 +13,8 @@ std::string StartupRuns::writeScript(const std::string& name, const std::string&
     return path;
 }
 
-ChildRun StartupRuns::run(const Launch& launch, const std::string& scriptPath) const {
+engine::Result<ChildRun> StartupRuns::run(const Launch& launch,
+                                         const std::string& scriptPath) const {
     std::optional<TempFolder> fresh;
     std::string data = file("data");
     if (launch.freshData) {

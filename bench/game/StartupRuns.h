@@ -25,7 +25,7 @@ class StartupRuns {
     // Writes `text` to a file of the work folder and returns its path.
     std::string writeScript(const std::string& name, const std::string& text) const;
     // One run of the game with `launch`; a fresh data folder when asked, else the shared one.
-    ChildRun run(const Launch& launch, const std::string& scriptPath) const;
+    engine::Result<ChildRun> run(const Launch& launch, const std::string& scriptPath) const;
     // The first line the last run wrote to its error output.
     std::string firstErrorLine() const;
 

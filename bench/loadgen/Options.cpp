@@ -28,7 +28,7 @@ std::string usage() {
            "  [--server-pid PID] [--quick-ack 0|1]\n";
 }
 
-std::optional<Options> parseOptions(int argc, char** argv, std::string& problem) {
+engine::Result<Options> parseOptions(int argc, char** argv) {
     Options o;
     using Reader = std::function<bool(const std::string&)>;
     auto whole = [](auto& field, auto low, auto high) -> Reader {
@@ -81,18 +81,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& problem)
         const std::string name = argv[i];
         auto reader = readers.find(name);
         if (reader == readers.end()) {
-            problem = "unknown option " + name;
-            return std::nullopt;
+            return engine::fail("unknown option " + name);
         }
         if (i + 1 >= argc || !reader->second(argv[i + 1])) {
-            problem = "option " + name + " needs a valid value";
-            return std::nullopt;
+            return engine::fail("option " + name + " needs a valid value");
         }
         ++i;
     }
     if (o.cipherKey.size() != 16 || o.accessKey.empty()) {
-        problem = "--cipher-key (16 characters) and --access-key are required";
-        return std::nullopt;
+        return engine::fail("--cipher-key (16 characters) and --access-key are required");
     }
     return o;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace loadgen {
 
 struct Options {
@@ -29,8 +31,8 @@ struct Options {
     bool quickAck = false;  // acknowledge every read at once (see Player)
 };
 
-// Reads --name value pairs; a message naming the problem on failure.
-std::optional<Options> parseOptions(int argc, char** argv, std::string& problem);
+// Reads --name value pairs; fails naming the option that is wrong.
+engine::Result<Options> parseOptions(int argc, char** argv);
 std::string usage();
 
 }  // namespace loadgen

@@ -45,10 +45,9 @@ std::int64_t serverResident(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string problem;
-    auto parsed = parseOptions(argc, argv, problem);
+    const engine::Result<Options> parsed = parseOptions(argc, argv);
     if (!parsed) {
-        std::fprintf(stderr, "quadrazo-loadgen: %s\n%s", problem.c_str(), usage().c_str());
+        std::fprintf(stderr, "quadrazo-loadgen: %s\n%s", parsed.error().c_str(), usage().c_str());
         return 2;
     }
     const Options options = *parsed;
