@@ -39,7 +39,7 @@ HostClass HostClass::find(JNIEnv* env, const std::string& className) {
     return host;
 }
 
-HostClass::Outcome HostClass::call(Result result, const char* method, const char* descriptor,
+HostClass::Outcome HostClass::call(ReturnKind kind, const char* method, const char* descriptor,
                                    std::initializer_list<HostArgument> args) const {
     Outcome outcome;
     if (!ref_) return outcome;
@@ -71,14 +71,14 @@ HostClass::Outcome HostClass::call(Result result, const char* method, const char
         values.push_back(value);
     }
 
-    switch (result) {
-        case Result::Void:
+    switch (kind) {
+        case ReturnKind::Void:
             env->CallStaticVoidMethodA(ref_.get(), id, values.data());
             break;
-        case Result::Boolean:
+        case ReturnKind::Boolean:
             outcome.value.z = env->CallStaticBooleanMethodA(ref_.get(), id, values.data());
             break;
-        case Result::String: {
+        case ReturnKind::String: {
             LocalRef<jstring> text(env, static_cast<jstring>(env->CallStaticObjectMethodA(
                                             ref_.get(), id, values.data())));
             if (!env->ExceptionCheck()) outcome.text = fromJavaString(env, text.get());
@@ -92,19 +92,19 @@ HostClass::Outcome HostClass::call(Result result, const char* method, const char
 
 bool HostClass::callVoid(const char* method, const char* descriptor,
                          std::initializer_list<HostArgument> args) const {
-    return call(Result::Void, method, descriptor, args).called;
+    return call(ReturnKind::Void, method, descriptor, args).called;
 }
 
 std::optional<bool> HostClass::callBoolean(const char* method, const char* descriptor,
                                            std::initializer_list<HostArgument> args) const {
-    Outcome outcome = call(Result::Boolean, method, descriptor, args);
+    Outcome outcome = call(ReturnKind::Boolean, method, descriptor, args);
     if (!outcome.called) return std::nullopt;
     return outcome.value.z == JNI_TRUE;
 }
 
 std::optional<std::string> HostClass::callString(const char* method, const char* descriptor,
                                                  std::initializer_list<HostArgument> args) const {
-    Outcome outcome = call(Result::String, method, descriptor, args);
+    Outcome outcome = call(ReturnKind::String, method, descriptor, args);
     if (!outcome.called) return std::nullopt;
     return outcome.text;
 }

@@ -41,13 +41,13 @@ class HostClass {
                                           std::initializer_list<HostArgument> args = {}) const;
 
   private:
-    enum class Result { Void, Boolean, String };
+    enum class ReturnKind { Void, Boolean, String };
     struct Outcome {
         bool called = false;
         jvalue value{};
         std::optional<std::string> text;
     };
-    Outcome call(Result result, const char* method, const char* descriptor,
+    Outcome call(ReturnKind kind, const char* method, const char* descriptor,
                  std::initializer_list<HostArgument> args) const;
 
     std::shared_ptr<std::remove_pointer_t<jclass>> ref_;
