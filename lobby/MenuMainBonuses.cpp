@@ -159,6 +159,8 @@ void MenuMain::closeBonusLayer(float) {
         picojson::object fields;
         fields["coins"] = picojson::value(static_cast<double>(gc->coins));
         SEngineIO::getInstance()->updateUserExtraInfo(fields);
+        // The server may refuse the claim (a second video inside its wait): show its figure.
+        SEngineIO::getInstance()->getUserInfo(gc->getStringForKey("userID", ""));
     }
 }
 

@@ -21,6 +21,8 @@ class GameProcess {
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
+    // Draws into memory instead of nothing, so that the script's "shot" saves frames.
+    void setOffscreen(bool offscreen) { drawing_ = offscreen ? "--offscreen" : "--headless"; }
     // Writes the script and starts the game on it.
     bool start(const std::string& script);
     // The exit code once the script has ended, or -1 when it did not end within `limit` (the
@@ -39,6 +41,7 @@ class GameProcess {
     std::filesystem::path folder_;
     pid_t pid_ = -1;
     int exitCode_ = -1;
+    std::string drawing_ = "--headless";
 };
 
 std::string readWhole(const std::filesystem::path& file);
