@@ -37,6 +37,7 @@ ProgramRun runProgram(const std::vector<std::string>& args) {
         run.output = "cannot start " + args[0];
         return run;
     }
+    run.started = true;
 
     std::array<char, 4096> chunk{};
     for (;;) {

@@ -6,7 +6,8 @@
 namespace quadrazo::test {
 
 struct ProgramRun {
-    int exitCode = -1;   // -1 when the program could not be started or did not exit normally
+    bool started = false;
+    int exitCode = -1;   // -1 when it did not exit normally (or never started)
     std::string output;  // stdout and stderr together
 };
 

@@ -82,8 +82,12 @@ FormatCheck checkFormatting(const std::string& clangFormat, const std::string& r
         std::vector<std::string> args = {clangFormat, "--dry-run", "--Werror"};
         for (size_t i = first; i < last; ++i) args.push_back((fs::path(root) / files[i]).string());
         const ProgramRun run = runProgram(args);
-        if (run.exitCode < 0) {
+        if (!run.started) {
             check.error = "cannot run " + clangFormat + " (scripts/install-deps installs it)";
+            return check;
+        }
+        if (run.exitCode < 0) {
+            check.error = clangFormat + " did not finish:\n" + run.output;
             return check;
         }
         size_t found = 0;
