@@ -138,7 +138,7 @@ void Automation::tap(Vec2 design) {
 
 bool Automation::tapNode(std::string_view name) {
     Node* node = findNode(name);
-    if (node == nullptr || whyUnreachable(*node)) return false;
+    if (node == nullptr || !reachable(*node)) return false;
     tap(tapPoint(*node));
     return true;
 }
@@ -148,23 +148,24 @@ Vec2 Automation::tapPoint(const Node& node) const {
     return hasArea(shown) ? shown.center() : node.worldBoundingBox().center();
 }
 
-std::optional<std::string> Automation::whyUnreachable(const Node& node) const {
+Result<void> Automation::reachable(const Node& node) const {
     const Scene* scene = director_.getRunningScene();
-    if (scene == nullptr || !isWithin(&node, *scene)) return "it is not in the running scene";
+    if (scene == nullptr || !isWithin(&node, *scene)) return fail("it is not in the running scene");
     for (const Node* at = &node; at != nullptr; at = at->getParent()) {
         if (!at->isVisible()) {
-            return at == &node ? std::string("it is hidden")
-                               : "its parent " + describe(*at) + " is hidden";
+            return fail(at == &node ? std::string("it is hidden")
+                                    : "its parent " + describe(*at) + " is hidden");
         }
     }
-    if (node.getDisplayedOpacity() == 0) return "it is fully transparent";
+    if (node.getDisplayedOpacity() == 0) return fail("it is fully transparent");
     const Rect area = drawnArea(node);
-    if (!hasArea(area)) return "it has no size";
-    if (!hasArea(intersect(area, director_.visibleRect()))) return "it lies outside the frame";
+    if (!hasArea(area)) return fail("it has no size");
+    if (!hasArea(intersect(area, director_.visibleRect())))
+        return fail("it lies outside the frame");
     if (const Node* cover = coveringNode(*scene, node, tapPoint(node))) {
-        return "it is covered by " + describe(*cover) + ", which takes the touches there";
+        return fail("it is covered by " + describe(*cover) + ", which takes the touches there");
     }
-    return std::nullopt;
+    return {};
 }
 
 bool Automation::type(const std::string& utf8) {

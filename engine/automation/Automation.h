@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -22,12 +23,12 @@ class Automation {
     // A touch that begins and ends at once at a design point.
     void tap(Vec2 design);
     // Taps the centre of the node's world bounding box; false when there is no such node or a
-    // player could not touch it (see whyUnreachable).
+    // player could not touch it (see reachable).
     bool tapNode(std::string_view name);
-    // Why a player could not see or touch the node: hidden (itself or an ancestor), fully
-    // transparent, zero-sized, outside the frame, or under a node drawn above it that swallows
-    // touches there. nullopt when a player could.
-    std::optional<std::string> whyUnreachable(const Node& node) const;
+    // Whether a player could see and touch the node; fails saying why not: hidden (itself or an
+    // ancestor), fully transparent, zero-sized, outside the frame, or under a node drawn above
+    // it that swallows touches there.
+    Result<void> reachable(const Node& node) const;
     // The design point a tap on the node uses: the centre of its part inside the frame.
     Vec2 tapPoint(const Node& node) const;
     // Text for the focused text field; false when no field has the focus.

@@ -85,10 +85,11 @@ ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
         Node* node = a.findNode(name);
         if (node == nullptr) {
             return fail("tap-node: expected a visible, enabled node named " + quoted(name) +
-                   ", found none");
+                        ", found none");
         }
-        if (std::optional<std::string> why = a.whyUnreachable(*node)) {
-            return fail("tap-node: expected a player could touch " + quoted(name) + ", but " + *why);
+        if (Result<void> reach = a.reachable(*node); !reach) {
+            return fail("tap-node: expected a player could touch " + quoted(name) + ", but " +
+                        reach.error());
         }
         a.tapNode(name);
         return {};
@@ -130,10 +131,12 @@ ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
     commands_["expect-visible"] = [&a](std::string_view name) -> CommandResult {
         const Node* node = a.findNode(name);
         if (node == nullptr) {
-            return fail("expect-visible: expected a visible node named " + quoted(name) + ", found none");
+            return fail("expect-visible: expected a visible node named " + quoted(name) +
+                        ", found none");
         }
-        if (std::optional<std::string> why = a.whyUnreachable(*node)) {
-            return fail("expect-visible: expected a player could see " + quoted(name) + ", but " + *why);
+        if (Result<void> reach = a.reachable(*node); !reach) {
+            return fail("expect-visible: expected a player could see " + quoted(name) + ", but " +
+                        reach.error());
         }
         return {};
     };
@@ -142,12 +145,12 @@ ScriptRunner::ScriptRunner(Automation& automation) : automation_(automation) {
         if (name.empty()) return badScript("expect-label: expected NAME TEXT, found nothing");
         const std::optional<std::string> text = a.labelText(name);
         if (!text) {
-            return fail("expect-label: expected a visible label named " + quoted(name) + " reading " +
-                   quoted(expected) + ", found no such label");
+            return fail("expect-label: expected a visible label named " + quoted(name) +
+                        " reading " + quoted(expected) + ", found no such label");
         }
         if (*text == expected) return {};
         return fail("expect-label: expected " + quoted(name) + " to read " + quoted(expected) +
-               ", found " + quoted(*text));
+                    ", found " + quoted(*text));
     };
 }
 

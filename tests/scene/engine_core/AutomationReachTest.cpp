@@ -68,12 +68,12 @@ class engine_AutomationRefuses : public engine_AutomationReach,
                                  public ::testing::WithParamInterface<Spoil> {};
 
 TEST_P(engine_AutomationRefuses, WhatAPlayerCouldNotTouch) {
-    ASSERT_FALSE(automation.whyUnreachable(*button_)) << "the unspoilt button is reachable";
+    ASSERT_TRUE(automation.reachable(*button_)) << "the unspoilt button is reachable";
     GetParam().apply(*this, *panel_, *button_);
 
-    const std::optional<std::string> why = automation.whyUnreachable(*button_);
-    ASSERT_TRUE(why);
-    EXPECT_NE(why->find(GetParam().reason), std::string::npos) << *why;
+    const engine::Result<void> reach = automation.reachable(*button_);
+    ASSERT_FALSE(reach);
+    EXPECT_NE(reach.error().find(GetParam().reason), std::string::npos) << reach.error();
     EXPECT_FALSE(automation.tapNode("LeaveBtn"));
     for (const char* line : {"tap-node LeaveBtn", "expect-visible LeaveBtn"}) {
         const std::string message = runLine(line);
@@ -104,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(engine_AutomationReach, AHiddenAncestorIsNamedInTheReason) {
     panel_->setVisible(false);
-    EXPECT_EQ(*automation.whyUnreachable(*button_), "its parent 'Panel' is hidden");
+    EXPECT_EQ(automation.reachable(*button_).error(), "its parent 'Panel' is hidden");
     button_->setVisible(false);
     panel_->setVisible(true);
-    EXPECT_EQ(*automation.whyUnreachable(*button_), "it is hidden");
+    EXPECT_EQ(automation.reachable(*button_).error(), "it is hidden");
     EXPECT_NE(runLine("tap-node LeaveBtn").find("found none"), std::string::npos);
 }
 
@@ -127,7 +127,7 @@ TEST_F(engine_AutomationReach, LayersThatDoNotTakeTheTouchLeaveTheNodeReachable)
     int oks = 0;
     ok->setCallback([&oks](Button*) { ++oks; });
 
-    EXPECT_FALSE(automation.whyUnreachable(*ok)) << "a dialog's own button is on the dialog";
+    EXPECT_TRUE(automation.reachable(*ok)) << "a dialog's own button is on the dialog";
     EXPECT_TRUE(automation.tapNode("OkBtn"));
     EXPECT_EQ(oks, 1);
     EXPECT_NE(runLine("tap-node LeaveBtn").find("covered by 'Dialog'"), std::string::npos)
@@ -139,7 +139,7 @@ TEST_F(engine_AutomationReach, LayersThatDoNotTakeTheTouchLeaveTheNodeReachable)
 
 // A holder without a size of its own shows where its children do.
 TEST_F(engine_AutomationReach, ASizelessHolderIsAsLargeAsWhatItHolds) {
-    EXPECT_FALSE(automation.whyUnreachable(*panel_));
+    EXPECT_TRUE(automation.reachable(*panel_));
     EXPECT_EQ(runLine("expect-visible Panel"), "");
     button_->setVisible(false);
     EXPECT_NE(runLine("expect-visible Panel").find("no size"), std::string::npos);

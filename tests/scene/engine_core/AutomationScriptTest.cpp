@@ -117,7 +117,8 @@ TEST_F(engine_Automation, AFailedExpectationReportsItsLineAndWhatWasFound) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().line, 3);
     EXPECT_NE(result.error().message.find("'played'"), std::string::npos) << result.error().message;
-    EXPECT_NE(result.error().message.find("found 'waiting'"), std::string::npos) << result.error().message;
+    EXPECT_NE(result.error().message.find("found 'waiting'"), std::string::npos)
+        << result.error().message;
     EXPECT_NEAR(director.now(), 0.3, 1e-9) << "nothing after the failed line runs";
 }
 
@@ -138,7 +139,8 @@ TEST_P(engine_ScriptErrors, FailWithAClearMessage) {
     const ScriptResult result = runner.runText(std::string("advance 0.1\n") + GetParam().line);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().line, 2);
-    EXPECT_NE(result.error().message.find(GetParam().mentions), std::string::npos) << result.error().message;
+    EXPECT_NE(result.error().message.find(GetParam().mentions), std::string::npos)
+        << result.error().message;
     EXPECT_EQ(exitCode(result), GetParam().exitCode) << result.error().message;
     EXPECT_NEAR(director.now(), 0.1, 1e-9) << "the bad line must not move the clock";
 }

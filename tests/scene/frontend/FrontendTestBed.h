@@ -48,7 +48,7 @@ class FrontendTestBed {
     // under a layer that takes the touches.
     bool visible(const std::string& name) const {
         const engine::Node* node = automation.findNode(name);
-        return node != nullptr && !automation.whyUnreachable(*node);
+        return node != nullptr && automation.reachable(*node);
     }
     bool tap(const std::string& name) { return automation.tapNode(name); }
     // Shows a panel's frame in the offscreen renderer (a no-op without one).

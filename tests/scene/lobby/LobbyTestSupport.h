@@ -29,9 +29,9 @@ class LobbyTest : public ::testing::Test {
     // Taps a node a player could touch; a hidden or covered one fails the test instead.
     void tapOn(const engine::Node* node) {
         ASSERT_NE(node, nullptr);
-        const std::optional<std::string> why = bed.automation.whyUnreachable(*node);
-        ASSERT_FALSE(why) << "cannot tap " << node->getName() << node->getFileName() << ": "
-                          << why.value_or("");
+        const engine::Result<void> reach = bed.automation.reachable(*node);
+        ASSERT_TRUE(reach) << "cannot tap " << node->getName() << node->getFileName() << ": "
+                           << reach.error();
         bed.automation.tap(bed.automation.tapPoint(*node));
     }
     void tapCount(int players) {
