@@ -112,8 +112,7 @@ engine::Result<ClientConfig> parseClientConfig(std::string_view text, const std:
         const std::string_view key = trim(line.substr(0, equals));
         const std::string_view value = trim(line.substr(equals + 1));
         const auto setter = setters().find(key);
-        if (setter == setters().end())
-            return engine::fail(where + "unknown key " + quoted(key));
+        if (setter == setters().end()) return engine::fail(where + "unknown key " + quoted(key));
         if (std::string problem = setter->second(config, value); !problem.empty())
             return engine::fail(where + std::string(key) + " " + problem);
         internetCheckGiven = internetCheckGiven || key == "internet_check_url";
@@ -134,7 +133,8 @@ engine::Result<ClientConfig> loadClientConfig(const std::string& path) {
     if (!fs::exists(status)) return ClientConfig{};
     // A folder or a device (/dev/zero) would read as nothing or without end.
     if (!fs::is_regular_file(status))
-        return engine::fail(name + ": not a regular file (the configuration is a text file of key = value lines)");
+        return engine::fail(
+            name + ": not a regular file (the configuration is a text file of key = value lines)");
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec || size > kMostConfigBytes)
         return engine::fail(name + ": larger than 64 KiB, which no configuration is");

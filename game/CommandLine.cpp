@@ -54,8 +54,10 @@ engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& arg
             if (!value(v) || !parseInt(v, n) || n < 0)
                 return engine::fail("--start-scene needs a scene number");
             if (!isStartScene(n))
-                return engine::fail("--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 "
-                                      "(match), found " + std::to_string(n));
+                return engine::fail(
+                    "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 "
+                    "(match), found " +
+                    std::to_string(n));
             options.startScene = n;
         } else if (arg == "--seats") {
             if (!value(v)) return engine::fail("--seats needs four values, such as ai,self,ai,ai");
@@ -72,7 +74,9 @@ engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& arg
                 if (comma == std::string::npos) break;
                 at = comma + 1;
             }
-            if (count != 4) return engine::fail("--seats needs exactly four values, found " + std::to_string(count));
+            if (count != 4)
+                return engine::fail("--seats needs exactly four values, found " +
+                                    std::to_string(count));
             options.seats = seats;
         } else if (arg == "--data") {
             // An empty name would quietly mean the home folder's default.
@@ -99,7 +103,8 @@ engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& arg
     if (options.seats && options.startScene != 5)
         return engine::fail("--seats goes only with --start-scene 5");
     if (options.mode != engine::RunMode::Window && options.scriptFile.empty() && !options.help)
-        return engine::fail("--offscreen and --headless need --script FILE (nothing would drive the game)");
+        return engine::fail(
+            "--offscreen and --headless need --script FILE (nothing would drive the game)");
     return options;
 }
 
@@ -113,10 +118,12 @@ engine::Result<void> checkCommandLinePaths(const CommandLine& options) {
     }
     if (!options.scriptFile.empty()) {
         const fs::file_status script = fs::status(options.scriptFile, ec);
-        if (!fs::exists(script)) return engine::fail("--script: " + quoted(options.scriptFile) + " does not exist");
+        if (!fs::exists(script))
+            return engine::fail("--script: " + quoted(options.scriptFile) + " does not exist");
         // A folder reads as an empty script: the run would pass having done nothing.
         if (!fs::is_regular_file(script))
-            return engine::fail("--script: " + quoted(options.scriptFile) + " is not a regular file");
+            return engine::fail("--script: " + quoted(options.scriptFile) +
+                                " is not a regular file");
     }
     return {};
 }

@@ -41,7 +41,7 @@ void addSceneExpectations(engine::ScriptRunner& runner) {
             const int shown = GameController::getInstance()->currentScene;
             if (shown != *want)
                 return engine::fail("expected scene " + std::to_string(*want) + ", found scene " +
-                       std::to_string(shown));
+                                    std::to_string(shown));
             return {};
         });
     runner.addCommand(
@@ -52,10 +52,11 @@ void addSceneExpectations(engine::ScriptRunner& runner) {
                     "expect-state needs a state number, found '" + std::string(args) + "'");
             const SceneLayer* layer = shownSceneLayer();
             if (layer == nullptr)
-                return engine::fail("expected state " + std::to_string(*want) + ", but no scene is shown");
+                return engine::fail("expected state " + std::to_string(*want) +
+                                    ", but no scene is shown");
             if (layer->getGameState() != *want)
                 return engine::fail("expected state " + std::to_string(*want) + ", found state " +
-                       std::to_string(layer->getGameState()));
+                                    std::to_string(layer->getGameState()));
             return {};
         });
 }

@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
     if (const engine::Result<void> opened =
             application.open(options.mode, options.frameWidth, options.frameHeight, "Quadrazo");
         !opened) {
-        std::fprintf(stderr, "quadrazo: %s; to play without a display use --offscreen --script FILE\n",
+        std::fprintf(stderr,
+                     "quadrazo: %s; to play without a display use --offscreen --script FILE\n",
                      opened.error().c_str());
         return 1;
     }

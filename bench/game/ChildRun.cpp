@@ -32,7 +32,8 @@ engine::Result<ChildRun> runChild(const std::string& program, const std::vector<
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return engine::fail("cannot start " + program + ": " + std::strerror(spawned));
+    if (spawned != 0)
+        return engine::fail("cannot start " + program + ": " + std::strerror(spawned));
 
     // wait4 rather than waitpid: its usage is this child's alone, where RUSAGE_CHILDREN keeps
     // the highest peak of every child so far.
@@ -44,7 +45,8 @@ engine::Result<ChildRun> runChild(const std::string& program, const std::vector<
     } while (waited < 0 && errno == EINTR);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (waited != pid)
-        return engine::fail(std::string("cannot wait for ") + program + ": " + std::strerror(errno));
+        return engine::fail(std::string("cannot wait for ") + program + ": " +
+                            std::strerror(errno));
     run.maxRssKiB = usage.ru_maxrss;
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     return run;

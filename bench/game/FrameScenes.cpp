@@ -119,7 +119,7 @@ engine::Result<void> FrameScenes::openMatch(bool computers) {
     while (dotsOnBoard() < kBusyDots) {
         if (director.now() >= kLongestBusyWait || !matchPlaying()) {
             return engine::fail("the computers' match never had " + std::to_string(kBusyDots) +
-                     " dots on the board");
+                                " dots on the board");
         }
         director.advance(1);
     }
@@ -149,7 +149,7 @@ engine::Result<void> FrameScenes::openStartMenu() {
     if (!stillShows(Board::StartMenu)) {
         const SceneLayer* layer = runningLayer();
         return engine::fail("the start menu left its main panel, state " +
-                 std::to_string(layer != nullptr ? layer->getGameState() : -1));
+                            std::to_string(layer != nullptr ? layer->getGameState() : -1));
     }
     return {};
 }

@@ -14,7 +14,7 @@ std::string StartupRuns::writeScript(const std::string& name, const std::string&
 }
 
 engine::Result<ChildRun> StartupRuns::run(const Launch& launch,
-                                         const std::string& scriptPath) const {
+                                          const std::string& scriptPath) const {
     std::optional<TempFolder> fresh;
     std::string data = file("data");
     if (launch.freshData) {

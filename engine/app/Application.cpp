@@ -57,7 +57,8 @@ Result<void> Application::open(RunMode mode, int frameWidthPx, int frameHeightPx
     // window forever; only take that driver when it was asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver != nullptr && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+    if (driver != nullptr &&
+        (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
         (asked == nullptr || *asked == '\0')) {
         close();
         return fail("no display found");

@@ -37,8 +37,8 @@ SocketIOTransport::~SocketIOTransport() { stop(); }
 
 void SocketIOTransport::start(const std::string& url, const std::string& certificateFile) {
     Result<SocketIOUrl> parsed = SocketIOUrl::parse(url);
-    Result<void> ready = parsed && parsed->secure ? setUpTls(*parsed, certificateFile)
-                                                  : Result<void>();
+    Result<void> ready =
+        parsed && parsed->secure ? setUpTls(*parsed, certificateFile) : Result<void>();
     if (!parsed || !ready) {
         push({SocketIONotice::Kind::Error, {}, parsed ? ready.error() : parsed.error()});
         finished_ = true;

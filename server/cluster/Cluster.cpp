@@ -71,7 +71,8 @@ engine::Result<void> Cluster::start(GameService& game) {
         return engine::fail("cannot subscribe to this node's channel in Redis");
     redis::Reply announced = commands_->command(
         {"SET", key("alive:" + settings_.node), "1", "PX", std::to_string(settings_.deadAfterMs)});
-    if (!announced.ok()) return engine::fail("Redis refused this node's heartbeat: " + announced.text);
+    if (!announced.ok())
+        return engine::fail("Redis refused this node's heartbeat: " + announced.text);
     running_ = true;
     listener_ = std::thread([this] { listen(); });
     beat_ = std::thread([this] { heartbeat(); });

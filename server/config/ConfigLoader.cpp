@@ -22,12 +22,14 @@ namespace {
 constexpr std::int64_t kCoinLimit = 1'000'000'000'000;  // far above any economy, far below overflow
 
 void readListen(ConfigSection section, TransportSettings& listen, unsigned& ioThreads) {
-    section.text("address", listen.bindAddress, [](const std::string& text) -> engine::Result<void> {
-        boost::system::error_code failure;
-        boost::asio::ip::make_address(text, failure);
-        if (failure) return engine::fail("must be an IP address such as 0.0.0.0 or 127.0.0.1");
-        return {};
-    });
+    section.text("address", listen.bindAddress,
+                 [](const std::string& text) -> engine::Result<void> {
+                     boost::system::error_code failure;
+                     boost::asio::ip::make_address(text, failure);
+                     if (failure)
+                         return engine::fail("must be an IP address such as 0.0.0.0 or 127.0.0.1");
+                     return {};
+                 });
     section.port("port", listen.port);
     section.whole("io_threads", ioThreads, 0, 256);
     section.millis("ping_interval_ms", listen.pingInterval, 100, 3'600'000);
@@ -133,17 +135,19 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
     std::string zone;
     section.text("time_zone", zone, [&](const std::string& text) -> engine::Result<void> {
         auto offset = parseUtcOffset(text);
-        if (!offset) return engine::fail("must be UTC or an offset from it such as UTC+05:30 or -03:00");
+        if (!offset)
+            return engine::fail("must be UTC or an offset from it such as UTC+05:30 or -03:00");
         play.timeZoneOffsetMinutes = *offset;
         return {};
     });
     section.text("default_country_code", play.defaultCountryCode, checkCountryCode);
-    section.text("geoip_database", geoIpDatabase, [](const std::string& path) -> engine::Result<void> {
-        std::error_code failure;
-        if (!path.empty() && !std::filesystem::is_regular_file(path, failure))
-            return engine::fail("must name a readable file (or be empty)");
-        return {};
-    });
+    section.text("geoip_database", geoIpDatabase,
+                 [](const std::string& path) -> engine::Result<void> {
+                     std::error_code failure;
+                     if (!path.empty() && !std::filesystem::is_regular_file(path, failure))
+                         return engine::fail("must name a readable file (or be empty)");
+                     return {};
+                 });
     section.whole("time_to_start_seconds", play.timeToStartSeconds, 0, 60);
     section.whole("turn_ms_min", play.minTurnMs, 100, 600'000);
     section.whole("turn_ms_max", play.maxTurnMs, 100, 600'000);
@@ -169,10 +173,11 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
 }
 
 void readStore(ConfigSection section, StoreSettings& store, const std::string& baseFolder) {
-    section.text("data_folder", store.dataFolder, [](const std::string& text) -> engine::Result<void> {
-        if (text.empty()) return engine::fail("must name a folder");
-        return {};
-    });
+    section.text("data_folder", store.dataFolder,
+                 [](const std::string& text) -> engine::Result<void> {
+                     if (text.empty()) return engine::fail("must name a folder");
+                     return {};
+                 });
     section.text("database_file", store.databaseFile, checkPlainFileName);
     section.whole("group_commit_max_changes", store.groupCommitMaxChanges, 1, 100'000);
     section.whole("group_commit_max_delay_ms", store.groupCommitMaxDelayMs, 0, 1000);
@@ -260,10 +265,10 @@ engine::Result<void, ConfigError> applyEnvironment(const Environment& environmen
     }
     if (game.cipherKey.empty())
         return engine::fail(ConfigError{"keys.cipher_key", "is missing: set it in the file or in " +
-                                                  std::string(kCipherKeyVariable)});
+                                                               std::string(kCipherKeyVariable)});
     if (game.accessKey.empty())
         return engine::fail(ConfigError{"keys.access_key", "is missing: set it in the file or in " +
-                                                  std::string(kAccessKeyVariable)});
+                                                               std::string(kAccessKeyVariable)});
     return {};
 }
 
@@ -286,7 +291,8 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
         return engine::fail(ConfigError{"--config", "file " + syntaxProblem(text)});
     rapidjson::Document document;
     document.Parse(text.data(), text.size());
-    if (document.HasParseError()) return engine::fail(ConfigError{"--config", "file " + syntaxProblem(text)});
+    if (document.HasParseError())
+        return engine::fail(ConfigError{"--config", "file " + syntaxProblem(text)});
     if (!document.IsObject())
         return engine::fail(ConfigError{"--config", "file must hold one JSON object { ... }"});
 
@@ -325,10 +331,12 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
 
 ConfigResult loadConfigFile(const std::string& path, const Environment& environment) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return engine::fail(ConfigError{"--config", "names a file that cannot be read: " + path});
+    if (!file)
+        return engine::fail(ConfigError{"--config", "names a file that cannot be read: " + path});
     std::ostringstream text;
     text << file.rdbuf();
-    if (file.bad()) return engine::fail(ConfigError{"--config", "names a file that cannot be read: " + path});
+    if (file.bad())
+        return engine::fail(ConfigError{"--config", "names a file that cannot be read: " + path});
     std::string base = std::filesystem::path(path).parent_path().string();
     return parseConfig(text.str(), environment, base.empty() ? "." : base);
 }

@@ -46,7 +46,8 @@ engine::Result<void> checkCipherKey(const std::string& key) {
 }
 
 engine::Result<void> checkAccessKey(const std::string& key) {
-    if (key.size() != 8 || !allVisible(key)) return engine::fail("must be 8 visible characters (no spaces)");
+    if (key.size() != 8 || !allVisible(key))
+        return engine::fail("must be 8 visible characters (no spaces)");
     return {};
 }
 
@@ -85,7 +86,8 @@ engine::Result<void> checkPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.size() > 200)
         return engine::fail("must be a file name");
     for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c < 0x20) return engine::fail("must be a plain file name, not a path");
+        if (c == '/' || c == '\\' || c < 0x20)
+            return engine::fail("must be a plain file name, not a path");
     return {};
 }
 

@@ -9,14 +9,17 @@
 namespace server {
 
 // Each check fails with what is wrong with the value, worded to follow the setting's name.
-engine::Result<void> checkCipherKey(const std::string& key);          // 16 letters and digits
-engine::Result<void> checkAccessKey(const std::string& key);          // 8 visible characters
-engine::Result<void> checkDevelopmentSecret(const std::string& key);  // empty, or 16+ visible characters
+engine::Result<void> checkCipherKey(const std::string& key);  // 16 letters and digits
+engine::Result<void> checkAccessKey(const std::string& key);  // 8 visible characters
+engine::Result<void> checkDevelopmentSecret(
+    const std::string& key);  // empty, or 16+ visible characters
 engine::Result<void> checkRoomName(const std::string& name);
-engine::Result<void> checkVersion(const std::string& version);  // dotted whole numbers: "1", "1.0.3"
+engine::Result<void> checkVersion(
+    const std::string& version);  // dotted whole numbers: "1", "1.0.3"
 engine::Result<void> checkNotice(const std::string& text);
-engine::Result<void> checkCountryCode(const std::string& code);    // two capital letters
-engine::Result<void> checkPlainFileName(const std::string& name);  // no folders, no "..", no controls
+engine::Result<void> checkCountryCode(const std::string& code);  // two capital letters
+engine::Result<void> checkPlainFileName(
+    const std::string& name);  // no folders, no "..", no controls
 
 // "UTC", "UTC+05:30", "+05:30", "-3:00" as minutes east of UTC, within -12:00 .. +14:00.
 std::optional<int> parseUtcOffset(std::string_view text);

@@ -26,7 +26,8 @@ engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& arg
             error = "unknown option " + argument;
         }
         // Help asked for first is given whatever follows.
-        if (!error.empty()) return line.help ? engine::Result<CommandLine>(line) : engine::fail(error);
+        if (!error.empty())
+            return line.help ? engine::Result<CommandLine>(line) : engine::fail(error);
     }
     return line;
 }

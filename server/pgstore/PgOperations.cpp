@@ -46,9 +46,10 @@ Account readAccount(const pq::QueryResult& row) {
 // rest of the transaction.
 StoreStatus loadBy(pq::Connection& db, const char* column, const std::string& value, Account& out,
                    bool lock) {
-    pq::QueryResult found = db.query(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " +
-                                    column + " = $1" + (lock ? " FOR UPDATE" : ""),
-                                pq::Params().add(value));
+    pq::QueryResult found =
+        db.query(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE " + column +
+                     " = $1" + (lock ? " FOR UPDATE" : ""),
+                 pq::Params().add(value));
     if (!found.ok()) return StoreStatus::failed;
     if (found.rows() == 0) return StoreStatus::notFound;
     out = readAccount(found);
@@ -134,8 +135,8 @@ struct Pot {
 };
 
 StoreStatus loadPot(pq::Connection& db, const std::string& potId, Pot& pot) {
-    pq::QueryResult found = db.query("SELECT kind, state, balance FROM pots WHERE id = $1 FOR UPDATE",
-                                pq::Params().add(potId));
+    pq::QueryResult found = db.query(
+        "SELECT kind, state, balance FROM pots WHERE id = $1 FOR UPDATE", pq::Params().add(potId));
     if (!found.ok()) return StoreStatus::failed;
     if (found.rows() == 0) return StoreStatus::notFound;
     pot.kind = found.text(0, 0);
@@ -394,7 +395,7 @@ StoreStatus settleComputerMatch(pq::Connection& db, const ComputerMatchResult& r
     bool left = false;
     if (!isPotPlayer(db, result.potId, result.line.accountId, left)) return StoreStatus::notFound;
     pq::QueryResult table = db.query("SELECT fee, player_count FROM pots WHERE id = $1",
-                                pq::Params().add(result.potId));
+                                     pq::Params().add(result.potId));
     if (!table.ok() || table.rows() != 1) return StoreStatus::failed;
     // The computer players' stakes are the house's: a win takes up to fee x players, what the
     // player paid in from the pot and the rest from the house, on a line of its own.
@@ -458,7 +459,7 @@ StoreStatus linkFacebookFriends(pq::Connection& db, const std::string& accountId
     for (const std::string& facebookId : facebookIds) {
         if (facebookId.empty()) continue;
         pq::QueryResult found = db.query("SELECT id FROM accounts WHERE facebook_id = $1",
-                                    pq::Params().add(facebookId));
+                                         pq::Params().add(facebookId));
         if (!found.ok()) return StoreStatus::failed;
         if (found.rows() == 0) continue;  // not playing (yet): linked when that friend signs up
         const std::string friendId = found.text(0, 0);
@@ -481,7 +482,7 @@ StoreStatus addNotification(pq::Connection& db, Notification& note, std::size_t 
     StoreStatus found = loadBy(db, "id", note.receiverId, receiver, true);
     if (found != StoreStatus::ok) return found;
     pq::QueryResult count = db.query("SELECT COUNT(*) FROM notifications WHERE receiver_id = $1",
-                                pq::Params().add(note.receiverId));
+                                     pq::Params().add(note.receiverId));
     if (!count.ok()) return StoreStatus::failed;
     if (static_cast<std::size_t>(count.integer(0, 0)) >= boxLimit) return StoreStatus::closed;
     note.id = operations::newAccountId();
@@ -515,8 +516,9 @@ StoreStatus notificationsOf(pq::Connection& db, const std::string& accountId,
 
 StoreStatus deleteNotification(pq::Connection& db, const std::string& ownerId,
                                const std::string& id) {
-    pq::QueryResult removed = db.query("DELETE FROM notifications WHERE id = $1 AND receiver_id = $2",
-                                  pq::Params().add(id).add(ownerId));
+    pq::QueryResult removed =
+        db.query("DELETE FROM notifications WHERE id = $1 AND receiver_id = $2",
+                 pq::Params().add(id).add(ownerId));
     if (!removed.ok()) return StoreStatus::failed;
     return removed.affected() > 0 ? StoreStatus::ok : StoreStatus::notFound;
 }

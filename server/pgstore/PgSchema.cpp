@@ -104,7 +104,8 @@ engine::Result<void> preparePgSchema(pq::Connection& db) {
     if (!db.run("CREATE TABLE IF NOT EXISTS quadrazo_meta (key TEXT PRIMARY KEY, value INTEGER "
                 "NOT NULL)"))
         return fail("cannot make the version table");
-    pq::QueryResult stored = db.query("SELECT value FROM quadrazo_meta WHERE key = 'schema_version'");
+    pq::QueryResult stored =
+        db.query("SELECT value FROM quadrazo_meta WHERE key = 'schema_version'");
     if (!stored.ok()) return fail("cannot read the schema version");
     int version = stored.rows() == 0 ? 0 : static_cast<int>(stored.integer(0, 0));
     if (version > kPgSchemaVersion) {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/config/PostgresSettings.h"
 #include "engine/core/Result.h"
+#include "server/config/PostgresSettings.h"
 #include "server/config/StoreSettings.h"
 #include "server/pgstore/Pq.h"
 #include "server/store/Store.h"

@@ -87,7 +87,9 @@ QueryResult Connection::note(QueryResult result) {
     return result;
 }
 
-QueryResult Connection::exec(const std::string& sql) { return note(QueryResult(PQexec(conn_, sql.c_str()))); }
+QueryResult Connection::exec(const std::string& sql) {
+    return note(QueryResult(PQexec(conn_, sql.c_str())));
+}
 
 QueryResult Connection::query(const std::string& sql, const Params& params) {
     auto found = prepared_.find(sql);
@@ -100,8 +102,9 @@ QueryResult Connection::query(const std::string& sql, const Params& params) {
     std::vector<const char*> values;
     values.reserve(params.values().size());
     for (const auto& value : params.values()) values.push_back(value ? value->c_str() : nullptr);
-    return note(QueryResult(PQexecPrepared(conn_, found->second.c_str(), static_cast<int>(values.size()),
-                                      values.data(), nullptr, nullptr, 0)));
+    return note(
+        QueryResult(PQexecPrepared(conn_, found->second.c_str(), static_cast<int>(values.size()),
+                                   values.data(), nullptr, nullptr, 0)));
 }
 
 std::string Connection::where() const {

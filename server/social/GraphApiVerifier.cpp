@@ -99,7 +99,8 @@ asio::awaitable<Answer> fetch(const GraphApiVerifier::Url& url, asio::ssl::conte
 engine::Result<void> checkDebugToken(std::string_view body, const std::string& appId,
                                      const std::string& facebookId, std::int64_t nowSeconds) {
     rapidjson::Document document;
-    if (!parseBounded(body, document)) return engine::fail("debug_token answer is not a JSON object");
+    if (!parseBounded(body, document))
+        return engine::fail("debug_token answer is not a JSON object");
     auto data = document.FindMember("data");
     if (data == document.MemberEnd() || !data->value.IsObject())
         return engine::fail("debug_token answer has no data");

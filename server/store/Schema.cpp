@@ -92,7 +92,8 @@ int storedVersion(sqlite::Database& db) {
 }  // namespace
 
 engine::Result<void> prepareSchema(sqlite::Database& db) {
-    if (!db.exec("BEGIN IMMEDIATE")) return engine::fail("cannot lock the database: " + db.lastError());
+    if (!db.exec("BEGIN IMMEDIATE"))
+        return engine::fail("cannot lock the database: " + db.lastError());
     int version = storedVersion(db);
     if (version > kSchemaVersion) {
         db.exec("ROLLBACK");

@@ -43,13 +43,14 @@ engine::Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const StoreSettin
     std::string path =
         (std::filesystem::path(settings.dataFolder) / settings.databaseFile).string();
     auto writerDb = connect(path, false, settings);
-    if (!writerDb) return engine::fail("cannot open the database " + path + ": " + writerDb.error());
+    if (!writerDb)
+        return engine::fail("cannot open the database " + path + ": " + writerDb.error());
     if (engine::Result<void> schema = prepareSchema(**writerDb); !schema)
         return engine::fail("database " + path + ": " + schema.error());
     auto readerDb = connect(path, true, settings);
     if (!readerDb)
-        return engine::fail("cannot open the database " + path + " for reading: " +
-                            readerDb.error());
+        return engine::fail("cannot open the database " + path +
+                            " for reading: " + readerDb.error());
     return std::make_unique<SqliteStore>(
         Key{}, path, std::make_unique<WriterQueue>(std::move(writerDb).value(), settings),
         std::make_unique<ReaderQueue>(std::move(readerDb).value()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+
 #include "engine/core/Result.h"
 
 namespace artgen {

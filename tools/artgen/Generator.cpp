@@ -20,7 +20,8 @@ constexpr int kEffectBitRate = 96;
 engine::Result<void> writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return engine::fail("cannot create " + path.parent_path().string() + ": " + ec.message());
+    if (ec)
+        return engine::fail("cannot create " + path.parent_path().string() + ": " + ec.message());
     std::filesystem::path temporary = path;
     temporary += ".partial";
     {
@@ -78,8 +79,9 @@ GenerateReport generateContent(const std::filesystem::path& outDir) {
         for (size_t at = next++; at < order.size(); at = next++) {
             const Asset& asset = assets[order[at]];
             const std::optional<std::string> bytes = produceBytes(asset);
-            const engine::Result<void> written = bytes ? writeFile(outDir / asset.name, *bytes)
-                                                       : engine::fail("could not make " + asset.name);
+            const engine::Result<void> written = bytes
+                                                     ? writeFile(outDir / asset.name, *bytes)
+                                                     : engine::fail("could not make " + asset.name);
             std::lock_guard<std::mutex> lock(guard);
             if (written)
                 ++report.written;

@@ -94,7 +94,8 @@ TEST(PictureCodecTest, RefusesWhatIsNotAWholePictureWithinBounds) {
     for (const Case& c : cases) {
         engine::Result<Picture> decoded = decodePicture(c.file, c.maxPixels);
         ASSERT_FALSE(decoded) << c.what;
-        EXPECT_NE(decoded.error().find(c.why), std::string::npos) << c.what << ": " << decoded.error();
+        EXPECT_NE(decoded.error().find(c.why), std::string::npos)
+            << c.what << ": " << decoded.error();
     }
     EXPECT_TRUE(decodePicture(png, 1024));
 }

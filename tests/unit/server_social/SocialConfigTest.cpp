@@ -18,8 +18,7 @@ TEST(SocialConfigTest, ReadsEverySettingAndResolvesFilesFromTheConfigFolder) {
         "notification_bytes": 200, "photo_max_bytes": 4096, "photo_max_pixels": 100,
         "upload_burst": 2, "uploads_per_minute": 0.5)"),
                                       {}, "/srv/q");
-    ASSERT_TRUE(result)
-        << result.error().message();
+    ASSERT_TRUE(result) << result.error().message();
     const ServerConfig& config = *result;
     EXPECT_EQ(config.social.verifier, "graph");
     EXPECT_EQ(config.social.graphUrl, "http://127.0.0.1:9000/v1");
