@@ -92,6 +92,8 @@ void FrontendTestBed::relaunchProcessState() {
     gc.clientConfig = ClientConfig{};
     gc.clientConfig.internetCheckUrl = deadUrl("/generate_204");
     gc.clientConfig.promotionHost = deadUrl("");
+    // Never the default port: a local server left running by `./quadrazo play` would answer.
+    gc.clientConfig.serverPort = unusedPort();
     gc.extras = Extras::createWith(platform::BridgeSettings{}, [this](Extras*) {
         return std::make_unique<RecordingExtras>(host);
     });
