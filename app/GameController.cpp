@@ -18,12 +18,11 @@ GameController* GameController::getInstance() {
     return gameObject;
 }
 
-GameController::GameController() {
-    srand48(static_cast<long>(std::time(nullptr)));
-}
+GameController::GameController() { srand48(static_cast<long>(std::time(nullptr))); }
 
 void GameController::registerScene(int type, SceneFactory factory) {
-    if (type >= 0 && type < static_cast<int>(factories_.size())) factories_[type] = std::move(factory);
+    if (type >= 0 && type < static_cast<int>(factories_.size()))
+        factories_[type] = std::move(factory);
 }
 
 void GameController::createScene(int type, int arg) {

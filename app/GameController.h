@@ -23,7 +23,7 @@ class Extras;
 // numbers and sound. Created on first use and never destroyed; all fields are public because
 // the scenes read and write them directly.
 class GameController {
-public:
+  public:
     using SceneFactory = std::function<std::unique_ptr<engine::Scene>(int arg)>;
 
     static GameController* getInstance();
@@ -140,7 +140,7 @@ public:
     // Tests set the wall clock that the day bookkeeping reads.
     void setWallClockForTesting(std::function<std::time_t()> clock);
 
-private:
+  private:
     GameController();
     std::tm localNow() const;
     engine::SettingsStore& store();

@@ -48,7 +48,8 @@ engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& arg
         } else if (arg == "--offscreen" || arg == "--headless") {
             if (modeGiven) return engine::fail("--offscreen and --headless exclude each other");
             modeGiven = true;
-            options.mode = arg == "--offscreen" ? engine::RunMode::Offscreen : engine::RunMode::Headless;
+            options.mode =
+                arg == "--offscreen" ? engine::RunMode::Offscreen : engine::RunMode::Headless;
         } else if (arg == "--start-scene") {
             int n = 0;
             if (!value(v) || !parseInt(v, n) || n < 0)
@@ -66,7 +67,8 @@ engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& arg
             int count = 0;
             while (count < 5) {
                 const size_t comma = v.find(',', at);
-                const std::string seat = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+                const std::string seat =
+                    v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
                 if (seat != "self" && seat != "ai")
                     return engine::fail("--seats: " + quoted(seat) + " is neither self nor ai");
                 if (count < 4) seats[count] = seat;
@@ -91,8 +93,8 @@ engine::Result<CommandLine> parseCommandLine(const std::vector<std::string>& arg
         } else if (arg == "--size") {
             const auto x = value(v) ? v.find('x') : std::string::npos;
             int w = 0, h = 0;
-            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
-                w < 64 || h < 64 || w > 8192 || h > 8192)
+            if (x == std::string::npos || !parseInt(v.substr(0, x), w) ||
+                !parseInt(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
                 return engine::fail("--size needs WIDTHxHEIGHT in pixels, such as 720x1280");
             options.frameWidth = w;
             options.frameHeight = h;

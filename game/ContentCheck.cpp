@@ -26,9 +26,10 @@ engine::Result<void> checkContent(const engine::Files& files,
     if (missing.empty()) return {};
     const std::string where = searched.empty() ? "nowhere (the program's own folder is unknown)"
                                                : joined(searched, searched.size());
-    const std::string what = missing.size() == required.size()
-                                 ? "no game content found"
-                                 : "the game content is incomplete (missing " + joined(missing, 3) + ")";
+    const std::string what =
+        missing.size() == required.size()
+            ? "no game content found"
+            : "the game content is incomplete (missing " + joined(missing, 3) + ")";
     return engine::fail(what + "; searched " + where +
                         ". Reinstall the game, or rebuild it with './quadrazo build'.");
 }

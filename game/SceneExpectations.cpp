@@ -32,31 +32,29 @@ const SceneLayer* shownSceneLayer() {
 }  // namespace
 
 void addSceneExpectations(engine::ScriptRunner& runner) {
-    runner.addCommand(
-        "expect-scene", [](std::string_view args) -> engine::CommandResult {
-            const auto want = parseNumber(args);
-            if (!want)
-                return engine::ScriptRunner::badScript(
-                    "expect-scene needs a scene number, found '" + std::string(args) + "'");
-            const int shown = GameController::getInstance()->currentScene;
-            if (shown != *want)
-                return engine::fail("expected scene " + std::to_string(*want) + ", found scene " +
-                                    std::to_string(shown));
-            return {};
-        });
-    runner.addCommand(
-        "expect-state", [](std::string_view args) -> engine::CommandResult {
-            const auto want = parseNumber(args);
-            if (!want)
-                return engine::ScriptRunner::badScript(
-                    "expect-state needs a state number, found '" + std::string(args) + "'");
-            const SceneLayer* layer = shownSceneLayer();
-            if (layer == nullptr)
-                return engine::fail("expected state " + std::to_string(*want) +
-                                    ", but no scene is shown");
-            if (layer->getGameState() != *want)
-                return engine::fail("expected state " + std::to_string(*want) + ", found state " +
-                                    std::to_string(layer->getGameState()));
-            return {};
-        });
+    runner.addCommand("expect-scene", [](std::string_view args) -> engine::CommandResult {
+        const auto want = parseNumber(args);
+        if (!want)
+            return engine::ScriptRunner::badScript("expect-scene needs a scene number, found '" +
+                                                   std::string(args) + "'");
+        const int shown = GameController::getInstance()->currentScene;
+        if (shown != *want)
+            return engine::fail("expected scene " + std::to_string(*want) + ", found scene " +
+                                std::to_string(shown));
+        return {};
+    });
+    runner.addCommand("expect-state", [](std::string_view args) -> engine::CommandResult {
+        const auto want = parseNumber(args);
+        if (!want)
+            return engine::ScriptRunner::badScript("expect-state needs a state number, found '" +
+                                                   std::string(args) + "'");
+        const SceneLayer* layer = shownSceneLayer();
+        if (layer == nullptr)
+            return engine::fail("expected state " + std::to_string(*want) +
+                                ", but no scene is shown");
+        if (layer->getGameState() != *want)
+            return engine::fail("expected state " + std::to_string(*want) + ", found state " +
+                                std::to_string(layer->getGameState()));
+        return {};
+    });
 }

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/automation/Automation.h"
-#include "game/AwaitCommands.h"
-#include "game/SceneExpectations.h"
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Director.h"
+#include "game/AwaitCommands.h"
+#include "game/SceneExpectations.h"
 
 int runScript(const std::string& file, engine::RunMode mode) {
     engine::Automation automation(engine::Director::instance());
@@ -18,7 +18,8 @@ int runScript(const std::string& file, engine::RunMode mode) {
     addAwaitCommands(runner, automation);
     if (mode != engine::RunMode::Offscreen) {
         runner.addCommand("shot", [](std::string_view) -> engine::CommandResult {
-            return engine::ScriptRunner::badScript("shot needs --offscreen (nothing is drawn in this mode)");
+            return engine::ScriptRunner::badScript(
+                "shot needs --offscreen (nothing is drawn in this mode)");
         });
     }
 

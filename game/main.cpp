@@ -12,12 +12,12 @@
 #include "engine/files/Files.h"
 #include "engine/files/XdgFolders.h"
 #include "frontend/MenuSplash.h"
+#include "game/CommandLine.h"
 #include "game/ContentCheck.h"
 #include "game/LogFile.h"
-#include "game/CommandLine.h"
 #include "game/SceneRegistry.h"
-#include "platform/desktop/DesktopDeviceId.h"
 #include "game/ScriptCommands.h"
+#include "platform/desktop/DesktopDeviceId.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const std::string configPath = options.configFile.empty() ? defaultClientConfigPath() : options.configFile;
+    const std::string configPath =
+        options.configFile.empty() ? defaultClientConfigPath() : options.configFile;
     const engine::Result<ClientConfig> config = loadClientConfig(configPath);
     if (!config) {
         std::fprintf(stderr, "quadrazo: %s\n", config.error().c_str());
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
     }
     if (options.seats) applySeats(*controller, *options.seats);
 
-    AppDelegate().applicationDidFinishLaunching(options.frameWidth, options.frameHeight, firstScene);
+    AppDelegate().applicationDidFinishLaunching(options.frameWidth, options.frameHeight,
+                                                firstScene);
 
     if (!options.scriptFile.empty()) return runScript(options.scriptFile, options.mode);
     return application.runWindowLoop();

@@ -76,8 +76,7 @@ void MenuMain::createOnlinePopup(float) {
     engine::Sprite* hud = addSprite(*this, "hud.png", {c.x, top - 60}, 1);
     engine::Sprite* coinPanel = addSprite(*this, "hubCoinBg.png", {c.x + 230, top - 60}, 2);
     const engine::Size coinPanelSize = scenewidgets::drawnSize(*coinPanel);
-    coinIcon =
-        addSprite(*this, "coinImg.png", {c.x + 230 - coinPanelSize.width / 2, top - 60}, 3);
+    coinIcon = addSprite(*this, "coinImg.png", {c.x + 230 - coinPanelSize.width / 2, top - 60}, 3);
     auto coins = scenewidgets::makeOutlinedLabel(getChipsFormat(false, gc->coins), 32);
     coins->setAnchorPoint({0, 0.5f});
     coins->setPosition(c.x + 230 - coinPanelSize.width / 2 + 30, top - 60);

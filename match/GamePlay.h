@@ -198,8 +198,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void onGetUserInfo(int err, const rapidjson::Value& document);
     void onOnlineFriendNotification(int err, const std::string& name, int onOff);
     void onMsgRecive(int result, const SEngineIO::userInfo& sender, const std::string& text);
-    void onPrivateMsgRecive(int result, const SEngineIO::userInfo& sender,
-                            const std::string& text);
+    void onPrivateMsgRecive(int result, const SEngineIO::userInfo& sender, const std::string& text);
     void onSendPrivateMsgDone(int result);
     // The online pot: the room's users (or the filled-in computer seats) and their coins fly
     // to the middle; false when somebody left meanwhile and the match went back to waiting.

@@ -197,7 +197,8 @@ void GamePlay::editingReturn(engine::TextField* field) {
 void GamePlay::onMsgRecive(int result, const SEngineIO::userInfo& sender, const std::string& text) {
     if (result != 0) return;
     for (const SEngineIO::userInfo& user : SEngineIO::getInstance()->seatList())
-        if (!user.userID.empty() && user.userID == sender.userID) displayChatMsg(user.seatNo - 1, text);
+        if (!user.userID.empty() && user.userID == sender.userID)
+            displayChatMsg(user.seatNo - 1, text);
 }
 
 void GamePlay::onPrivateMsgRecive(int result, const SEngineIO::userInfo& sender,

@@ -67,10 +67,10 @@ Result<void> Application::open(RunMode mode, int frameWidthPx, int frameHeightPx
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         windowSize = windowSizeForScreen(windowSize, {float(usable.w), float(usable.h)});
-    window_ = SDL_CreateWindow(title.empty() ? "Quadrazo" : title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, int(windowSize.width),
-                               int(windowSize.height),
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        SDL_CreateWindow(title.empty() ? "Quadrazo" : title.c_str(), SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, int(windowSize.width), int(windowSize.height),
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         // SDL's message first: closing may replace it.
         Result<void> failed = fail(std::string("cannot open a window: ") + SDL_GetError());

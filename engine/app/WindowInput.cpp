@@ -122,9 +122,9 @@ bool dispatchWindowEvent(const SDL_Event& event, SDL_Window* window, Director& d
             if ((event.motion.state & SDL_BUTTON_LMASK) != 0 && input.isTouchDown()) {
                 input.touchMoved(toDesign(event.motion.x, event.motion.y, window, director));
             } else if ((event.motion.state & SDL_BUTTON_LMASK) == 0) {
-                state.showHand(onPicture(event.motion.x, event.motion.y, window, director) &&
-                               input.offersTapAt(
-                                   toDesign(event.motion.x, event.motion.y, window, director)));
+                state.showHand(
+                    onPicture(event.motion.x, event.motion.y, window, director) &&
+                    input.offersTapAt(toDesign(event.motion.x, event.motion.y, window, director)));
             }
             break;
         case SDL_MOUSEBUTTONUP:

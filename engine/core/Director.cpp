@@ -148,9 +148,7 @@ void Director::setWindowSize(float widthPx, float heightPx) {
     windowSize_ = widthPx > 0 && heightPx > 0 ? Size{widthPx, heightPx} : Size{0, 0};
 }
 
-Size Director::windowSize() const {
-    return windowSize_.width > 0 ? windowSize_ : frameSize_;
-}
+Size Director::windowSize() const { return windowSize_.width > 0 ? windowSize_ : frameSize_; }
 
 Rect Director::pictureRect() const {
     const Size window = windowSize();
@@ -178,9 +176,10 @@ void Director::renderFrame() {
     const Size window = windowSize();
     const Rect picture = pictureRect();
     const float unitsPerPixel = visibleSize_.width / picture.width;
-    const Rect windowArea{visibleOrigin_.x - picture.x * unitsPerPixel,
-                          visibleOrigin_.y - (window.height - picture.y - picture.height) * unitsPerPixel,
-                          window.width * unitsPerPixel, window.height * unitsPerPixel};
+    const Rect windowArea{
+        visibleOrigin_.x - picture.x * unitsPerPixel,
+        visibleOrigin_.y - (window.height - picture.y - picture.height) * unitsPerPixel,
+        window.width * unitsPerPixel, window.height * unitsPerPixel};
     // Half a pixel of slack: a window of the frame's own shape has no bars.
     const bool letterboxed =
         picture.width < window.width - 0.5f || picture.height < window.height - 0.5f;

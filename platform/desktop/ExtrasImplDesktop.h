@@ -14,8 +14,9 @@ class Extras;
 // The bridge on a desktop: the least of each host service that a player can see. Toasts are
 // drawn over the running scene, share copies its text to the clipboard, store pages open in
 // the browser, a rewarded video is a short overlay that then reports "watched" the way the
-// Android host does, camera and gallery take the picture file of the settings, else a file dialog's or a typed path, permissions are
-// granted and vibration does nothing. Every call and toast is recorded for tests.
+// Android host does, camera and gallery take the picture file of the settings, else a file dialog's
+// or a typed path, permissions are granted and vibration does nothing. Every call and toast is
+// recorded for tests.
 class ExtrasImplDesktop : public ExtrasImpl {
   public:
     static constexpr double kToastSeconds = 2.0;

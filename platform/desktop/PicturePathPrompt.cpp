@@ -97,8 +97,7 @@ engine::Node* PicturePathPrompt::show(engine::Scene& scene, Take take) {
     message->setTextColor(kProblemColor);
     message->setDimensions({kFieldSize.width, 0});
     message->setPosition(centre.x, centre.y - 45);
-    engine::Label* messageLabel =
-        root->addChild(std::move(message), 1, std::string(kMessageName));
+    engine::Label* messageLabel = root->addChild(std::move(message), 1, std::string(kMessageName));
 
     engine::Node* prompt = scene.addChild(std::move(root), kZOrder, std::string(kNodeName));
 

@@ -13,13 +13,14 @@ namespace server {
 class EventTally {
   public:
     static constexpr std::array<std::string_view, 33> kCodes = {
-        "SIGNUP",   "GUI",      "UUI",       "SIGNOUT",  "LOGIN_ALERT", "CC",  "JR",
-        "CR",       "JRB",      "RU",        "CRP",      "SR",          "NU",  "USR",
-        "CRI",      "GRP",      "GRUI",      "STARTGAME", "GS",         "SM",  "PT",
-        "STOPGAME", "GLM",      "SENDMSG",   "SENDOPER", "SENDMSGD",    "SENDOPERD",
-        "GFI",      "OFN",      "SNTF",      "GN",       "DN",          "other"};
+        "SIGNUP",   "GUI",  "UUI",     "SIGNOUT",   "LOGIN_ALERT", "CC",        "JR",
+        "CR",       "JRB",  "RU",      "CRP",       "SR",          "NU",        "USR",
+        "CRI",      "GRP",  "GRUI",    "STARTGAME", "GS",          "SM",        "PT",
+        "STOPGAME", "GLM",  "SENDMSG", "SENDOPER",  "SENDMSGD",    "SENDOPERD", "GFI",
+        "OFN",      "SNTF", "GN",      "DN",        "other"};
     static constexpr std::array<std::string_view, 6> kReasons = {
-        "unreadable", "not_signed_up", "no_room", "unknown_code", "too_many_requests", "error_answer"};
+        "unreadable",   "not_signed_up",     "no_room",
+        "unknown_code", "too_many_requests", "error_answer"};
 
     void countIn(std::string_view code) { ++in_[indexOf(code)]; }
     void countOut(std::string_view code) { ++out_[indexOf(code)]; }

@@ -125,29 +125,28 @@ void Friends::sendNote(ConnectionId connection, const std::string& self, const R
 
 void Friends::listBox(ConnectionId connection, const std::string& self) {
     ServiceCore& core = core_;
-    core_.store.notificationsOf(self, [&core, connection](StoreStatus status,
-                                                          std::vector<Notification> box) {
-        picojson::array list;
-        for (const Notification& note : box) {
-            picojson::object property;
-            property["msg"] = jsonText(note.message);
-            picojson::object entry;
-            entry["property"] = picojson::value(property);
-            entry["senderId"] = jsonText(note.senderId);
-            entry["nid"] = jsonText(note.id);
-            entry["receiverId"] = jsonText(note.receiverId);
-            list.push_back(picojson::value(entry));
-        }
-        const bool failed = status != StoreStatus::ok;
-        boost::asio::post(core.lobbyStrand, [&core, connection, failed,
-                                             list = picojson::value(list)] {
-            core.send(connection, "GN", list, failed);
+    core_.store.notificationsOf(
+        self, [&core, connection](StoreStatus status, std::vector<Notification> box) {
+            picojson::array list;
+            for (const Notification& note : box) {
+                picojson::object property;
+                property["msg"] = jsonText(note.message);
+                picojson::object entry;
+                entry["property"] = picojson::value(property);
+                entry["senderId"] = jsonText(note.senderId);
+                entry["nid"] = jsonText(note.id);
+                entry["receiverId"] = jsonText(note.receiverId);
+                list.push_back(picojson::value(entry));
+            }
+            const bool failed = status != StoreStatus::ok;
+            boost::asio::post(core.lobbyStrand,
+                              [&core, connection, failed, list = picojson::value(list)] {
+                                  core.send(connection, "GN", list, failed);
+                              });
         });
-    });
 }
 
-void Friends::deleteNote(ConnectionId connection, const std::string& self,
-                         const Request& request) {
+void Friends::deleteNote(ConnectionId connection, const std::string& self, const Request& request) {
     const std::string nid = textField(request.data(), "nid");
     if (!plausibleId(nid)) {
         core_.send(connection, "DN", emptyObject(), true);

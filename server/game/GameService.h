@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "server/game/GameClock.h"
 #include "server/game/ClusterHooks.h"
+#include "server/game/GameClock.h"
 #include "server/game/GameSettings.h"
 #include "server/store/Store.h"
 #include "server/transport/EventSink.h"

@@ -108,7 +108,8 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
     if (!deviceId || deviceId->empty() || deviceId->size() > 128) {
         return refuse("device id does not decode", "Something went wrong..!");
     }
-    const std::string name = signUpUserName(textField(data, "uname")).value_or(std::string("Guest"));
+    const std::string name =
+        signUpUserName(textField(data, "uname")).value_or(std::string("Guest"));
     const std::string pushId = cleanPushId(textField(data, "pushid")).value_or(std::string());
     if (kind == "FACEBOOK") {
         return signUpFacebook(connection, peer, *deviceId, textField(data, "fbid"),
@@ -160,7 +161,7 @@ void Lobby::signUpFacebook(ConnectionId connection, PeerAddress peer, std::strin
             self->core_.store.findOrCreateFacebook(
                 facebookId, name, self->core_.settings.startingCoins,
                 [=, friends = std::move(verdict.friendFacebookIds)](StoreStatus status,
-                                                                     Account account) {
+                                                                    Account account) {
                     self->onStrand([=, account = std::move(account)]() mutable {
                         if (status != StoreStatus::ok) {
                             logError(kArea, "Facebook sign-up failed in the store");
@@ -186,8 +187,8 @@ void Lobby::facebookBonusThenFriends(ConnectionId connection, PeerAddress peer,
                                      std::string deviceId, Account account,
                                      std::vector<std::string> friendFacebookIds) {
     auto self = shared_from_this();
-    auto linkFriends = [self, connection, peer, deviceId,
-                        friendFacebookIds](Account account, std::int64_t credited) mutable {
+    auto linkFriends = [self, connection, peer, deviceId, friendFacebookIds](
+                           Account account, std::int64_t credited) mutable {
         const std::string id = account.id;
         self->core_.store.linkFacebookFriends(
             id, friendFacebookIds,
@@ -228,8 +229,7 @@ void Lobby::facebookBonusThenFriends(ConnectionId connection, PeerAddress peer,
 }
 
 void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string deviceId,
-                         Account account,
-                         std::optional<std::vector<std::string>> facebookFriends,
+                         Account account, std::optional<std::vector<std::string>> facebookFriends,
                          std::int64_t facebookBonusCredited) {
     if (!core_.sessionOpen(connection)) return;
     const GameSettings& settings = core_.settings;
@@ -1087,9 +1087,8 @@ void Lobby::readBack(const std::string& userId) {
 void Lobby::friendsNoticeFromElsewhere(std::string userId, std::string name,
                                        std::vector<std::string> friendIds, int onOff) {
     onStrand([this, userId = std::move(userId), name = std::move(name),
-              friendIds = std::move(friendIds), onOff] {
-        friends_.noticeFromElsewhere(userId, name, friendIds, onOff);
-    });
+              friendIds = std::move(friendIds),
+              onOff] { friends_.noticeFromElsewhere(userId, name, friendIds, onOff); });
 }
 
 void Lobby::signedUpElsewhere(std::string userId) {

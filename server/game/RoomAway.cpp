@@ -17,8 +17,8 @@ void Room::connectionLost(std::string userId) {
         Member* member = memberOf(userId);
         if (!member) return;
         const int seat = member->seat - 1;
-        const bool playing = match_ && seat >= 0 && seat < rules::kSeats &&
-                             match_->players[seat] == userId;
+        const bool playing =
+            match_ && seat >= 0 && seat < rules::kSeats && match_->players[seat] == userId;
         if (!playing || core_.settings.seatGraceMs <= 0) return leaveNow(userId);
         if (!member->away) goAway(*member);
     });

@@ -38,7 +38,8 @@ std::string MeteredStore::metricsText() const {
                std::to_string(meters_->buckets[i].load()) + "\n";
     }
     out += "quadrazo_ledger_commit_seconds_bucket{le=\"+Inf\"} " + std::to_string(committed) + "\n";
-    std::snprintf(bound, sizeof bound, "%.6f", static_cast<double>(meters_->microsTotal.load()) / 1e6);
+    std::snprintf(bound, sizeof bound, "%.6f",
+                  static_cast<double>(meters_->microsTotal.load()) / 1e6);
     out += std::string("quadrazo_ledger_commit_seconds_sum ") + bound + "\n";
     out += "quadrazo_ledger_commit_seconds_count " + std::to_string(committed) + "\n";
     return out;

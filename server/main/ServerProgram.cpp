@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "server/cluster/Cluster.h"
 #include "server/config/ConfigLoader.h"
 #include "server/game/GameService.h"
 #include "server/log/Log.h"
 #include "server/main/HealthRoutes.h"
 #include "server/main/MeteredStore.h"
 #include "server/main/SinkRelay.h"
-#include "server/cluster/Cluster.h"
 #include "server/main/StoreChoice.h"
 #include "server/main/VerifierChoice.h"
 #include "server/photos/PhotoMetrics.h"
@@ -191,9 +191,10 @@ int runServer(const CommandLine& line) {
     GameService* gameSeen = nullptr;
     HealthRoutes health([&] { return transportSeen ? transportSeen->stats() : TransportStats{}; },
                         [&] { return gameSeen ? gameSeen->counters() : GameCounters{}; });
-    PhotoRoutes photos(photoFolder, config.social, [&](const std::string& id, const std::string& ip) {
-        return gameSeen != nullptr && gameSeen->signedUpFrom(id, ip);
-    });
+    PhotoRoutes photos(photoFolder, config.social,
+                       [&](const std::string& id, const std::string& ip) {
+                           return gameSeen != nullptr && gameSeen->signedUpFrom(id, ip);
+                       });
     health.addSource([&photos] { return photoMetrics(photos.counters()); });
     health.addSource([&store] { return store.metricsText(); });
     health.addSource([&] { return gameSeen ? gameSeen->tallyText() : std::string(); });
@@ -201,8 +202,8 @@ int runServer(const CommandLine& line) {
     // Several nodes: the cluster stands between the transport and the game both ways.
     std::unique_ptr<Cluster> cluster;
     if (config.cluster.enabled())
-        cluster = std::make_unique<Cluster>(config.cluster, config.game.cipherKey,
-                                            transport.outbox());
+        cluster =
+            std::make_unique<Cluster>(config.cluster, config.game.cipherKey, transport.outbox());
     GameService game(config.game, store, cluster ? *cluster : transport.outbox(), io);
     game.setFacebookVerifier(facebook->verifier.get());
     transportSeen = &transport;

@@ -55,14 +55,14 @@ engine::Result<void> PhotoFolder::write(const std::string& id, const std::string
         written += static_cast<std::size_t>(n);
     }
     const bool complete = written == png.size() && ::fsync(fd) == 0;
-    const std::string error = complete ? "" : std::string("cannot write ") + temporary.string() +
-                                                  ": " + std::strerror(errno);
+    const std::string error =
+        complete ? ""
+                 : std::string("cannot write ") + temporary.string() + ": " + std::strerror(errno);
     ::close(fd);
     if (!complete || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        const std::string why =
-            complete ? std::string("cannot rename over ") + target.string() + ": " +
-                           std::strerror(errno)
-                     : error;
+        const std::string why = complete ? std::string("cannot rename over ") + target.string() +
+                                               ": " + std::strerror(errno)
+                                         : error;
         ::unlink(temporary.c_str());
         return engine::fail(why);
     }

@@ -7,7 +7,8 @@ std::string photoMetrics(const PhotoCounters& c) {
     out += "# TYPE quadrazo_photo_downloads_total counter\n";
     out += "quadrazo_photo_downloads_total " + std::to_string(c.downloads) + "\n";
     out += "# TYPE quadrazo_photo_uploads_total counter\n";
-    out += "quadrazo_photo_uploads_total{result=\"stored\"} " + std::to_string(c.uploadsStored) + "\n";
+    out +=
+        "quadrazo_photo_uploads_total{result=\"stored\"} " + std::to_string(c.uploadsStored) + "\n";
     out += "quadrazo_photo_uploads_total{result=\"refused\"} " + std::to_string(c.uploadsRefused) +
            "\n";
     return out;

@@ -35,7 +35,8 @@ std::optional<std::string> formValue(std::string_view body, std::string_view key
             for (std::size_t i = 0; i < raw.size(); ++i) {
                 if (raw[i] == '%' && i + 2 < raw.size() && hexValue(raw[i + 1]) >= 0 &&
                     hexValue(raw[i + 2]) >= 0) {
-                    value.push_back(static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2])));
+                    value.push_back(
+                        static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2])));
                     i += 2;
                 } else if (raw[i] == '\r' || raw[i] == '\n') {
                     continue;
@@ -62,7 +63,8 @@ PhotoRoutes::PhotoRoutes(PhotoFolder folder, SocialSettings settings, SignedUpFr
 std::optional<HttpAnswer> PhotoRoutes::answer(const HttpAsk& ask) {
     const std::string_view path = ask.target.substr(0, ask.target.find('?'));
     if (path.rfind("/images/", 0) == 0) {
-        if (ask.method != "GET" && ask.method != "HEAD") return HttpAnswer{405, "text/plain", "use GET"};
+        if (ask.method != "GET" && ask.method != "HEAD")
+            return HttpAnswer{405, "text/plain", "use GET"};
         return download(path);
     }
     if (path == "/uploads/" || path == "/uploads") {
@@ -103,8 +105,9 @@ bool PhotoRoutes::withinUploadBudget(const std::string& ip) {
     Budget& budget = it->second;
     if (!fresh) {
         const double minutes = std::chrono::duration<double>(now - budget.last).count() / 60.0;
-        budget.tokens = std::min(settings_.uploadBurst,
-                                 budget.tokens + std::max(0.0, minutes) * settings_.uploadsPerMinute);
+        budget.tokens =
+            std::min(settings_.uploadBurst,
+                     budget.tokens + std::max(0.0, minutes) * settings_.uploadsPerMinute);
         budget.last = now;
     }
     if (budget.tokens < 1.0) return false;

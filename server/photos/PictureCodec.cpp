@@ -45,8 +45,7 @@ void pngWarned(png_structp, png_const_charp) {}
 // libpng's structures and the picture are set up before setjmp and only read after it, so a
 // longjmp out of libpng leaves nothing to unwind but plain memory owned here.
 DecodedPicture decodePng(std::string_view file, std::size_t maxPixels) {
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
     if (png == nullptr) return refused("out of memory");
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -183,7 +182,8 @@ DecodedPicture decodeEither(std::string_view file, std::size_t maxPixels) {
         return decodePng(file, maxPixels);
     }
     if (file.size() >= 3 && static_cast<unsigned char>(file[0]) == 0xff &&
-        static_cast<unsigned char>(file[1]) == 0xd8 && static_cast<unsigned char>(file[2]) == 0xff) {
+        static_cast<unsigned char>(file[1]) == 0xd8 &&
+        static_cast<unsigned char>(file[2]) == 0xff) {
         return decodeJpeg(file, maxPixels);
     }
     return refused("neither PNG nor JPEG");
@@ -202,8 +202,7 @@ std::string encodePng(const Picture& picture) {
         picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
         return {};
     }
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
     if (png == nullptr) return {};
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {

@@ -1,5 +1,6 @@
 #include "server/social/GraphApiVerifier.h"
 
+#include <openssl/err.h>
 #include <rapidjson/document.h>
 
 #include <boost/asio/co_spawn.hpp>
@@ -12,7 +13,6 @@
 #include <boost/beast/ssl.hpp>
 #include <cctype>
 #include <ctime>
-#include <openssl/err.h>
 
 #include "protocol/JsonReader.h"
 
@@ -221,17 +221,17 @@ void GraphApiVerifier::verify(std::string facebookId, std::string token,
                 problem = checked.error();
             }
             if (problem.empty()) {
-                Answer friends = co_await fetch(url_, tls_, deadline,
-                                                "/" + urlEncode(facebookId) +
-                                                    "/friends?limit=5000&access_token=" +
-                                                    urlEncode(token));
+                Answer friends =
+                    co_await fetch(url_, tls_, deadline,
+                                   "/" + urlEncode(facebookId) +
+                                       "/friends?limit=5000&access_token=" + urlEncode(token));
                 auto ids = friends.status == 200 ? readFriendIds(friends.body) : std::nullopt;
                 if (ids) {
                     verdict.ok = true;
                     verdict.friendFacebookIds = std::move(*ids);
                 } else {
-                    problem = "friends answer unreadable (HTTP " +
-                              std::to_string(friends.status) + ")";
+                    problem =
+                        "friends answer unreadable (HTTP " + std::to_string(friends.status) + ")";
                 }
             }
             verdict.why = problem;

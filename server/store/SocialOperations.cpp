@@ -18,7 +18,8 @@ StoreStatus linkFacebookFriends(sqlite::Database& db, const std::string& account
                                 const std::vector<std::string>& facebookIds,
                                 std::vector<std::string>& friendIds) {
     sqlite::Statement find(db, "SELECT id FROM accounts WHERE facebook_id = ?");
-    sqlite::Statement link(db, "INSERT OR IGNORE INTO friends (account_id, friend_id) VALUES (?, ?)");
+    sqlite::Statement link(db,
+                           "INSERT OR IGNORE INTO friends (account_id, friend_id) VALUES (?, ?)");
     for (const std::string& facebookId : facebookIds) {
         if (facebookId.empty()) continue;
         find.reset();
@@ -29,7 +30,8 @@ StoreStatus linkFacebookFriends(sqlite::Database& db, const std::string& account
         }
         const std::string friendId = find.text(0);
         if (friendId == accountId) continue;
-        for (const auto& [from, to] : {std::pair{accountId, friendId}, std::pair{friendId, accountId}}) {
+        for (const auto& [from, to] :
+             {std::pair{accountId, friendId}, std::pair{friendId, accountId}}) {
             link.reset();
             if (!link.bind(1, from).bind(2, to).run()) return StoreStatus::failed;
         }

@@ -234,8 +234,9 @@ void SqliteStore::linkFacebookFriends(std::string accountId, std::vector<std::st
 
 void SqliteStore::friendsOf(std::string accountId, IdsDone done) {
     auto ids = std::make_shared<std::vector<std::string>>();
-    writer_->submit([=](sqlite::Database& db) { return operations::friendsOf(db, accountId, *ids); },
-                    [ids, done](StoreStatus status) { done(status, std::move(*ids)); });
+    writer_->submit(
+        [=](sqlite::Database& db) { return operations::friendsOf(db, accountId, *ids); },
+        [ids, done](StoreStatus status) { done(status, std::move(*ids)); });
 }
 
 void SqliteStore::addNotification(Notification note, std::size_t boxLimit, Done done) {

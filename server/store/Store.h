@@ -177,7 +177,9 @@ class Store {
                                      std::vector<std::string> /*facebookIds*/, IdsDone done) {
         done(StoreStatus::failed, {});
     }
-    virtual void friendsOf(std::string /*accountId*/, IdsDone done) { done(StoreStatus::failed, {}); }
+    virtual void friendsOf(std::string /*accountId*/, IdsDone done) {
+        done(StoreStatus::failed, {});
+    }
     // Puts `note` (its id is made here) into the receiver's box; `closed` when the box already
     // holds `boxLimit` messages.
     virtual void addNotification(Notification /*note*/, std::size_t /*boxLimit*/, Done done) {

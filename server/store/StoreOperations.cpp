@@ -391,8 +391,8 @@ StoreStatus settleComputerMatch(sqlite::Database& db, const ComputerMatchResult&
     StoreStatus credited =
         creditFromPot(db, result.potId, result.line.accountId, fromPot, "computer-win", now);
     if (credited != StoreStatus::ok) return credited;
-    credited = moveCoins(db, result.line.accountId, result.potId, "house-stakes", coins - fromPot,
-                         now);
+    credited =
+        moveCoins(db, result.line.accountId, result.potId, "house-stakes", coins - fromPot, now);
     if (credited != StoreStatus::ok) return credited;
     StoreStatus counted = countResult(db, result.line);
     if (counted != StoreStatus::ok) return counted;

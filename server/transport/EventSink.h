@@ -25,8 +25,7 @@ class EventSink {
     virtual void onConnected(ConnectionId connection, const PeerAddress& peer) = 0;
     // An EVENT packet; argument is its first argument when that is a JSON string, else empty
     // (the game drops such events). The game only acts on the event name "req".
-    virtual void onEvent(ConnectionId connection, std::string_view name,
-                         std::string argument) = 0;
+    virtual void onEvent(ConnectionId connection, std::string_view name, std::string argument) = 0;
     // Closed by either side, lost, or timed out by the heartbeat.
     virtual void onDisconnected(ConnectionId connection) = 0;
 };

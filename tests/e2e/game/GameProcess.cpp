@@ -53,7 +53,7 @@ bool GameProcess::start(const std::string& script) {
         out << script;
     }
     const std::string program = QUADRAZO_BINARY_DIR "/game/quadrazo";
-    std::vector<std::string> args = {program,  drawing_, "--config", path("client.conf"),
+    std::vector<std::string> args = {program,  drawing_,     "--config", path("client.conf"),
                                      "--data", path("data"), "--script", path("bot.txt")};
     pid_ = ::fork();
     if (pid_ < 0) return false;

@@ -40,8 +40,8 @@ TEST_F(e2e_lobbyAccount, AVideoBonusInsideItsWaitIsRefusedAndTheLobbyShowsTheSer
     const std::string account = viewer.setting("userID");
     ASSERT_EQ(coinsOf(account), 1100);
     // Back in a fresh lobby, whose own record comes after the claim on the same connection.
-    const std::string lobbyAgain =
-        "tap-node lobbyClose\n" + signIn("PlayAsGuest", false) + "await-label lobbyCoins 1,200 60\n";
+    const std::string lobbyAgain = "tap-node lobbyClose\n" + signIn("PlayAsGuest", false) +
+                                   "await-label lobbyCoins 1,200 60\n";
 
     // The first video is credited.
     ASSERT_NO_FATAL_FAILURE(clearVideoWait(viewer));

@@ -36,8 +36,7 @@ class ServerRejoinLate : public ServerTest {
 // Seats `a` and `b` with short turns and starts their match.
 std::string startedPair(WireClient& a, WireClient& b) {
     const std::string roomId = tableForTwo(a, b, "10", 600);
-    a.request("STARTGAME",
-              WireClient::Fields{{"isUser", "true"}, {"roomId", roomId}, {"sf", "0"}});
+    a.request("STARTGAME", WireClient::Fields{{"isUser", "true"}, {"roomId", roomId}, {"sf", "0"}});
     EXPECT_TRUE(a.waitFor("PT", announcement));
     EXPECT_TRUE(b.waitFor("PT", announcement));
     return roomId;
@@ -57,9 +56,8 @@ TEST_F(ServerRejoin, ADroppedSocketComesBackToItsSeatAndTheMatchPaysOnce) {
     EXPECT_EQ(away->number("sno"), 2);
     EXPECT_EQ(away->number("away"), 1);
     // The away seat's turn times out on the clock.
-    ASSERT_TRUE(a.waitFor("PT", [](const ServerEvent& e) {
-        return e.text("ms").empty() && e.number("cturn") == 2;
-    }));
+    ASSERT_TRUE(a.waitFor(
+        "PT", [](const ServerEvent& e) { return e.text("ms").empty() && e.number("cturn") == 2; }));
     EXPECT_FALSE(a.has("RU"));
 
     auto again = connect();
@@ -82,9 +80,8 @@ TEST_F(ServerRejoin, ADroppedSocketComesBackToItsSeatAndTheMatchPaysOnce) {
     auto back = a.waitFor("AWAY", [](const ServerEvent& e) { return e.number("away") == 0; });
     ASSERT_TRUE(back);
     // The new connection plays the seat: its turn announcements reach it.
-    ASSERT_TRUE(again->waitFor("PT", [](const ServerEvent& e) {
-        return e.text("ms").empty() && e.number("nturn") == 2;
-    }));
+    ASSERT_TRUE(again->waitFor(
+        "PT", [](const ServerEvent& e) { return e.text("ms").empty() && e.number("nturn") == 2; }));
 
     const std::int64_t before = readAccount(server.databasePath(), a.userId)->coins;
     a.request("RU", WireClient::Fields{{"roomId", roomId}});

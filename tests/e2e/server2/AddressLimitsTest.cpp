@@ -6,7 +6,9 @@ namespace {
 class AddressLimitsServerTest : public ServerTest {
   protected:
     AddressLimitsServerTest()
-        : ServerTest(kFastPlay, R"("max_connections_per_address": 2, "connections_per_address_per_second": 100)") {}
+        : ServerTest(
+              kFastPlay,
+              R"("max_connections_per_address": 2, "connections_per_address_per_second": 100)") {}
 };
 
 TEST_F(AddressLimitsServerTest, AThirdConnectionFromOneAddressIsTurnedAway) {

@@ -40,8 +40,10 @@ TEST_F(FacebookSignUpTest, TokensNotSignedForThatIdAreRefused) {
         std::string token;
     };
     const Case cases[] = {
-        {"another id's token", "fb-ann", DevelopmentVerifier::tokenFor(kDevelopmentSecret, "fb-bob")},
-        {"another secret", "fb-ann", DevelopmentVerifier::tokenFor("some-other-secret-123", "fb-ann")},
+        {"another id's token", "fb-ann",
+         DevelopmentVerifier::tokenFor(kDevelopmentSecret, "fb-bob")},
+        {"another secret", "fb-ann",
+         DevelopmentVerifier::tokenFor("some-other-secret-123", "fb-ann")},
         {"no token", "fb-ann", "NONE"},
         {"no Facebook id", "-", DevelopmentVerifier::tokenFor(kDevelopmentSecret, "-").substr(1)},
     };
@@ -79,7 +81,8 @@ TEST_F(FriendsTest, FriendsSeeEachOtherInTheListAndComingAndGoing) {
 
     const std::string annId = ann.userId;
     ann.close();
-    auto annOffline = bob.waitFor("OFN", [&](const ServerEvent& e) { return e.text("id") == annId; });
+    auto annOffline =
+        bob.waitFor("OFN", [&](const ServerEvent& e) { return e.text("id") == annId; });
     ASSERT_TRUE(annOffline);
     EXPECT_EQ(annOffline->number("on_off"), 0);
 

@@ -70,8 +70,7 @@ HttpReply exchange(unsigned short port, const std::string& request, const std::s
 
 HttpReply httpGet(unsigned short port, const std::string& target, const std::string& from) {
     return exchange(
-        port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
-        from);
+        port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", from);
 }
 
 HttpReply httpPost(unsigned short port, const std::string& target, const std::string& body,

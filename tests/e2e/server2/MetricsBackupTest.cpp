@@ -30,9 +30,7 @@ std::map<std::string, double> metrics(unsigned short port) {
     return series;
 }
 
-std::string tinyPng() {
-    return encodePng(Picture{4, 4, std::vector<std::uint8_t>(64, 0x7f)});
-}
+std::string tinyPng() { return encodePng(Picture{4, 4, std::vector<std::uint8_t>(64, 0x7f)}); }
 
 TEST_F(MetricsTest, CountersMoveAsPlayersSignUpTalkAndUpload) {
     auto before = metrics(server.port());
@@ -84,7 +82,8 @@ TEST_F(BackupTest, OnlineBackupRestoresToAWorkingServer) {
     const std::string annId = ann.userId;
     const std::string bobId = bob.userId;
     picojson::object property{{"msg", picojson::value("kept")}};
-    picojson::object note{{"frndid", picojson::value(bobId)}, {"property", picojson::value(property)}};
+    picojson::object note{{"frndid", picojson::value(bobId)},
+                          {"property", picojson::value(property)}};
     ann.request("SNTF", picojson::value(note).serialize());
     ASSERT_TRUE(ann.waitFor("SNTF"));
 
@@ -97,7 +96,7 @@ TEST_F(BackupTest, OnlineBackupRestoresToAWorkingServer) {
     ASSERT_EQ(server.stop(), 0);
 
     ServerProcess restored(kFastPlay +
-                                             R"(, "social": {"development_friends_file": "friends.txt"})");
+                           R"(, "social": {"development_friends_file": "friends.txt"})");
     std::ofstream(restored.folder() / "friends.txt") << "fb-ann fb-bob\n";
     std::filesystem::create_directories(restored.folder() / "data");
     std::filesystem::copy_file(backup, restored.databasePath());

@@ -7,7 +7,8 @@ namespace {
 
 class NotificationsTest : public SocialServerTest {
   protected:
-    NotificationsTest() : SocialServerTest(R"("notification_box_limit": 2, "notification_bytes": 100)") {}
+    NotificationsTest()
+        : SocialServerTest(R"("notification_box_limit": 2, "notification_bytes": 100)") {}
 };
 
 std::string note(const std::string& to, const std::string& text) {
@@ -44,7 +45,8 @@ bool refused(WireClient& client, const std::string& code) {
 TEST_F(NotificationsTest, SentToAFriendListedAndDeletedOnlyByTheOwner) {
     WireClient& ann = facebookPlayer("fb-ann", "Ann");
     WireClient& bob = facebookPlayer("fb-bob", "Bob");
-    const std::string invitation = R"({"msg":"Ann invites you to play Ludo","room_id":"T1","room_amt":10})";
+    const std::string invitation =
+        R"({"msg":"Ann invites you to play Ludo","room_id":"T1","room_amt":10})";
     ann.request("SNTF", note(bob.userId, invitation));
     auto sent = ann.waitFor("SNTF");
     ASSERT_TRUE(sent);

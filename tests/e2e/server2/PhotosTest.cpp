@@ -12,12 +12,14 @@ namespace {
 class PhotosTest : public SocialServerTest {
   protected:
     // Small bounds, so that "too large" needs no large test data.
-    PhotosTest() : SocialServerTest(R"("photo_max_pixels": 4096, "photo_max_bytes": 65536, "upload_burst": 50)") {}
+    PhotosTest()
+        : SocialServerTest(
+              R"("photo_max_pixels": 4096, "photo_max_bytes": 65536, "upload_burst": 50)") {}
 
     HttpReply upload(const std::string& id, const std::string& file,
                      const std::string& from = "127.0.0.1") {
-        return httpPost(server.port(), "/uploads/", "id=" + id + "&av=" + protocol::base64Encode(file),
-                        from);
+        return httpPost(server.port(), "/uploads/",
+                        "id=" + id + "&av=" + protocol::base64Encode(file), from);
     }
     HttpReply photoOf(const std::string& id) {
         return httpGet(server.port(), "/images/" + id + ".png");
@@ -25,7 +27,8 @@ class PhotosTest : public SocialServerTest {
 };
 
 std::string pngOf(std::uint32_t width, std::uint32_t height, std::uint8_t shade) {
-    Picture picture{width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, shade)};
+    Picture picture{width, height,
+                    std::vector<std::uint8_t>(std::size_t{width} * height * 4, shade)};
     return encodePng(picture);
 }
 
@@ -51,7 +54,8 @@ TEST_F(PhotosTest, JpegIsStoredAsPng) {
     WireClient& ann = player("ann");
     std::ifstream seed(QUADRAZO_SOURCE_DIR "/tests/fuzz/server/corpus/picture/grey-4x4.jpg",
                        std::ios::binary);
-    const std::string jpeg((std::istreambuf_iterator<char>(seed)), std::istreambuf_iterator<char>());
+    const std::string jpeg((std::istreambuf_iterator<char>(seed)),
+                           std::istreambuf_iterator<char>());
     ASSERT_EQ(jpeg.substr(0, 3), "\xff\xd8\xff");
     ASSERT_EQ(upload(ann.userId, jpeg).status, 200);
     HttpReply fetched = photoOf(ann.userId);
@@ -80,13 +84,13 @@ TEST_F(PhotosTest, RefusedUploadsLeaveTheStoredPhotoAsItWas) {
         // Bob is signed up from 127.0.0.1; this upload names Ann from another address.
         {"another account's id", "id=" + ann.userId + "&av=" + protocol::base64Encode(good),
          "127.0.0.2"},
-        {"an id nobody is signed up as", "id=0123456789abcdef01234567&av=" + protocol::base64Encode(good),
-         "127.0.0.1"},
+        {"an id nobody is signed up as",
+         "id=0123456789abcdef01234567&av=" + protocol::base64Encode(good), "127.0.0.1"},
         {"not a picture", "id=" + ann.userId + "&av=" + protocol::base64Encode("just some text"),
          "127.0.0.1"},
         {"not Base64", "id=" + ann.userId + "&av=@@@@", "127.0.0.1"},
-        {"too many pixels", "id=" + ann.userId + "&av=" + protocol::base64Encode(pngOf(100, 100, 1)),
-         "127.0.0.1"},
+        {"too many pixels",
+         "id=" + ann.userId + "&av=" + protocol::base64Encode(pngOf(100, 100, 1)), "127.0.0.1"},
         {"a truncated PNG",
          "id=" + ann.userId + "&av=" + protocol::base64Encode(good.substr(0, good.size() / 2)),
          "127.0.0.1"},

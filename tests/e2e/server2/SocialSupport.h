@@ -27,19 +27,18 @@ class SocialServerTest : public ServerTest {
     std::optional<ServerEvent> facebookSignUp(WireClient& client, const std::string& facebookId,
                                               const std::string& name,
                                               std::optional<std::string> token = std::nullopt) {
-        client.request(
-            "SIGNUP",
-            WireClient::Fields{
-                {"ak", kAccessKey},
-                {"det", "ANDROID"},
-                {"dids", sealedDevice("device-" + facebookId)},
-                {"email", facebookId + "@facebook.invalid"},
-                {"fbid", facebookId},
-                {"oft", token.value_or(DevelopmentVerifier::tokenFor(kDevelopmentSecret, facebookId))},
-                {"pushid", ""},
-                {"uname", name},
-                {"ut", "FACEBOOK"},
-                {"vno", "1.0"}});
+        client.request("SIGNUP",
+                       WireClient::Fields{{"ak", kAccessKey},
+                                          {"det", "ANDROID"},
+                                          {"dids", sealedDevice("device-" + facebookId)},
+                                          {"email", facebookId + "@facebook.invalid"},
+                                          {"fbid", facebookId},
+                                          {"oft", token.value_or(DevelopmentVerifier::tokenFor(
+                                                      kDevelopmentSecret, facebookId))},
+                                          {"pushid", ""},
+                                          {"uname", name},
+                                          {"ut", "FACEBOOK"},
+                                          {"vno", "1.0"}});
         auto answer = client.waitFor("SIGNUP");
         if (answer && !answer->err) client.userId = answer->text("_id");
         return answer;

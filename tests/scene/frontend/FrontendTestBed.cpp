@@ -18,9 +18,9 @@
 #include "engine/scene/Scene.h"
 #include "frontend/MenuLoginMode.h"
 #include "frontend/MenuSplash.h"
-#include "platform/Extras.h"
 #include "lobby/MenuMain.h"
 #include "match/GamePlay.h"
+#include "platform/Extras.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -15,7 +14,7 @@ namespace {
 // The game as a player starts it: the real binary, its own process per launch, one data
 // folder, a script on the virtual clock.
 class frontendLaunchScript : public ::testing::Test {
-protected:
+  protected:
     frontendLaunchScript() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "quadrazo-launch-XXXXXX").string();
@@ -28,10 +27,10 @@ protected:
 
     // The game's exit code for one launch with the script.
     int launch(const std::string& script) {
-        const std::string path = std::string(QUADRAZO_SOURCE_DIR) +
-                                 "/tests/scene/frontend/scripts/" + script;
-        std::vector<std::string> args{QUADRAZO_GAME_BINARY, "--headless", "--data", dataFolder_,
-                                      "--script", path};
+        const std::string path =
+            std::string(QUADRAZO_SOURCE_DIR) + "/tests/scene/frontend/scripts/" + script;
+        std::vector<std::string> args{QUADRAZO_GAME_BINARY, "--headless", "--data",
+                                      dataFolder_,          "--script",   path};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

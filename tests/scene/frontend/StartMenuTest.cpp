@@ -117,7 +117,9 @@ TEST_F(frontendStartMenu, TheHostsQuitRequestEndsTheGameOnlyWhileTheMenuIsShown)
     using platform::NativeEntry;
     using platform::NativeEvents;
     // The host calls its entry point on its own thread.
-    auto hostAsksToQuit = [] { std::thread([] { NativeEvents::post(NativeEntry::ExitGame); }).join(); };
+    auto hostAsksToQuit = [] {
+        std::thread([] { NativeEvents::post(NativeEntry::ExitGame); }).join();
+    };
 
     bed.launch();
     hostAsksToQuit();

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ struct ProgramRun {
 };
 
 class GameProgram : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
                   ("quadrazo-game-" + std::to_string(::getpid()) + "-" +
@@ -45,7 +45,8 @@ protected:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -75,7 +76,8 @@ TEST_F(GameProgram, TheMatchOpenedAtLaunchShowsTheBoardAndWritesAFrame) {
                                      "expect-state 0\n"
                                      "expect-visible table.png\n"
                                      "expect-visible player_Blue1.png\n"
-                                     "shot " + shot + "\n");
+                                     "shot " +
+                                         shot + "\n");
     const ProgramRun r = launch({"--offscreen", "--start-scene", "5", "--script", script});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     SDL_Surface* frame = IMG_Load(shot.c_str());
@@ -86,15 +88,18 @@ TEST_F(GameProgram, TheMatchOpenedAtLaunchShowsTheBoardAndWritesAFrame) {
 }
 
 TEST_F(GameProgram, AFailedExpectationNamesTheLineAndWhatWasFound) {
-    const std::string script = write("s.txt", "advance 1\n# the match, not the lobby\nexpect-scene 2\n");
+    const std::string script =
+        write("s.txt", "advance 1\n# the match, not the lobby\nexpect-scene 2\n");
     const ProgramRun r = launch({"--headless", "--start-scene", "5", "--script", script});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("s.txt:3: expected scene 2, found scene 5"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("s.txt:3: expected scene 2, found scene 5"), std::string::npos)
+        << r.output;
 }
 
 TEST_F(GameProgram, FourComputerSeatsPlayAWholeMatchToTheResult) {
     const std::string script = write("s.txt", "seed 5\nadvance 4000\nexpect-state 4\n");
-    const ProgramRun r = launch({"--headless", "--start-scene", "5", "--seats", "ai,ai,ai,ai", "--script", script});
+    const ProgramRun r =
+        launch({"--headless", "--start-scene", "5", "--seats", "ai,ai,ai,ai", "--script", script});
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -109,15 +114,23 @@ TEST_F(GameProgram, BadOptionsAndConfigurationsExitWithAMessage) {
     const Case cases[] = {
         {{"--bogus"}, 2, "quadrazo: unknown option '--bogus'"},
         {{"--headless"}, 2, "need --script FILE"},
-        {{"--headless", "--config", badConfig, "--script", script}, 2,
+        {{"--headless", "--config", badConfig, "--script", script},
+         2,
          "bad.conf:1: server_port must be a port number from 1 to 65535"},
-        {{"--headless", "--script", (folder_ / "missing.txt").string()}, 2, "missing.txt' does not exist"},
+        {{"--headless", "--script", (folder_ / "missing.txt").string()},
+         2,
+         "missing.txt' does not exist"},
         {{"--headless", "--script", write("u.txt", "jump 3\n")}, 2, "u.txt:1:"},
         {{"--headless", "--script", folder_.string()}, 2, "is not a regular file"},
-        {{"--headless", "--script", write("inf.txt", "advance inf\n")}, 2,
+        {{"--headless", "--script", write("inf.txt", "advance inf\n")},
+         2,
          "inf.txt:1: advance: expected a number of seconds from 0 to 10000, found 'inf'"},
-        {{"--headless", "--config", folder_.string(), "--script", script}, 2, ": not a regular file"},
-        {{"--headless", "--config", "/dev/zero", "--script", script}, 2, "/dev/zero: not a regular file"},
+        {{"--headless", "--config", folder_.string(), "--script", script},
+         2,
+         ": not a regular file"},
+        {{"--headless", "--config", "/dev/zero", "--script", script},
+         2,
+         "/dev/zero: not a regular file"},
         {{"--headless", "--data", "", "--script", script}, 2, "--data needs a folder"},
         {{"--headless", "--start-scene", "3", "--script", script}, 2, "--start-scene must be 0"},
     };

@@ -188,7 +188,7 @@ TEST_F(online_Rejoin, TheReconnectingVeilDimsEverythingOfTheMatchBelowIt) {
         const engine::Color4B shown = checks.pixelAt(*veiled, at);
         // Black at 150 of 255 over it: 105/255 of each channel is left.
         for (const auto& [below, seen] : {std::pair{under.r, shown.r}, std::pair{under.g, shown.g},
-                                         std::pair{under.b, shown.b}})
+                                          std::pair{under.b, shown.b}})
             EXPECT_NEAR(seen, below * 105 / 255, 4) << what << ": " << testsupport::describe(under)
                                                     << " became " << testsupport::describe(shown);
     }

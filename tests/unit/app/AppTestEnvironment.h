@@ -10,7 +10,7 @@
 
 // Each test gets an empty writable folder, so the settings store starts empty.
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
                   ("quadrazo-app-" + std::to_string(::getpid()) + "-" +

@@ -61,7 +61,8 @@ TEST(ClientConfig, MalformedFilesNameTheFileLineAndProblem) {
         {"cipher_key = short\n", "my.conf:1: cipher_key must be exactly 16 characters, found 5"},
         {"access_key = 123456789\n", "my.conf:1: access_key must be exactly 8 characters, found 9"},
         // What a terminal would obey is shown escaped, and a long line is cut.
-        {"\x1b[2J\x1b]0;x\x07 = 1\n", "my.conf:1: contains control characters, found '\\x1b[2J\\x1b]0;x\\x07 = 1'"},
+        {"\x1b[2J\x1b]0;x\x07 = 1\n",
+         "my.conf:1: contains control characters, found '\\x1b[2J\\x1b]0;x\\x07 = 1'"},
         {"\xff\xfe\xc3 = 1\n", "my.conf:1: unknown key '\\xff\\xfe\\xc3'"},
         {"Grüße = 1\n", "my.conf:1: unknown key 'Grüße'"},
     };
@@ -82,8 +83,8 @@ TEST(ClientConfig, ANulByteInAValueIsRefusedNotCut) {
 }
 
 TEST(ClientConfig, OnlyARegularFileOfModestSizeIsRead) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("quadrazo-config-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quadrazo-config-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string huge = (folder / "huge.conf").string();
     {
@@ -102,8 +103,11 @@ TEST(ClientConfig, OnlyARegularFileOfModestSizeIsRead) {
         std::string error;
     };
     const Case cases[] = {
-        {folder.string(), folder.string() + ": not a regular file (the configuration is a text file of key = value lines)"},
-        {"/dev/zero", "/dev/zero: not a regular file (the configuration is a text file of key = value lines)"},
+        {folder.string(),
+         folder.string() +
+             ": not a regular file (the configuration is a text file of key = value lines)"},
+        {"/dev/zero",
+         "/dev/zero: not a regular file (the configuration is a text file of key = value lines)"},
         {huge, huge + ": larger than 64 KiB, which no configuration is"},
         {justOver, justOver + ": larger than 64 KiB, which no configuration is"},
     };

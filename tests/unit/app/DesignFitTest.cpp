@@ -10,11 +10,10 @@ TEST(DesignFit, TallFramesKeepTheWidthAndOthersTheHeight) {
         DesignFit fit;
     };
     const Case cases[] = {
-        {720, 1280, DesignFit::KeepWidth},   // 1.7778 in single precision is above 1.77
-        {1080, 1920, DesignFit::KeepWidth},
-        {1080, 2400, DesignFit::KeepWidth},
-        {768, 1280, DesignFit::KeepHeight},  // 1.6667
-        {1000, 1770, DesignFit::KeepHeight}, // exactly 1.77 is not above it
+        {720, 1280, DesignFit::KeepWidth},  // 1.7778 in single precision is above 1.77
+        {1080, 1920, DesignFit::KeepWidth},  {1080, 2400, DesignFit::KeepWidth},
+        {768, 1280, DesignFit::KeepHeight},   // 1.6667
+        {1000, 1770, DesignFit::KeepHeight},  // exactly 1.77 is not above it
         {1280, 720, DesignFit::KeepHeight},
     };
     for (const Case& c : cases)

@@ -12,19 +12,19 @@ struct Probe {
 };
 
 class ProbeScene : public engine::Scene {
-public:
+  public:
     ProbeScene(Probe& probe, int arg) : probe_(probe) {
         ++probe_.built;
         probe_.lastArg = arg;
     }
     ~ProbeScene() override { ++probe_.destroyed; }
 
-private:
+  private:
     Probe& probe_;
 };
 
 class SceneFlow : public AppTest {
-protected:
+  protected:
     void SetUp() override {
         AppTest::SetUp();
         gc = GameController::getInstance();

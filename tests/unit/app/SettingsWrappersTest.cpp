@@ -1,5 +1,5 @@
-#include "app/GameController.h"
 #include "AppTestEnvironment.h"
+#include "app/GameController.h"
 
 namespace {
 

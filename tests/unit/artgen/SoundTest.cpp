@@ -42,8 +42,8 @@ TEST(artgenMusic, LastsTwentyToFortySecondsAndLoopsWithoutAJump) {
 }
 
 TEST(artgenSoundEffects, AreShortAudibleAndDistinct) {
-    const synth::Sound effects[] = {makeButtonPress(), makeDiceRoll(), makeWalkStep(),
-                                    makeNotification(), makeCapture(), makeDotHome(),
+    const synth::Sound effects[] = {makeButtonPress(),  makeDiceRoll(), makeWalkStep(),
+                                    makeNotification(), makeCapture(),  makeDotHome(),
                                     makeWin()};
     for (const synth::Sound& e : effects) {
         EXPECT_GT(e.seconds(), 0.05);

@@ -44,10 +44,11 @@ TEST_F(engine_Action, AnActionStartedByATimerOrAnotherActionStartsAtThatMoment) 
     auto node = Node::create();
     std::vector<double> ends;
     auto startRoll = [&] {
-        node->runAction(Sequence::create(DelayTime::create(0.56f),
-                                         CallFunc::create([&] { ends.push_back(director.now()); })));
+        node->runAction(Sequence::create(
+            DelayTime::create(0.56f), CallFunc::create([&] { ends.push_back(director.now()); })));
     };
-    node->scheduleOnce("roll", [&](float) { startRoll(); }, 1.35);
+    node->scheduleOnce(
+        "roll", [&](float) { startRoll(); }, 1.35);
     director.advance(1.35 + 0.559);
     EXPECT_TRUE(ends.empty());
     director.advance(0.001);

@@ -66,8 +66,8 @@ TEST_P(WindowLetterbox, KeepsTheShapeCentredAndMapsTheMouseThroughTheSameFit) {
     const Vec2 bottomRight = director.frameToDesign({want.x + want.width, want.y + want.height});
     EXPECT_NEAR(bottomRight.x, 720, 0.05);
     EXPECT_NEAR(bottomRight.y, 0, 0.05);
-    const Vec2 centre = director.frameToDesign(
-        {GetParam().window.width / 2, GetParam().window.height / 2});
+    const Vec2 centre =
+        director.frameToDesign({GetParam().window.width / 2, GetParam().window.height / 2});
     EXPECT_NEAR(centre.x, 360, 0.05);
     EXPECT_NEAR(centre.y, 640, 0.05);
 }
@@ -94,8 +94,7 @@ void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 class WindowSizeForScreen : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(WindowSizeForScreen, FitsTheScreenInTheSameShape) {
-    EXPECT_EQ(engine::windowSizeForScreen(GetParam().wanted, GetParam().usable),
-              GetParam().window);
+    EXPECT_EQ(engine::windowSizeForScreen(GetParam().wanted, GetParam().usable), GetParam().window);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +242,9 @@ TEST_F(DesktopWindow, AResizeRefitsAtOnceAndTheBarsTakeNoTouches) {
 }
 
 TEST_F(DesktopWindow, F11TogglesFullScreen) {
-    auto fullScreen = [&] { return (SDL_GetWindowFlags(app.window()) & SDL_WINDOW_FULLSCREEN) != 0; };
+    auto fullScreen = [&] {
+        return (SDL_GetWindowFlags(app.window()) & SDL_WINDOW_FULLSCREEN) != 0;
+    };
     ASSERT_FALSE(fullScreen());
     send(key(SDL_KEYDOWN, SDLK_F11));
     EXPECT_TRUE(fullScreen());
@@ -297,7 +298,8 @@ TEST_F(DesktopWindow, MinimisedItPausesTheSoundsAndDrawsNothing) {
             SDL_PushEvent(&restored);
         },
         0.1);
-    scene->scheduleOnce("leave", [](float) { Director::instance().end(); }, 0.25);
+    scene->scheduleOnce(
+        "leave", [](float) { Director::instance().end(); }, 0.25);
     director.runWithScene(std::move(scene));
     SDL_Event minimised = windowEvent(SDL_WINDOWEVENT_MINIMIZED);
     SDL_PushEvent(&minimised);
@@ -321,7 +323,8 @@ TEST_F(DesktopWindow, TheWheelScrollsTheViewUnderThePointer) {
     const float top = list->getInnerContainerPosition().y;
 
     send(wheel(36, 100, -1));  // over the view (window y 100 of 128 is low in the picture)
-    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top + 60) << "towards the player: further down";
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top + 60)
+        << "towards the player: further down";
     send(wheel(36, 100, 1));
     EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, top);
     send(wheel(36, 100, 1));

@@ -1,7 +1,5 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include "tests/support/RefusingPort.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include "TempFolder.h"
 #include "engine/net/HttpClient.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/RefusingPort.h"
 
 namespace {
 
@@ -38,7 +37,8 @@ class services_HttpClient : public ::testing::Test {
     }
 
     // Polls until nothing is pending; the deadline only guards against a hang.
-    bool runUntilIdle(HttpClient& client, std::chrono::seconds maxWait = quadrazo::test::kEventWaitLimit) {
+    bool runUntilIdle(HttpClient& client,
+                      std::chrono::seconds maxWait = quadrazo::test::kEventWaitLimit) {
         auto deadline = std::chrono::steady_clock::now() + maxWait;
         while (client.pending() > 0) {
             if (std::chrono::steady_clock::now() > deadline) return false;

@@ -16,8 +16,8 @@
 #include "engine/core/Director.h"
 #include "engine/net/SocketIO.h"
 #include "protocol/SocketIoPacket.h"
-#include "tests/support/RefusingPort.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/RefusingPort.h"
 
 namespace {
 
@@ -75,7 +75,8 @@ class socketio_Client : public ::testing::Test {
     void TearDown() override { EXPECT_FALSE(recorder.ranOutsideStep); }
 
     // Steps the director until `done`; the deadline only guards against a hang.
-    bool stepUntil(const std::function<bool()>& done, std::chrono::seconds maxWait = quadrazo::test::kEventWaitLimit) {
+    bool stepUntil(const std::function<bool()>& done,
+                   std::chrono::seconds maxWait = quadrazo::test::kEventWaitLimit) {
         const auto deadline = std::chrono::steady_clock::now() + maxWait;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -267,7 +268,8 @@ TEST_F(socketio_Client, DropClosesTheSocketWithoutADisconnectAndClosesOnce) {
     ASSERT_TRUE(stepUntil([&] { return recorder.count("close") == 1; }));
     ASSERT_TRUE(stepUntil([&] { return server.connectionEnded(); }));
     settle();
-    EXPECT_EQ(server.received(), (std::vector<std::string>{"40", protocol::encodeEvent("req", "before")}));
+    EXPECT_EQ(server.received(),
+              (std::vector<std::string>{"40", protocol::encodeEvent("req", "before")}));
     EXPECT_FALSE(client->isConnected());
     std::erase(recorder.log, "res:before");
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"connect", "close"}));

@@ -259,7 +259,9 @@ TEST_F(frontendMoreGamesStrip, ADeadIconHostCostsAFewRequestsAMinute) {
     std::atomic<bool> dead{true};
     const std::string good = iconPng(90);
     site.route("/icons/0.png", [&] {
-        if (dead) return LocalHttpServer::Reply{200, "", "image/png", LocalHttpServer::Action::CloseWithoutAnswer};
+        if (dead)
+            return LocalHttpServer::Reply{200, "", "image/png",
+                                          LocalHttpServer::Action::CloseWithoutAnswer};
         return LocalHttpServer::Reply{200, good, "image/png"};
     });
     serveIcons(0);
@@ -270,7 +272,8 @@ TEST_F(frontendMoreGamesStrip, ADeadIconHostCostsAFewRequestsAMinute) {
     auto runMinute = [&] {
         const double end = bed.director.now() + 60;
         while (bed.director.now() < end) {
-            const auto deadline = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
+            const auto deadline =
+                std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
             while (menu->moreGamesRequestsInFlight() > 0 &&
                    std::chrono::steady_clock::now() < deadline) {
                 bed.director.http().waitForActivity(std::chrono::milliseconds(5));

@@ -9,9 +9,9 @@
 namespace {
 
 TEST(GameCommandLine, ReadsEveryOption) {
-    const auto result = parseCommandLine({"--offscreen", "--start-scene", "5", "--seats", "ai,self,ai,ai",
-                                          "--data", "/tmp/d", "--config", "c.conf", "--script", "s.txt",
-                                          "--size", "540x960"});
+    const auto result = parseCommandLine({"--offscreen", "--start-scene", "5", "--seats",
+                                          "ai,self,ai,ai", "--data", "/tmp/d", "--config", "c.conf",
+                                          "--script", "s.txt", "--size", "540x960"});
     ASSERT_TRUE(result) << result.error();
     const CommandLine& o = *result;
     EXPECT_EQ(o.mode, engine::RunMode::Offscreen);
@@ -40,12 +40,15 @@ TEST(GameCommandLine, RefusesBadOptionsWithAReason) {
     };
     const Case cases[] = {
         {{"--fast"}, "unknown option '--fast'"},
-        {{"--offscreen", "--headless", "--script", "s"}, "--offscreen and --headless exclude each other"},
-        {{"--headless"}, "--offscreen and --headless need --script FILE (nothing would drive the game)"},
+        {{"--offscreen", "--headless", "--script", "s"},
+         "--offscreen and --headless exclude each other"},
+        {{"--headless"},
+         "--offscreen and --headless need --script FILE (nothing would drive the game)"},
         {{"--start-scene"}, "--start-scene needs a scene number"},
         {{"--start-scene", "five"}, "--start-scene needs a scene number"},
         {{"--start-scene", "5", "--seats", "ai,ai"}, "--seats needs exactly four values, found 2"},
-        {{"--start-scene", "5", "--seats", "ai,ai,ai,ai,ai"}, "--seats needs exactly four values, found 5"},
+        {{"--start-scene", "5", "--seats", "ai,ai,ai,ai,ai"},
+         "--seats needs exactly four values, found 5"},
         {{"--start-scene", "5", "--seats", "ai,me,ai,ai"}, "--seats: 'me' is neither self nor ai"},
         {{"--seats", "ai,ai,ai,ai"}, "--seats goes only with --start-scene 5"},
         {{"--size", "720"}, "--size needs WIDTHxHEIGHT in pixels, such as 720x1280"},
@@ -54,13 +57,18 @@ TEST(GameCommandLine, RefusesBadOptionsWithAReason) {
         {{"--config", ""}, "--config needs a file"},
         {{"--script", ""}, "--script needs a file"},
         // Scenes that only open from another scene once left a black screen no key could leave.
-        {{"--start-scene", "3"}, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 3"},
-        {{"--start-scene", "4"}, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 4"},
-        {{"--start-scene", "6"}, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 6"},
-        {{"--start-scene", "99"}, "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 99"},
+        {{"--start-scene", "3"},
+         "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 3"},
+        {{"--start-scene", "4"},
+         "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 4"},
+        {{"--start-scene", "6"},
+         "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 6"},
+        {{"--start-scene", "99"},
+         "--start-scene must be 0 (splash), 1 (start menu), 2 (lobby) or 5 (match), found 99"},
         // Whatever a terminal would take as a command is shown, not sent to it.
         {{"--\x1b]0;owned\x07"}, "unknown option '--\\x1b]0;owned\\x07'"},
-        {{"--start-scene", "5", "--seats", "ai,\xff\xfe,ai,ai"}, "--seats: '\\xff\\xfe' is neither self nor ai"},
+        {{"--start-scene", "5", "--seats", "ai,\xff\xfe,ai,ai"},
+         "--seats: '\\xff\\xfe' is neither self nor ai"},
     };
     for (const Case& c : cases) {
         const auto result = parseCommandLine(c.args);
@@ -71,7 +79,8 @@ TEST(GameCommandLine, RefusesBadOptionsWithAReason) {
 
 TEST(GameCommandLine, NamedPathsMustBeOfTheRightKind) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("quadrazo-cli-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("quadrazo-cli-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string file = (folder / "script.txt").string();
     std::ofstream(file) << "advance 1\n";
@@ -93,9 +102,11 @@ TEST(GameCommandLine, NamedPathsMustBeOfTheRightKind) {
         {file, "", "--data: '" + file + "' is not a folder"},
         {"", folder.string(), "--script: '" + folder.string() + "' is not a regular file"},
         {"", "/dev/zero", "--script: '/dev/zero' is not a regular file"},
-        {"", (folder / "gone.txt").string(), "--script: '" + (folder / "gone.txt").string() + "' does not exist"},
+        {"", (folder / "gone.txt").string(),
+         "--script: '" + (folder / "gone.txt").string() + "' does not exist"},
     };
-    for (const Case& c : cases) EXPECT_EQ(with(c.data, c.script), c.error) << c.data << " " << c.script;
+    for (const Case& c : cases)
+        EXPECT_EQ(with(c.data, c.script), c.error) << c.data << " " << c.script;
     fs::remove_all(folder);
 }
 

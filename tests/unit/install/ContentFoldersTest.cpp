@@ -22,7 +22,9 @@ class ContentFolders : public ::testing::Test {
         std::ofstream(path) << "x";
         return path;
     }
-    std::string at(const std::string& relative) const { return (folder_.path() / relative).string(); }
+    std::string at(const std::string& relative) const {
+        return (folder_.path() / relative).string();
+    }
 
     test::TemporaryFolder folder_{"content-folders"};
 };
@@ -55,7 +57,8 @@ TEST_F(ContentFolders, AnInstallInsideABuildTreeComesFirst) {
 TEST_F(ContentFolders, AMovedGameFindsNothingButStillNamesWhereItLooked) {
     const fs::path game = make("moved/quadrazo");
     EXPECT_TRUE(contentFolders(game.string()).empty());
-    EXPECT_EQ(contentFolderCandidates(game.string()), std::vector<std::string>{at("share/quadrazo")});
+    EXPECT_EQ(contentFolderCandidates(game.string()),
+              std::vector<std::string>{at("share/quadrazo")});
     EXPECT_TRUE(contentFolderCandidates("").empty());
 }
 

@@ -32,9 +32,9 @@ class InstalledGame : public ::testing::Test {
     test::CommandRun play(const std::string& script, const fs::path& game) {
         const fs::path scriptFile = folder_.path() / "script.txt";
         std::ofstream(scriptFile) << script;
-        return runCommand({game.string(), "--headless", "--data", (folder_.path() / "data").string(),
-                           "--config", (folder_.path() / "none.conf").string(), "--script",
-                           scriptFile.string()});
+        return runCommand(
+            {game.string(), "--headless", "--data", (folder_.path() / "data").string(), "--config",
+             (folder_.path() / "none.conf").string(), "--script", scriptFile.string()});
     }
 
     test::TemporaryFolder folder_{"install"};
@@ -74,7 +74,8 @@ std::pair<int, int> pngSize(const std::string& bytes) {
     if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
     auto word = [&](std::size_t at) {
         int value = 0;
-        for (std::size_t i = at; i < at + 4; ++i) value = value * 256 + static_cast<unsigned char>(bytes[i]);
+        for (std::size_t i = at; i < at + 4; ++i)
+            value = value * 256 + static_cast<unsigned char>(bytes[i]);
         return value;
     };
     return {word(16), word(20)};
@@ -105,7 +106,8 @@ TEST_F(InstalledGame, DesktopEntryValidates) {
 TEST_F(InstalledGame, MetainfoValidates) {
     if (!test::haveProgram("appstreamcli")) GTEST_SKIP() << "appstream missing";
     const fs::path metainfo = prefix_ / "share/metainfo" / (std::string(kAppId) + ".metainfo.xml");
-    const test::CommandRun r = runCommand({"appstreamcli", "validate", "--no-net", metainfo.string()});
+    const test::CommandRun r =
+        runCommand({"appstreamcli", "validate", "--no-net", metainfo.string()});
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -124,7 +126,7 @@ TEST_F(InstalledGame, StartsFromThePrefixAloneAndReachesTheStartMenu) {
 
 struct Damage {
     const char* name;
-    const char* removed;   // inside share/quadrazo; empty: the whole folder
+    const char* removed;  // inside share/quadrazo; empty: the whole folder
     const char* message;
 };
 
@@ -139,15 +141,16 @@ TEST_P(DamagedInstall, StopsWithOneLineNamingTheFoldersSearched) {
     EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
     EXPECT_NE(r.output.find((prefix_ / "share/quadrazo").string()), std::string::npos) << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1)
-        << "one line, not a warning per picture:\n" << r.output;
+        << "one line, not a warning per picture:\n"
+        << r.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Content, DamagedInstall,
-    ::testing::Values(Damage{"NoContentFolder", "", "no game content found"},
-                      Damage{"PictureMissing", "table.png", "missing table.png"},
-                      Damage{"FontMissing", "Informal011-Blk-BT-Black.ttf",
-                             "missing Informal011-Blk-BT-Black.ttf"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Content, DamagedInstall,
+                         ::testing::Values(Damage{"NoContentFolder", "", "no game content found"},
+                                           Damage{"PictureMissing", "table.png",
+                                                  "missing table.png"},
+                                           Damage{"FontMissing", "Informal011-Blk-BT-Black.ttf",
+                                                  "missing Informal011-Blk-BT-Black.ttf"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

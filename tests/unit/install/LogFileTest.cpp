@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
@@ -32,14 +33,16 @@ TEST_F(GameLogFile, KeepsThisRunsLinesAndThePreviousRunBesideThem) {
     engine::log::warning("Audio::playEffect no sound file %s", "a.mp3");
     engine::log::debug("GamePlay::step below the threshold");
     const std::string text = test::readFile(log_);
-    EXPECT_NE(text.find("WARNING: Audio::playEffect no sound file a.mp3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("WARNING: Audio::playEffect no sound file a.mp3\n"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("below the threshold"), std::string::npos);
     EXPECT_EQ(test::readFile(log_.string() + ".1"), "the run before\n");
 }
 
 TEST_F(GameLogFile, OneRunWritesNoMoreThanItsBudget) {
     ASSERT_TRUE(keepLogFile(log_.string(), 300));
-    for (int i = 0; i < 50; ++i) engine::log::warning("Match::loop the same complaint, number %d", i);
+    for (int i = 0; i < 50; ++i)
+        engine::log::warning("Match::loop the same complaint, number %d", i);
     const std::string text = test::readFile(log_);
     EXPECT_LT(text.size(), 400u);
     EXPECT_EQ(count(text, "left out"), 1u);

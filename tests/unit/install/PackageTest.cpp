@@ -38,9 +38,9 @@ TEST_F(DebianPackage, NamesTheLibrariesTheProgramsNeed) {
     }
     const test::CommandRun depends =
         runCommand({"dpkg-deb", "--field", package_.string(), "Depends"});
-    for (const char* library : {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0",
-                                "libsdl2-mixer-2.0-0", "libsqlite3-0", "libcurl4", "libpugixml1v5",
-                                "libmpg123-0", "libpng16-16"}) {
+    for (const char* library :
+         {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-mixer-2.0-0",
+          "libsqlite3-0", "libcurl4", "libpugixml1v5", "libmpg123-0", "libpng16-16"}) {
         EXPECT_NE(depends.output.find(library), std::string::npos)
             << library << " not in: " << depends.output;
     }
@@ -49,12 +49,12 @@ TEST_F(DebianPackage, NamesTheLibrariesTheProgramsNeed) {
 TEST_F(DebianPackage, HoldsTheProgramsContentAndMenuEntryUnderUsr) {
     const test::CommandRun list = runCommand({"dpkg-deb", "-c", package_.string()});
     ASSERT_EQ(list.exitCode, 0) << list.output;
-    for (const char* path : {"./usr/bin/quadrazo\n", "./usr/bin/quadrazo-artgen\n",
-                             "./usr/share/quadrazo/table.png\n",
-                             "./usr/share/quadrazo/Informal011-Blk-BT-Black.ttf\n",
-                             "./usr/share/applications/org.quadrazo.Quadrazo.desktop\n",
-                             "./usr/share/metainfo/org.quadrazo.Quadrazo.metainfo.xml\n",
-                             "./usr/share/icons/hicolor/64x64/apps/quadrazo.png\n"}) {
+    for (const char* path :
+         {"./usr/bin/quadrazo\n", "./usr/bin/quadrazo-artgen\n", "./usr/share/quadrazo/table.png\n",
+          "./usr/share/quadrazo/Informal011-Blk-BT-Black.ttf\n",
+          "./usr/share/applications/org.quadrazo.Quadrazo.desktop\n",
+          "./usr/share/metainfo/org.quadrazo.Quadrazo.metainfo.xml\n",
+          "./usr/share/icons/hicolor/64x64/apps/quadrazo.png\n"}) {
         EXPECT_NE(list.output.find(path), std::string::npos) << path;
     }
 #ifdef QUADRAZO_SERVER_BUILT
@@ -72,11 +72,12 @@ TEST_F(DebianPackage, UnpackedGameRunsFromThePackageAlone) {
                   .find("\nExec=/usr/bin/quadrazo\n"),
               std::string::npos);
     // Stripped, the program keeps not even the folder it was compiled in.
-    EXPECT_EQ(test::readFile(root / "usr/bin/quadrazo").find(QUADRAZO_BINARY_DIR), std::string::npos);
-    const test::CommandRun r = runCommand(
-        {(root / "usr/bin/quadrazo").string(), "--headless", "--data",
-         (folder_.path() / "data").string(), "--config", (folder_.path() / "none.conf").string(),
-         "--script", script.string()});
+    EXPECT_EQ(test::readFile(root / "usr/bin/quadrazo").find(QUADRAZO_BINARY_DIR),
+              std::string::npos);
+    const test::CommandRun r =
+        runCommand({(root / "usr/bin/quadrazo").string(), "--headless", "--data",
+                    (folder_.path() / "data").string(), "--config",
+                    (folder_.path() / "none.conf").string(), "--script", script.string()});
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 

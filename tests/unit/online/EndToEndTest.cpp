@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeSocketIoServer.h"
 #include "FakeServerOnlineTest.h"
+#include "FakeSocketIoServer.h"
 #include "OnlineTestSupport.h"
 #include "engine/net/SocketIO.h"
 #include "platform/Extras.h"

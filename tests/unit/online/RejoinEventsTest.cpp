@@ -17,11 +17,10 @@ class online_Rejoin : public OnlineTest {
         };
         io->onRejoinMatch = [this](int err, const SEngineIO::Document& document) {
             const auto& data = document["data"];
-            calls.push_back("REJOIN " + std::to_string(err) + " turn " +
-                            std::to_string(data["turn"].GetInt()) + " seats " +
-                            std::to_string(io->seatList().size()) + " room " +
-                            io->currentRoom().roomId + " state " +
-                            std::to_string(io->currentRoom().roomState));
+            calls.push_back(
+                "REJOIN " + std::to_string(err) + " turn " + std::to_string(data["turn"].GetInt()) +
+                " seats " + std::to_string(io->seatList().size()) + " room " +
+                io->currentRoom().roomId + " state " + std::to_string(io->currentRoom().roomState));
         };
     }
     std::vector<std::string> calls;
@@ -52,11 +51,10 @@ TEST_F(online_Rejoin, AwayPushesNameTheSeatAndBadOnesAreDropped) {
 }
 
 TEST_F(online_Rejoin, ARejoinTakesTheRoomSnapshotBeforeTheSceneHearsOfIt) {
-    receive(
-        R"({"en":"REJOIN","data":{"roomId":"room-9","sno":2,"turn":1,"gs":1,)"
-        R"("room":{"_id":"room-9","gs":1,"property":{"maxUser":2,"turnTimer":600},)"
-        R"("u1":{"lock":1,"un":"Ann","id":"ann","isScrb":true,"isJoin":true},)"
-        R"("u2":{"lock":1,"un":"Bo","id":"bo","isScrb":true,"isJoin":true}}}})");
+    receive(R"({"en":"REJOIN","data":{"roomId":"room-9","sno":2,"turn":1,"gs":1,)"
+            R"("room":{"_id":"room-9","gs":1,"property":{"maxUser":2,"turnTimer":600},)"
+            R"("u1":{"lock":1,"un":"Ann","id":"ann","isScrb":true,"isJoin":true},)"
+            R"("u2":{"lock":1,"un":"Bo","id":"bo","isScrb":true,"isJoin":true}}}})");
     ASSERT_EQ(calls, std::vector<std::string>{"REJOIN 0 turn 1 seats 2 room room-9 state 1"});
     EXPECT_EQ(io->seatList()[1].userID, "bo");
     EXPECT_EQ(io->currentRoom().turnTime, 600);

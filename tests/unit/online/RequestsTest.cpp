@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeSocketIoServer.h"
 #include "FakeServerOnlineTest.h"
+#include "FakeSocketIoServer.h"
 #include "OnlineTestSupport.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/SocketIO.h"
@@ -117,7 +117,6 @@ class online_Requests : public FakeServerOnlineTest {
         server.send(protocol::encodeEvent("res", seal(R"({"en":"SIGNUP","data":{"_id":"me"}})")));
         ASSERT_TRUE(stepUntil([&] { return io->isUserConnected() == 2; }));
     }
-
 };
 
 TEST_F(online_Requests, EachRequestGoesOutAsTheServerReadsIt) {

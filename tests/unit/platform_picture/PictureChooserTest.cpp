@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
 // dialog's name counts, so the game falls back to the typed path everywhere else.
 TEST(PictureChooserPresence, OnlyAnExecutableDialogOnThePathCounts) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("quadrazo-dialogs-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("quadrazo-dialogs-" + std::to_string(::getpid()));
     fs::remove_all(root);
     const auto program = [&](const std::string& folder, const std::string& name, bool runnable) {
         fs::create_directories(root / folder);

@@ -47,8 +47,8 @@ TEST(ClusterConfig, IncompleteOrWrongSettingsNameTheSetting) {
     const std::vector<Case> cases = {
         {R"("store":{"engine":"mysql"})", "store.engine", "sqlite or postgresql"},
         {R"("store":{"engine":"postgresql"})", "store.postgresql.conninfo", "must be set"},
-        {R"("store":{"engine":"postgresql","postgresql":{"conninfo":"host=db"}})",
-         "cluster.node", "must name this node"},
+        {R"("store":{"engine":"postgresql","postgresql":{"conninfo":"host=db"}})", "cluster.node",
+         "must name this node"},
         {R"("cluster":{"node":"a","redis_host":"127.0.0.1"})", "cluster.redis_host",
          "store.engine postgresql"},
         {kPostgres + R"(,"cluster":{"node":"a b"})", "cluster.node", "letters, digits"},

@@ -313,9 +313,10 @@ TEST(ComputerMatch, AWinClaimedAfterAReconnectIsStillPaid) {
     const std::string roomId = h.must(c, "JR").text("_id");
     h.sendText(c, "CRP", roomData(roomId, R"("property":{"m":"9"})"));
     const AccountFigures start = h.store.accounts.at(id).figures;
-    h.sendText(c, "UUI", R"({"fields":{"coins":)" + std::to_string(start.coins - 100) +
-                             R"(,"player_match_2":)" + std::to_string(start.playerMatch2 + 1) +
-                             R"(,"total_match":)" + std::to_string(start.totalMatch + 1) + "}}");
+    h.sendText(c, "UUI",
+               R"({"fields":{"coins":)" + std::to_string(start.coins - 100) +
+                   R"(,"player_match_2":)" + std::to_string(start.playerMatch2 + 1) +
+                   R"(,"total_match":)" + std::to_string(start.totalMatch + 1) + "}}");
     EXPECT_EQ(h.store.accounts.at(id).figures.coins, start.coins - 100);
     h.sendText(c, "GUI", R"({"uid":")" + id + R"("})");
     EXPECT_EQ(h.must(c, "GUI").number("coins"), start.coins - 100);
@@ -323,8 +324,9 @@ TEST(ComputerMatch, AWinClaimedAfterAReconnectIsStillPaid) {
     h.disconnect(c);
     h.advance(std::chrono::seconds(h.settings.minComputerMatchSeconds));
     c = h.signUp("device-1");
-    h.sendText(c, "UUI", R"({"fields":{"coins":)" + std::to_string(start.coins + 100) +
-                             R"(,"total_win":)" + std::to_string(start.totalWin + 1) + "}}");
+    h.sendText(c, "UUI",
+               R"({"fields":{"coins":)" + std::to_string(start.coins + 100) + R"(,"total_win":)" +
+                   std::to_string(start.totalWin + 1) + "}}");
     EXPECT_EQ(h.store.accounts.at(id).figures.coins, start.coins + 100);
     h.sendText(c, "GUI", R"({"uid":")" + id + R"("})");
     EXPECT_EQ(h.must(c, "GUI").number("coins"), start.coins + 100);

@@ -163,8 +163,8 @@ TEST(AwaySeat, OnlyASeatInARunningMatchIsKept) {
         int graceMs;
         bool start;
     };
-    for (const Case c : {Case{"a room still waiting", 60000, false},
-                         Case{"no grace configured", 0, true}}) {
+    for (const Case c :
+         {Case{"a room still waiting", 60000, false}, Case{"no grace configured", 0, true}}) {
         SCOPED_TRACE(c.what);
         GameSettings settings = testSettings();
         settings.seatGraceMs = c.graceMs;

@@ -15,7 +15,7 @@ TEST(AddressLimitsTest, BoundsOpenConnectionsAndTheirRatePerAddress) {
     EXPECT_FALSE(limits.admit("10.0.0.1", t0));  // two open already
     EXPECT_TRUE(limits.admit("10.0.0.2", t0));   // another address is its own
     limits.release("10.0.0.1");
-    EXPECT_TRUE(limits.admit("10.0.0.1", t0));   // the third of the burst
+    EXPECT_TRUE(limits.admit("10.0.0.1", t0));  // the third of the burst
     limits.release("10.0.0.1");
     EXPECT_FALSE(limits.admit("10.0.0.1", t0));  // room, but the burst is spent
     EXPECT_FALSE(limits.admit("10.0.0.1", t0 + 500ms));

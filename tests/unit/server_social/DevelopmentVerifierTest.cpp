@@ -17,7 +17,8 @@ FacebookVerdict check(FacebookVerifier& verifier, const std::string& id, const s
 TEST(DevelopmentVerifierTest, AcceptsOnlyTokensTheSecretSignedForThatId) {
     const std::string secret = "development-secret-1";
     // HMAC-SHA256 of "quadrazo-facebook:fb-1" keyed with the secret, as
-    // `printf %s quadrazo-facebook:fb-1 | openssl dgst -sha256 -hmac development-secret-1` gives it.
+    // `printf %s quadrazo-facebook:fb-1 | openssl dgst -sha256 -hmac development-secret-1` gives
+    // it.
     const std::string token = "01e9167aca7ffe4a19ffb213ba8b5f63be82976533665755b7a0dfa487729a48";
     EXPECT_EQ(DevelopmentVerifier::tokenFor(secret, "fb-1"), token);
 

@@ -46,7 +46,8 @@ FacebookVerdict verifyAgainst(GraphStandIn& standIn, const std::string& facebook
 TEST(GraphApiVerifierTest, GoodTokenAsksBothEndpointsAndReportsTheFriends) {
     const long long later = static_cast<long long>(std::time(nullptr)) + 3600;
     GraphStandIn standIn([&](const std::string& target) -> GraphStandIn::Reply {
-        if (target.rfind("/v12.0/debug_token?", 0) == 0) return {200, debugAnswer("777", "1001", true, later)};
+        if (target.rfind("/v12.0/debug_token?", 0) == 0)
+            return {200, debugAnswer("777", "1001", true, later)};
         if (target.rfind("/v12.0/1001/friends?", 0) == 0) return {200, kFriends};
         return {404, "{}"};
     });
@@ -75,10 +76,14 @@ TEST(GraphApiVerifierTest, RefusesWhatTheGraphApiDoesNotVouchFor) {
         {"wrong app", {200, debugAnswer("888", "1001", true, 0)}, {200, kFriends}, "another app"},
         {"wrong user", {200, debugAnswer("777", "1002", true, 0)}, {200, kFriends}, "another user"},
         {"garbage JSON", {200, "{\"data\": [oops"}, {200, kFriends}, "not a JSON object"},
-        {"deep JSON", {200, std::string(5000, '[') + std::string(5000, ']')}, {200, kFriends},
+        {"deep JSON",
+         {200, std::string(5000, '[') + std::string(5000, ']')},
+         {200, kFriends},
          "not a JSON object"},
         {"error status", {400, R"({"error":{"message":"bad"}})"}, {200, kFriends}, "HTTP 400"},
-        {"garbage friends", {200, debugAnswer("777", "1001", true, 0)}, {200, "<html>"},
+        {"garbage friends",
+         {200, debugAnswer("777", "1001", true, 0)},
+         {200, "<html>"},
          "friends answer unreadable"},
     };
     for (const Case& c : cases) {

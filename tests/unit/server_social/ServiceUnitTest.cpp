@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,12 +26,12 @@ TEST(ServiceUnitTest, PassesSystemdVerification) {
     const std::string built = QUADRAZO_BINARY_DIR "/server/quadrazo-server";
     for (std::size_t at; (at = unit.find(installed)) != std::string::npos;)
         unit.replace(at, installed.size(), built);
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("quadrazo-unit-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("quadrazo-unit-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "quadrazo-server.service") << unit;
-    const std::string command = "systemd-analyze verify '" +
-                                (folder / "quadrazo-server.service").string() + "' 2>&1";
+    const std::string command =
+        "systemd-analyze verify '" + (folder / "quadrazo-server.service").string() + "' 2>&1";
     std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

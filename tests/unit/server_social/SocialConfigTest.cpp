@@ -7,7 +7,8 @@ namespace {
 
 std::string withSocial(const std::string& social) {
     return R"({"keys": {"cipher_key": "AbCdEfGh12345678", "access_key": "acc#key1"},
-               "social": {)" + social + "}}";
+               "social": {)" +
+           social + "}}";
 }
 
 TEST(SocialConfigTest, ReadsEverySettingAndResolvesFilesFromTheConfigFolder) {
@@ -55,7 +56,8 @@ TEST(SocialConfigTest, NamesTheWrongSettingAndNeverQuotesTheSecret) {
         const ConfigError& error = result.error();
         EXPECT_EQ(error.setting, c.setting) << c.members << ": " << error.message();
     }
-    ConfigResult secret = parseConfig(withSocial(R"("graph_app_secret": "hunter2-secret", "x": 1)"), {}, ".");
+    ConfigResult secret =
+        parseConfig(withSocial(R"("graph_app_secret": "hunter2-secret", "x": 1)"), {}, ".");
     ASSERT_FALSE(secret);
     EXPECT_EQ(secret.error().message().find("hunter2"), std::string::npos);
 }
