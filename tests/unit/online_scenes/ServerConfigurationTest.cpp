@@ -2,7 +2,9 @@
 #include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "app/GameController.h"
 #include "engine/core/Director.h"
@@ -14,9 +16,11 @@ namespace {
 class online_scenesServerConfiguration : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A parameterised test's name ("Case/0") must not make a folder inside a folder.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         folder_ = std::filesystem::temp_directory_path() /
-                  ("quadrazo-config-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("quadrazo-config-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::create_directories(folder_);
         engine::Director::instance().reset();
         engine::Director::instance().files().setWritablePath(folder_.string());
