@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "app/GameController.h"
+#include "app/PushNotifications.h"
 #include "frontend/MenuLoginMode.h"
 #include "frontend/ServerConfiguration.h"
 #include "online/JsonMember.h"
@@ -64,8 +65,9 @@ void removeListeners() {
     io->onDisconnectUser = nullptr;
 }
 
-// The push plug-in arrives with the social sign-in; until then there are no push ids.
-void requestPushIds() {}
+// The push stand-in knows its player id at once and hands it over as the plug-in's ids
+// callback would; the start menu's sign-up then carries it, so friends can be sent pushes.
+void requestPushIds() { GameController::getInstance()->pushId = push::playerId(); }
 
 bool isConnected() { return SEngineIO::getInstance()->isUserConnected() == 2; }
 
@@ -92,6 +94,8 @@ void loginWithFacebook() {
     }
     gc->setStringForKey("connectAs", "facebook");
     gc->setStringForKey("facebookName", config.facebookDevName);
+    // What the "/me" answer stores; the invitation's push names the inviter by it.
+    gc->setStringForKey("facebookID", config.facebookDevId);
     SEngineIO::getInstance()->connectAsFB(config.facebookDevName,
                                           config.facebookDevId + config.facebookEmailDomain,
                                           config.facebookDevToken, config.facebookDevId);

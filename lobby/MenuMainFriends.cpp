@@ -288,6 +288,8 @@ void MenuMain::onOnlineFriendNotification(int err, const std::string& name, int 
     const std::string shown = cutName(name, 10, "...");
     const std::string text = shown + (onOff == 0 ? " is offline" : " is online");
     const engine::Vec2 c = centre();
+    // A newer notice replaces one still sliding past: two on the same line read as neither.
+    if (engine::Node* shown = getChildByName("friendOnline")) shown->removeFromParent();
     auto label = scenewidgets::makeOutlinedLabel(text, 30);
     label->setPosition(c.x - winSize.width, c.y + 300);
     label->setName("friendOnline");

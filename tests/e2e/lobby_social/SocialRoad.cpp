@@ -36,12 +36,13 @@ std::string signIn(const std::string& button, bool collectBonus) {
     return script;
 }
 
-std::string movesToFacebook() {
+std::string movesToFacebook(const std::string& beforeBonus) {
     return signIn("PlayAsFB", true) +
            "tap-node fbLogin\n"
            "await-scene 1 120\n"
            "await-scene 2 120\n"
-           "await-hidden lobbyLoading 120\n"
+           "await-hidden lobbyLoading 120\n" +
+           beforeBonus +
            "await-visible dailyBonusCollect 60\n"
            "tap-node dailyBonusCollect\n"
            "await-hidden dailyBonusLayer 60\n";

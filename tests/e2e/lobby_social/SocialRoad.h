@@ -34,8 +34,9 @@ inline const FacebookIdentity kBob{"fb-bob", "Bob"};
 // first sign-in of the day brings the bonus popup, which a player collects first.
 std::string signIn(const std::string& button, bool collectBonus);
 // A first sign-in as a guest of the friends' mode, then to Facebook through the lobby's login
-// button (the stand-in's identity), the Facebook account's bonus collected.
-std::string movesToFacebook();
+// button (the stand-in's identity), the Facebook account's bonus collected after
+// `beforeBonus` (what the player waits for while the popup is up).
+std::string movesToFacebook(const std::string& beforeBonus = "");
 
 // A real server (development Facebook tokens, its friends file, small tables, no wait before
 // the first turn) and the headless games that play against it, all stopped at the end.
