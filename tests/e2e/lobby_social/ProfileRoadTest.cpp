@@ -143,9 +143,16 @@ TEST_F(e2e_lobbyProfile, AnAvatarTypedAsAPathIsUploadedAndShownOnTheSeatOfTheOth
     expectEnded(viewer, 400s);
     expectEnded(uploader, 300s);
 
+    // Kept in the build's frames folder for people to look at.
+    const std::filesystem::path kept = QUADRAZO_BINARY_DIR "/frames/lobby_social/avatar_on_seat.png";
+    std::filesystem::create_directories(kept.parent_path());
+    std::filesystem::copy_file(frame, kept, std::filesystem::copy_options::overwrite_existing);
     const Found found = findPhotoColour(frame);
-    // The seat's avatar shows the uploaded square (scaled into the avatar's box).
-    EXPECT_GT(found.pixels, 400) << frame;
+    // The seat's avatar shows the uploaded square (scaled into the avatar's box), at the
+    // creator's corner of the board, the top left.
+    EXPECT_GT(found.pixels, 400) << kept;
+    EXPECT_LT(found.x, 360) << kept;
+    EXPECT_LT(found.y, 640) << kept;
 }
 
 }  // namespace
