@@ -113,9 +113,16 @@ void MenuMain::selectRoomPlayCallBack(engine::Button* sender) {
 
     if (gc->coins < gc->roomFeeCoins[room]) {
         playButton->setEnabled(true);
+        if (isInvitePanelOpen) {
+            isInvitePanelOpen = false;
+            inviteLayer->setVisible(false);
+        }
         return;
     }
     gc->matchFee = gc->roomFeeCoins[room];
+    // With the invitation panel open the fee is all: its send button creates the friends'
+    // room. Going on would make a code room, which the inviter could never start.
+    if (isInvitePanelOpen) return;
     if (!isCodePanelOpen && gc->getStringForKey("playWith", "") == "Friends") {
         scheduleOnce(
             "createCodeRoom", [this](float) { openCodeActionBtnCallBack(nullptr); }, 0);

@@ -101,28 +101,37 @@ class e2e_lobbyFriendsNames : public e2e_lobbyFriends,
 
 // The plain names, and names with quotes, backslashes and an emoji: every text that carries
 // them (the friend list, the invitation, the notification box, the seats, the push) stays whole.
-INSTANTIATE_TEST_SUITE_P(
-    Names, e2e_lobbyFriendsNames,
-    ::testing::Values(Friends{kAnn, kBob},
-                      Friends{{kAnn.facebookId, "\"Q\"\\\xF0\x9F\x98\x80"},
-                              {kBob.facebookId, "B\\\"o\xF0\x9F\x98\x80"}}),
-    [](const auto& info) { return info.index == 0 ? "Plain" : "QuotesBackslashEmoji"; });
+INSTANTIATE_TEST_SUITE_P(Names, e2e_lobbyFriendsNames,
+                         ::testing::Values(Friends{kAnn, kBob},
+                                           Friends{{kAnn.facebookId, "\"Q\"\\\xF0\x9F\x98\x80"},
+                                                   {kBob.facebookId, "B\\\"o\xF0\x9F\x98\x80"}}),
+                         [](const auto& info) {
+                             return info.index == 0 ? "Plain" : "QuotesBackslashEmoji";
+                         });
 
-TEST_P(e2e_lobbyFriendsNames, EachSeesTheOtherOnlineOneInvitesTheOtherAcceptsAndBothAreSeated) {
+TEST_P(e2e_lobbyFriendsNames, EachSeesTheOtherOnlineOneInvitesTheOtherAcceptsAndBothPlay) {
     const Friends f = GetParam();
     GameProcess& ann = facebook("ann", f.inviter);
     GameProcess& bob = facebook("bob", f.invitee);
-    // Each sees the other's name on the other's seat of the waiting room; Ann stays until Bob
-    // has left it.
+    // Each sees the other's name on the other's seat of the waiting room; the inviter starts
+    // the match once the friend is seated, and stays in it while the friend records it.
     const std::string annScript = invites(f) + "await-label waitingName1 " + f.invitee.name +
-                                  " 120\nrecord-match " + ann.path("result.txt") +
+                                  " 120\n"
+                                  "await-visible waitingPlay 60\n"
+                                  "tap-node waitingPlay\n"
+                                  "await-hidden waitingHome 120\n"
+                                  "record-match " +
+                                  ann.path("result.txt") +
                                   "\n"
-                                  "await-label waitingName1 Player 120\n";
+                                  "run 15\n";
     const std::string bobScript = findsInvitation(f) +
                                   "tap-node notificationAccept1\n"
                                   "await-scene 5 60\n"
                                   "await-label waitingName0 " +
-                                  f.inviter.name + " 120\nrecord-match " +
+                                  f.inviter.name +
+                                  " 120\n"
+                                  "await-hidden waitingHome 120\n"
+                                  "record-match " +
                                   bob.path("result.txt") + "\n";
     ASSERT_NO_FATAL_FAILURE(meet(f, ann, annScript, bob, bobScript));
     expectEnded(bob, 400s);
@@ -159,9 +168,7 @@ TEST_F(e2e_lobbyFriends, ADeclinedInvitationLeavesTheBoxAndTheRoomWithoutTheFrie
     GameProcess& ann = facebook("ann", f.inviter);
     GameProcess& bob = facebook("bob", f.invitee);
     // Ann waits in her room until Bob, having declined, goes offline.
-    const std::string annScript = invites(f) +
-                                  "await-label friendNotice " +
-                                  f.invitee.name +
+    const std::string annScript = invites(f) + "await-label friendNotice " + f.invitee.name +
                                   " is offline 180\n"
                                   "expect-label waitingName1 Player\n";
     const std::string bobScript = findsInvitation(f) +
@@ -170,9 +177,9 @@ TEST_F(e2e_lobbyFriends, ADeclinedInvitationLeavesTheBoxAndTheRoomWithoutTheFrie
                                   "expect-label lobbyNotificationCount 0\n";
     ASSERT_NO_FATAL_FAILURE(meet(f, ann, annScript, bob, bobScript));
     expectEnded(bob, 400s);
-    EXPECT_EQ(query("SELECT COUNT(*) FROM notifications WHERE receiver_id = '" + accountOf(kBob) +
-                    "'"),
-              "0");
+    EXPECT_EQ(
+        query("SELECT COUNT(*) FROM notifications WHERE receiver_id = '" + accountOf(kBob) + "'"),
+        "0");
     expectEnded(ann, 300s);
 }
 
