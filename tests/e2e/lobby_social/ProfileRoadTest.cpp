@@ -144,7 +144,8 @@ TEST_F(e2e_lobbyProfile, AnAvatarTypedAsAPathIsUploadedAndShownOnTheSeatOfTheOth
     expectEnded(uploader, 300s);
 
     // Kept in the build's frames folder for people to look at.
-    const std::filesystem::path kept = QUADRAZO_BINARY_DIR "/frames/lobby_social/avatar_on_seat.png";
+    const std::filesystem::path kept =
+        QUADRAZO_BINARY_DIR "/frames/lobby_social/avatar_on_seat.png";
     std::filesystem::create_directories(kept.parent_path());
     std::filesystem::copy_file(frame, kept, std::filesystem::copy_options::overwrite_existing);
     const Found found = findPhotoColour(frame);

@@ -30,9 +30,10 @@ std::string signIn(const std::string& button, bool collectBonus) {
     std::string script = "await-scene 1 120\nadvance 1\ntap-node " + button +
                          "\nawait-scene 2 120\nawait-hidden lobbyLoading 120\n";
     if (collectBonus)
-        script += "await-visible dailyBonusCollect 60\n"
-                  "tap-node dailyBonusCollect\n"
-                  "await-hidden dailyBonusLayer 60\n";
+        script +=
+            "await-visible dailyBonusCollect 60\n"
+            "tap-node dailyBonusCollect\n"
+            "await-hidden dailyBonusLayer 60\n";
     return script;
 }
 
@@ -80,8 +81,8 @@ void SocialRoad::TearDown() {
 
 GameProcess& SocialRoad::guest(const std::string& name, const std::string& device) {
     games.push_back(std::make_unique<GameProcess>(server.folder(), name, server.port(),
-                                                  server::e2e::kCipherKey,
-                                                  server::e2e::kAccessKey, device));
+                                                  server::e2e::kCipherKey, server::e2e::kAccessKey,
+                                                  device));
     return *games.back();
 }
 
@@ -146,8 +147,8 @@ bool SocialRoad::writeSetting(const GameProcess& game, const std::string& key,
     if (sqlite3_open_v2(game.path("data/settings.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE,
                         nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)",
-                               -1, &statement, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)", -1,
+                               &statement, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(statement, 2, value.c_str(), -1, SQLITE_TRANSIENT);
             written = sqlite3_step(statement) == SQLITE_DONE;
