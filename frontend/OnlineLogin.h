@@ -6,9 +6,8 @@
 
 class MenuLoginMode;
 
-// What the start menu asks of the online client and the Facebook plug-in. Until the online
-// client exists these calls are stubs (OnlineLoginStub.cpp) that do nothing: a login then
-// waits on the loading overlay, whose home button brings the start menu back after 10 s.
+// What the start menu asks of the online client and the Facebook plug-in. A login that gets no
+// answer waits on the loading overlay, whose home button brings the start menu back after 10 s.
 namespace onlinelogin {
 
 // Fills the start menu's listener slots in the online client (sign-up answer, connection
