@@ -127,11 +127,7 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
                                      "server connection issue.");
                     return;
                 }
-                if (!pushId.empty() && pushId != account.pushId) {
-                    account.pushId = pushId;
-                    self->core_.store.updateProfile(account.id, account.name, pushId,
-                                                    [](StoreStatus) {});
-                }
+                self->keepPushId(account, pushId);
                 self->finishSignUp(connection, peer, deviceId, std::move(account));
             });
         });
@@ -169,17 +165,20 @@ void Lobby::signUpFacebook(ConnectionId connection, PeerAddress peer, std::strin
                                              "server connection issue.");
                             return;
                         }
-                        if (!pushId.empty() && pushId != account.pushId) {
-                            account.pushId = pushId;
-                            self->core_.store.updateProfile(account.id, account.name, pushId,
-                                                            [](StoreStatus) {});
-                        }
+                        self->keepPushId(account, pushId);
                         self->facebookBonusThenFriends(connection, peer, deviceId,
                                                        std::move(account), friends);
                     });
                 });
         });
     });
+}
+
+// A sign-up that brings a new push id keeps it for the pushes to come.
+void Lobby::keepPushId(Account& account, const std::string& pushId) {
+    if (pushId.empty() || pushId == account.pushId) return;
+    account.pushId = pushId;
+    core_.store.updateProfile(account.id, account.name, pushId, [](StoreStatus) {});
 }
 
 // The Facebook bonus once per account, committed before the answer shows it; then the friends.

@@ -85,6 +85,7 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void signUpFacebook(ConnectionId connection, PeerAddress peer, std::string deviceId,
                         std::string facebookId, std::string token, std::string name,
                         std::string pushId);
+    void keepPushId(Account& account, const std::string& pushId);
     void facebookBonusThenFriends(ConnectionId connection, PeerAddress peer, std::string deviceId,
                                   Account account, std::vector<std::string> friendFacebookIds);
     void userInfo(ConnectionId connection, const std::string& self, const Request& request);
