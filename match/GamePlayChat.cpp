@@ -75,7 +75,7 @@ void GamePlay::buildChatPanel() {
         addChatField(chatLayer, "addPublicChat", {295, 123}, engine::ReturnKind::Done, addAt, this);
     auto cover = match::makeSprite("ADD_NEW_PDM_BTN.png");
     cover->setPosition(addAt);
-    addPublicChatCover = chatLayer->addChild(std::move(cover), 3);
+    addPublicChatCover = chatLayer->addChild(std::move(cover), 3, "addPublicChatCover");
 
     const engine::Vec2 chatAt{centre.x + 50, centre.y - 312};
     auto penal = match::makeSprite("profile_name_penal.png");

@@ -9,8 +9,11 @@
 #include "engine/input/InputDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
 
 namespace engine {
@@ -104,6 +107,36 @@ const Node* coveringNode(const Node& scene, const Node& target, Vec2 point) {
     return nullptr;
 }
 
+// Opacity from which a picture or colour drawn over a node hides it (a dimming layer does not).
+constexpr std::uint8_t kHidingOpacity = 200;
+
+// Nodes that paint their whole box: pictures, colour layers and picture buttons. Labels and
+// holders leave what is below them to be seen.
+bool paintsItsBox(const Node& node) {
+    return dynamic_cast<const Sprite*>(&node) != nullptr ||
+           dynamic_cast<const LayerColor*>(&node) != nullptr ||
+           dynamic_cast<const Button*>(&node) != nullptr;
+}
+
+bool encloses(const Rect& outer, const Rect& inner) {
+    return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() &&
+           outer.maxX() >= inner.maxX() && outer.maxY() >= inner.maxY();
+}
+
+// The first node drawn above `target` that paints over the whole of `area`, opaque enough to
+// hide it: a player could not see the target there even where touches would reach it.
+const Node* hidingNode(const Node& scene, const Node& target, const Rect& area) {
+    std::vector<const Node*> order;
+    topmostFirst(scene, order);
+    for (const Node* node : order) {
+        if (isWithin(node, target)) return nullptr;
+        if (isWithin(&target, *node) || !paintsItsBox(*node)) continue;
+        if (node->getDisplayedOpacity() < kHidingOpacity) continue;
+        if (encloses(node->worldBoundingBox(), area)) return node;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Automation::Automation(Director& director) : director_(director) {}
@@ -164,6 +197,9 @@ Result<void> Automation::reachable(const Node& node) const {
         return fail("it lies outside the frame");
     if (const Node* cover = coveringNode(*scene, node, tapPoint(node))) {
         return fail("it is covered by " + describe(*cover) + ", which takes the touches there");
+    }
+    if (const Node* cover = hidingNode(*scene, node, intersect(area, director_.visibleRect()))) {
+        return fail("it is hidden under " + describe(*cover) + ", drawn over it");
     }
     return {};
 }

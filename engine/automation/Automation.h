@@ -26,8 +26,9 @@ class Automation {
     // player could not touch it (see reachable).
     bool tapNode(std::string_view name);
     // Whether a player could see and touch the node; fails saying why not: hidden (itself or an
-    // ancestor), fully transparent, zero-sized, outside the frame, or under a node drawn above
-    // it that swallows touches there.
+    // ancestor), fully transparent, zero-sized, outside the frame, under a node drawn above it
+    // that swallows touches there, or under a picture or colour drawn over all of it, opaque
+    // enough to hide it.
     Result<void> reachable(const Node& node) const;
     // The design point a tap on the node uses: the centre of its part inside the frame.
     Vec2 tapPoint(const Node& node) const;

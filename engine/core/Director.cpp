@@ -64,6 +64,7 @@ void Director::advance(double seconds) {
         if (deadline > now_ + Scheduler::kTolerance && deadline < end) end = deadline;
         // The last step may come out a hair short through rounding; land on the target.
         if (target - end < 1e-12) end = target;
+        if (beforeStep_) beforeStep_();
         const double dt = end - now_;
         now_ = end;
         step(dt);

@@ -61,6 +61,10 @@ class Director {
     void setFrameInterval(double seconds);
     double frameInterval() const { return frameInterval_; }
 
+    // Tests: runs before every step of advance(), where a test bed waits for real I/O to reach
+    // its outcome so that it lands at a virtual time the test controls. Empty: nothing runs.
+    void setBeforeStep(std::function<void()> hook) { beforeStep_ = std::move(hook); }
+
     // The one call other threads may make; the work runs at the start of the next step.
     void runOnMainThread(std::function<void()> work);
 
@@ -153,6 +157,8 @@ class Director {
     std::unique_ptr<Scene> pending_;
     std::vector<std::unique_ptr<Scene>> leavingScenes_;
     std::vector<std::unique_ptr<Node>> detached_;
+
+    std::function<void()> beforeStep_;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;

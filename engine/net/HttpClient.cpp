@@ -3,6 +3,7 @@
 #include <SDL_log.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -30,6 +31,7 @@ struct HttpClient::Request {
     std::string body;
     std::size_t maxBodyBytes = 0;
     bool bodyTooLarge = false;
+    bool finished = false;  // curl is done with it; its callback waits for poll()
 
     ~Request() {
         if (multi != nullptr) curl_multi_remove_handle(multi, easy.get());
@@ -122,26 +124,37 @@ void HttpClient::start(std::unique_ptr<Request> request, const std::string& url)
     requests_.emplace(request->id, std::move(request));
 }
 
-void HttpClient::poll() {
-    struct Finished {
-        std::uint64_t id;
-        CURLcode result;
-    };
-    std::vector<Finished> finished;
+void HttpClient::progress() {
     for (const auto& [id, request] : requests_) {
-        if (request->multi == nullptr) finished.push_back({id, CURLE_FAILED_INIT});
-    }
-    if (multi_) {
-        int running = 0;
-        curl_multi_perform(multi_.get(), &running);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            Request* request = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
-            if (request != nullptr) finished.push_back({request->id, message->data.result});
+        if (request->multi == nullptr && !request->finished) {
+            request->finished = true;
+            finished_.push_back({id, CURLE_FAILED_INIT});
         }
     }
+    if (!multi_) return;
+    int running = 0;
+    curl_multi_perform(multi_.get(), &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        Request* request = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+        if (request == nullptr) continue;
+        request->finished = true;
+        finished_.push_back({request->id, message->data.result});
+    }
+}
+
+std::size_t HttpClient::inFlight() const {
+    return static_cast<std::size_t>(
+        std::count_if(requests_.begin(), requests_.end(),
+                      [](const auto& entry) { return !entry.second->finished; }));
+}
+
+void HttpClient::poll() {
+    progress();
+    std::vector<Finished> finished = std::move(finished_);
+    finished_.clear();
 
     // Looked up again one by one: an earlier callback may have cancelled a later request.
     for (const Finished& done : finished) {
@@ -151,7 +164,7 @@ void HttpClient::poll() {
         requests_.erase(found);
 
         HttpResponse response;
-        CURLcode result = done.result;
+        auto result = static_cast<CURLcode>(done.result);
         if (request->bodyTooLarge) result = CURLE_FILESIZE_EXCEEDED;
         if (request->easy) {
             curl_easy_getinfo(request->easy.get(), CURLINFO_RESPONSE_CODE, &response.status);

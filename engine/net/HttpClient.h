@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/net/HttpLimits.h"
 #include "engine/net/HttpResponse.h"
@@ -44,6 +45,10 @@ class HttpClient {
     void setCertificateFileFor(const void* owner, const std::string& file);
     // Requests whose callback has not run yet.
     std::size_t pending() const { return requests_.size(); }
+    // Moves every transfer on without running callbacks: finished ones wait for poll().
+    void progress();
+    // Requests still in transfer (neither finished nor failed).
+    std::size_t inFlight() const;
 
     // Blocks until a transfer has something to do or maxWait has passed, for loops that have
     // nothing else to wait on (tests, headless tools). Returns at once when nothing is pending.
@@ -55,11 +60,17 @@ class HttpClient {
         void operator()(void* multi) const;
     };
 
+    struct Finished {
+        std::uint64_t id;
+        int result;  // a CURLcode
+    };
+
     void start(std::unique_ptr<Request> request, const std::string& url);
 
     HttpLimits limits_;
     std::unique_ptr<void, MultiCleanup> multi_;
     std::map<std::uint64_t, std::unique_ptr<Request>> requests_;
+    std::vector<Finished> finished_;
     std::map<const void*, std::string> certificateFiles_;
     std::uint64_t nextId_ = 1;
 };

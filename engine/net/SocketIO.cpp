@@ -55,4 +55,21 @@ std::size_t SocketIO::clientCount() {
         }));
 }
 
+std::size_t SocketIO::settlingCount() {
+    return static_cast<std::size_t>(
+        std::count_if(clients_.begin(), clients_.end(), [](const auto& client) {
+            auto state = client.lock();
+            return state && state->client != nullptr && state->transport->settling();
+        }));
+}
+
+std::uint64_t SocketIO::eventsWrittenOnLiveConnections() {
+    std::uint64_t written = 0;
+    for (const auto& weak : clients_) {
+        auto state = weak.lock();
+        if (state && state->client != nullptr) written += state->transport->eventsWritten();
+    }
+    return written;
+}
+
 }  // namespace engine

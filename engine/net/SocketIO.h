@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,10 +9,9 @@
 #include "engine/net/SocketIOClient.h"
 #include "engine/net/SocketIODelegate.h"
 #include "engine/net/SocketIOSettings.h"
+#include "engine/net/SocketIOWakeup.h"
 
 namespace engine {
-
-struct SocketIOWakeup;
 
 // Makes Socket.IO clients and runs their callbacks on the main thread: each client has an
 // I/O thread of its own, and nothing of it reaches game code outside poll(). Clients may
@@ -42,6 +42,12 @@ class SocketIO {
     void waitForActivity(std::chrono::milliseconds maxWait);
     // Clients that have not been destroyed.
     std::size_t clientCount();
+    // Clients still on their way to an outcome (connecting, closing, frames not yet written).
+    std::size_t settlingCount();
+    // Event frames written over the connections that are up now.
+    std::uint64_t eventsWrittenOnLiveConnections();
+    // Event frames received from every server since start.
+    std::uint64_t eventsReceived() const { return wakeup_->eventsReceived; }
 
   private:
     SocketIOSettings settings_;

@@ -42,6 +42,7 @@ void SocketIOTransport::start(const std::string& url, const std::string& certifi
     if (!parsed || !ready) {
         push({SocketIONotice::Kind::Error, {}, parsed ? ready.error() : parsed.error()});
         finished_ = true;
+        steady_ = true;
         return;
     }
     withSocket([this](auto& socket) {
@@ -89,7 +90,9 @@ SocketIOTransport::Socket& SocketIOTransport::tcp() {
 }
 
 void SocketIOTransport::send(std::string frame) {
+    ++unwritten_;
     asio::post(io_, [this, frame = std::move(frame)]() mutable {
+        --unwritten_;
         if (finished_ || closing_) return;
         queueWrite(std::move(frame));
     });
@@ -99,6 +102,7 @@ void SocketIOTransport::disconnect() {
     asio::post(io_, [this] {
         if (finished_ || closing_) return;
         closing_ = true;
+        steady_ = false;
         if (!opened_) return finish("disconnected");
         queueWrite(protocol::encodeEngineIoPacket(EngineIoPacketType::Message, "1"));
     });
@@ -244,6 +248,7 @@ void SocketIOTransport::onMessage(const std::string& frame, const std::string& p
         case SocketIoPacketType::Connect:
             if (!connected_) {
                 connected_ = true;
+                steady_ = !closing_;
                 connectTimer_.cancel();
                 push({SocketIONotice::Kind::Connect, "connect", {}});
             }
@@ -256,6 +261,7 @@ void SocketIOTransport::onMessage(const std::string& frame, const std::string& p
                 std::optional<protocol::SocketIoEvent> event =
                     protocol::decodeEvent(frame, settings_.maxFrameBytes);
                 if (event) {
+                    if (wakeup_) ++wakeup_->eventsReceived;
                     push({SocketIONotice::Kind::Event, std::move(event->name),
                           event->textArgument.value_or(std::string{})});
                 }
@@ -271,6 +277,8 @@ void SocketIOTransport::onMessage(const std::string& frame, const std::string& p
 }
 
 void SocketIOTransport::queueWrite(std::string frame, bool first) {
+    if (finished_) return;
+    ++unwritten_;
     if (first) {
         outbox_.push_front(std::move(frame));
     } else {
@@ -292,7 +300,9 @@ void SocketIOTransport::writeNext() {
             writing_ = false;
             if (finished_) return;
             if (ec) return finish("connection lost: " + ec.message());
+            if (outbox_.front().starts_with("42")) ++eventsWritten_;
             outbox_.pop_front();
+            --unwritten_;
             writeNext();
         });
     });
@@ -324,6 +334,8 @@ void SocketIOTransport::armSilenceTimer() {
 void SocketIOTransport::finish(const std::string& reason) {
     if (finished_) return;
     finished_ = true;
+    // Frames that never went out go with the connection (a write in flight keeps its buffer).
+    unwritten_ -= static_cast<int>(outbox_.size());
     if (connected_) {
         SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "SocketIOTransport::finish %s", reason.c_str());
         push({SocketIONotice::Kind::Close, {}, reason});
@@ -331,6 +343,8 @@ void SocketIOTransport::finish(const std::string& reason) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "SocketIOTransport::finish %s", reason.c_str());
         push({closing_ ? SocketIONotice::Kind::Close : SocketIONotice::Kind::Error, {}, reason});
     }
+    steady_ = true;
+    eventsWritten_ = 0;
     error_code ignored;
     resolver_.cancel();
     connectTimer_.cancel();

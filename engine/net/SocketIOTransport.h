@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -50,6 +51,11 @@ class SocketIOTransport {
 
     std::vector<SocketIONotice> takeNotices();
     bool hasNotices();
+    // Still on its way to an outcome: connecting, closing, or with frames not yet written.
+    // Tests wait for it to settle before they move the virtual clock.
+    bool settling() const { return !steady_.load() || unwritten_.load() > 0; }
+    // Event frames written while the connection is up; 0 once it has ended.
+    std::uint64_t eventsWritten() const { return eventsWritten_.load(); }
 
   private:
     using Socket = boost::asio::ip::tcp::socket;
@@ -104,6 +110,11 @@ class SocketIOTransport {
     bool closing_ = false;    // disconnect() asked for the close
     bool finished_ = false;
     std::chrono::milliseconds silenceLimit_{0};
+
+    // Read by the main thread: connected and not closing; frames sent and not yet written.
+    std::atomic<bool> steady_{false};
+    std::atomic<int> unwritten_{0};
+    std::atomic<std::uint64_t> eventsWritten_{0};
 
     std::mutex noticesMutex_;
     std::vector<SocketIONotice> notices_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +12,8 @@ struct SocketIOWakeup {
     std::mutex mutex;
     std::condition_variable changed;
     std::uint64_t generation = 0;
+    // Event frames received over every connection, so that tests can wait for one to arrive.
+    std::atomic<std::uint64_t> eventsReceived{0};
 
     void notify() {
         {

@@ -24,16 +24,31 @@ using boost::system::error_code;
 
 }  // namespace
 
+// One accepted WebSocket; handlers hold it, so that a connection replaced by the next one dies
+// quietly.
+struct Connection {
+    explicit Connection(tcp::socket peer) : ws(std::move(peer)) {}
+    websocket::stream<tcp::socket> ws;
+    beast::flat_buffer buffer;
+    std::deque<std::string> outbox;
+    bool writing = false;
+    bool open = false;
+};
+
+// A peer's first request before it is known to be a WebSocket.
+struct Peer {
+    explicit Peer(tcp::socket peer) : socket(std::move(peer)) {}
+    tcp::socket socket;
+    beast::flat_buffer buffer;
+    beast::http::request<beast::http::string_body> request;
+    beast::http::response<beast::http::string_body> response;
+};
+
 struct FakeSocketIoServer::Impl {
     Options options;
     asio::io_context io;
     tcp::acceptor acceptor{io};
-    std::unique_ptr<websocket::stream<tcp::socket>> socket;
-    beast::flat_buffer buffer;
-    beast::http::request<beast::http::string_body> request;
-    std::deque<std::string> outbox;
-    bool writing = false;
-    bool open = false;
+    std::shared_ptr<Connection> current;  // the game's Socket.IO connection, one at a time
     std::thread thread;
 
     mutable std::mutex mutex;
@@ -41,77 +56,110 @@ struct FakeSocketIoServer::Impl {
     std::string target;
     bool connected = false;
     bool ended = false;
+    std::uint64_t currentEvents = 0;  // events read on the current connection
 
     void accept() {
-        acceptor.async_accept([this](error_code ec, tcp::socket peer) {
+        acceptor.async_accept([this](error_code ec, tcp::socket socket) {
             if (ec) return;
-            socket = std::make_unique<websocket::stream<tcp::socket>>(std::move(peer));
-            request = {};
-            beast::http::async_read(socket->next_layer(), buffer, request,
-                                    [this](error_code ec, std::size_t) {
-                                        if (ec) return;
-                                        {
-                                            std::lock_guard<std::mutex> lock(mutex);
-                                            target = std::string(request.target());
-                                        }
-                                        socket->async_accept(request, [this](error_code ec) {
-                                            if (ec) return;
-                                            open = true;
-                                            {
-                                                std::lock_guard<std::mutex> lock(mutex);
-                                                connected = true;
-                                            }
-                                            protocol::EngineIoOpen hello;
-                                            hello.sid = "fake";
-                                            hello.pingIntervalMs = options.pingIntervalMs;
-                                            hello.pingTimeoutMs = options.pingTimeoutMs;
-                                            write(protocol::encodeEngineIoOpen(hello));
-                                            read();
-                                        });
+            auto peer = std::make_shared<Peer>(std::move(socket));
+            beast::http::async_read(peer->socket, peer->buffer, peer->request,
+                                    [this, peer](error_code ec, std::size_t) {
+                                        if (!ec) onRequest(peer);
                                     });
+            accept();
         });
     }
 
-    void read() {
-        socket->async_read(buffer, [this](error_code ec, std::size_t) {
-            if (ec) {
-                open = false;
-                std::lock_guard<std::mutex> lock(mutex);
-                ended = true;
-                return;
+    // A WebSocket upgrade becomes the game's connection, in place of the last one; any other
+    // request (a photo fetched from the same port) gets 404 at once, so no transfer hangs.
+    void onRequest(const std::shared_ptr<Peer>& peer) {
+        if (!websocket::is_upgrade(peer->request)) {
+            peer->response = {beast::http::status::not_found, peer->request.version()};
+            peer->response.body() = "image not found";
+            peer->response.keep_alive(false);
+            peer->response.prepare_payload();
+            beast::http::async_write(peer->socket, peer->response,
+                                     [peer](error_code ec, std::size_t) {
+                                         if (!ec)
+                                             peer->socket.shutdown(tcp::socket::shutdown_send, ec);
+                                     });
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            target = std::string(peer->request.target());
+        }
+        auto connection = std::make_shared<Connection>(std::move(peer->socket));
+        connection->ws.async_accept(peer->request, [this, connection, peer](error_code ec) {
+            if (ec) return;
+            if (current && current->open) {
+                current->open = false;
+                current->ws.async_close(websocket::close_code::going_away, [](error_code) {});
             }
-            std::string frame = beast::buffers_to_string(buffer.data());
-            buffer.consume(buffer.size());
+            current = connection;
+            connection->open = true;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                received.push_back(frame);
+                connected = true;
+                ended = false;
+                currentEvents = 0;
             }
-            if (frame == "40" && options.acceptNamespace) write("40{\"sid\":\"fake-socket\"}");
-            if (auto event = protocol::decodeEvent(frame, 1 << 20)) {
-                if (options.echoRequests && event->name == "req" && event->textArgument) {
-                    write(protocol::encodeEvent("res", *event->textArgument));
+            protocol::EngineIoOpen hello;
+            hello.sid = "fake";
+            hello.pingIntervalMs = options.pingIntervalMs;
+            hello.pingTimeoutMs = options.pingTimeoutMs;
+            write(protocol::encodeEngineIoOpen(hello));
+            read(connection);
+        });
+    }
+
+    void read(const std::shared_ptr<Connection>& connection) {
+        connection->ws.async_read(
+            connection->buffer, [this, connection](error_code ec, std::size_t) {
+                if (ec) {
+                    connection->open = false;
+                    if (connection == current) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        ended = true;
+                    }
+                    return;
                 }
-            }
-            read();
-        });
+                std::string frame = beast::buffers_to_string(connection->buffer.data());
+                connection->buffer.consume(connection->buffer.size());
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (frame.starts_with("42") && connection == current) ++currentEvents;
+                    received.push_back(frame);
+                }
+                if (connection != current) return read(connection);
+                if (frame == "40" && options.acceptNamespace) write("40{\"sid\":\"fake-socket\"}");
+                if (auto event = protocol::decodeEvent(frame, 1 << 20)) {
+                    if (options.echoRequests && event->name == "req" && event->textArgument) {
+                        write(protocol::encodeEvent("res", *event->textArgument));
+                    }
+                }
+                read(connection);
+            });
     }
 
+    // To the current connection, in order.
     void write(std::string frame) {
-        if (!open) return;
-        outbox.push_back(std::move(frame));
-        if (!writing) writeNext();
+        if (!current || !current->open) return;
+        current->outbox.push_back(std::move(frame));
+        if (!current->writing) writeNext(current);
     }
 
-    void writeNext() {
-        if (outbox.empty() || !open) return;
-        writing = true;
-        socket->text(true);
-        socket->async_write(asio::buffer(outbox.front()), [this](error_code ec, std::size_t) {
-            writing = false;
-            if (ec) return;
-            outbox.pop_front();
-            writeNext();
-        });
+    void writeNext(const std::shared_ptr<Connection>& connection) {
+        if (connection->outbox.empty() || !connection->open) return;
+        connection->writing = true;
+        connection->ws.text(true);
+        connection->ws.async_write(asio::buffer(connection->outbox.front()),
+                                   [this, connection](error_code ec, std::size_t) {
+                                       connection->writing = false;
+                                       if (ec) return;
+                                       connection->outbox.pop_front();
+                                       writeNext(connection);
+                                   });
     }
 };
 
@@ -142,9 +190,10 @@ void FakeSocketIoServer::send(std::string frame) {
 
 void FakeSocketIoServer::closeConnection() {
     asio::post(impl_->io, [this] {
-        if (!impl_->open) return;
-        impl_->open = false;
-        impl_->socket->async_close(websocket::close_code::normal, [](error_code) {});
+        const std::shared_ptr<Connection>& connection = impl_->current;
+        if (!connection || !connection->open) return;
+        connection->open = false;
+        connection->ws.async_close(websocket::close_code::normal, [](error_code) {});
     });
 }
 
@@ -161,6 +210,11 @@ std::string FakeSocketIoServer::requestTarget() const {
 bool FakeSocketIoServer::clientConnected() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     return impl_->connected;
+}
+
+std::uint64_t FakeSocketIoServer::eventsOnCurrentConnection() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->currentEvents;
 }
 
 bool FakeSocketIoServer::connectionEnded() const {

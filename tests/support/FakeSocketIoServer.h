@@ -11,7 +11,7 @@ namespace quadrazo::test {
 // A WebSocket server on 127.0.0.1 (a free port) that speaks just enough Engine.IO v4 and
 // Socket.IO v5 for the client's tests: it sends the open packet, accepts the namespace, echoes
 // the event "req" back as "res", and otherwise does what the test tells it. One connection at
-// a time; it runs on a thread of its own.
+// a time (the next is accepted once the last has ended); it runs on a thread of its own.
 class FakeSocketIoServer {
   public:
     struct Options {
@@ -35,11 +35,13 @@ class FakeSocketIoServer {
     // The WebSocket close handshake from the server's side.
     void closeConnection();
 
-    // Frames the client sent, in order.
+    // Frames the client sent, in order, over every connection.
     std::vector<std::string> received() const;
+    // Socket.IO events read on the connection the server holds now.
+    std::uint64_t eventsOnCurrentConnection() const;
     std::string requestTarget() const;
     bool clientConnected() const;
-    // The client's connection has ended (closed by either side).
+    // The client's last connection has ended (closed by either side).
     bool connectionEnded() const;
 
   private:

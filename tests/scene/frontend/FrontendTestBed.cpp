@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "app/GameController.h"
 #include "app/SceneLayer.h"
@@ -21,6 +22,7 @@
 #include "lobby/MenuMain.h"
 #include "match/GamePlay.h"
 #include "platform/Extras.h"
+#include "tests/support/RealIoSettle.h"
 
 namespace {
 
@@ -54,9 +56,11 @@ FrontendTestBed::FrontendTestBed()
     controller.registerScene(1, [](int) { return MenuLoginMode::scene(); });
     controller.registerScene(2, [](int) { return MenuMain::scene(); });
     controller.registerScene(5, [](int mode) { return GamePlay::scene(mode); });
+    director.setBeforeStep([this] { settle(); });
 }
 
 FrontendTestBed::~FrontendTestBed() {
+    director.setBeforeStep({});
     director.reset();
     controller.extras.reset();
 }
@@ -131,6 +135,20 @@ int FrontendTestBed::currentScene() const { return controller.currentScene; }
 int FrontendTestBed::state() const {
     SceneLayer* layer = runningLayer();
     return layer != nullptr ? layer->getGameState() : -100;
+}
+
+void FrontendTestBed::settle() const {
+    if (settling_)
+        settling_ = quadrazo::test::settleRealIo(director, [this] { return ownEndsSettled(); });
+}
+
+bool FrontendTestBed::tap(const std::string& name) {
+    if (automation.tapNode(name)) return true;
+    const engine::Node* node = automation.findNode(name);
+    std::cerr << "cannot tap " << name << ": "
+              << (node == nullptr ? std::string("found none") : automation.reachable(*node).error())
+              << "\n";
+    return false;
 }
 
 bool FrontendTestBed::shot(const std::string& file) {

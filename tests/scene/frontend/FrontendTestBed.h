@@ -25,7 +25,7 @@ class Node;
 class FrontendTestBed {
   public:
     FrontendTestBed();
-    ~FrontendTestBed();
+    virtual ~FrontendTestBed();
 
     // The controller and the engine as at a new launch; the data folder is kept.
     void relaunchProcessState();
@@ -50,7 +50,10 @@ class FrontendTestBed {
         const engine::Node* node = automation.findNode(name);
         return node != nullptr && automation.reachable(*node);
     }
-    bool tap(const std::string& name) { return automation.tapNode(name); }
+    // Waits for the game's real I/O to reach its outcome (every step does so first).
+    void settle() const;
+    // Taps the node as a player would; when it cannot, says why on the test's output.
+    bool tap(const std::string& name);
     // Shows a panel's frame in the offscreen renderer (a no-op without one).
     bool shot(const std::string& file);
 
@@ -69,6 +72,12 @@ class FrontendTestBed {
     engine::Automation automation;
     RecordingExtras::Log host;
 
+  protected:
+    // Before every step the bed waits for the game's real I/O to reach its outcome, and for
+    // these ends of its own (a fake server having read what the game wrote).
+    virtual bool ownEndsSettled() const { return true; }
+
   private:
     quadrazo::test::TempFolder dataFolder_;
+    mutable bool settling_ = true;  // off once a wait ran out, so one hang fails a test only once
 };

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "FrontendTestBed.h"
+#include "HeldReply.h"
 #include "LocalHttpServer.h"
 #include "app/GameController.h"
 #include "engine/core/Director.h"
 #include "engine/net/HttpClient.h"
 #include "frontend/MenuLoginMode.h"
 
+using quadrazo::test::HeldReply;
 using quadrazo::test::LocalHttpServer;
 
 namespace {
@@ -113,34 +112,12 @@ TEST_F(frontendOnlineButtons, StoredFacebookAccountAsksForAFacebookLogin) {
     EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "Guest");
 }
 
-// Holds a request on the server until released (at the latest when it goes out of scope).
-class Gate {
-  public:
-    ~Gate() { open(); }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        opened_.wait(lock, [&] { return open_; });
-    }
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
 TEST_F(frontendOnlineButtons, AnswerArrivingAfterTheMenuWentIsDropped) {
     LocalHttpServer site;
-    Gate gate;  // goes first, so a held request is let go before the server joins its thread
+    HeldReply gate;  // goes first, so a held request is let go before the server joins its thread
     ASSERT_TRUE(site.ok());
     site.route("/slow", [&] {
-        gate.wait();
+        gate.hold();
         return LocalHttpServer::Reply{500, "down", "text/plain"};
     });
     useInternetCheck(site.url("/slow"));
@@ -150,7 +127,7 @@ TEST_F(frontendOnlineButtons, AnswerArrivingAfterTheMenuWentIsDropped) {
 
     bed.controller.createScene(1, 0);
     bed.advance(0.1);  // the old menu is released and its request cut off
-    gate.open();
+    gate.release();
     ASSERT_TRUE(bed.pumpUntil([&] { return site.finishedRequests() == 1; }));
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.director.http().pending() == 0; }));
     bed.advance(0.5);
@@ -172,10 +149,10 @@ using frontendResumedLogin = ResumedLoginTest;
 TEST_P(frontendResumedLogin, StartMenuResumesTheLoginBehindItsOverlay) {
     const ResumedLogin& c = GetParam();
     LocalHttpServer site;
-    Gate gate;
+    HeldReply gate;
     ASSERT_TRUE(site.ok());
     site.route("/held", [&] {
-        gate.wait();
+        gate.hold();
         return LocalHttpServer::Reply{503, "", "text/plain"};
     });
     useInternetCheck(site.url("/held"));
@@ -191,7 +168,7 @@ TEST_P(frontendResumedLogin, StartMenuResumesTheLoginBehindItsOverlay) {
     EXPECT_FALSE(bed.controller.getBoolForKey(c.flag, true));
     bed.advance(0.6);
     EXPECT_TRUE(menu->loadingShown()) << "the overlay stays up for the login";
-    gate.open();
+    gate.release();
     ASSERT_TRUE(bed.pumpUntil([&] { return !bed.host.toasts.empty(); }));
     EXPECT_EQ(bed.host.toasts.front(), "check internet connection...!");
     EXPECT_FALSE(menu->loadingShown());

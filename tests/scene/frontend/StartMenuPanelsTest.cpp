@@ -107,8 +107,12 @@ TEST_F(frontendStartMenuPanels, LikeAndShareWaitForTheLoadingOverlay) {
     bed.launch();
     bed.advance(0.3);
     bed.host.calls.clear();
-    ASSERT_TRUE(bed.tap("like_button.png"));
-    ASSERT_TRUE(bed.tap("share_button.png"));
+    for (const char* button : {"like_button.png", "share_button.png"}) {
+        EXPECT_FALSE(bed.visible(button)) << button << " is under the overlay";
+        const engine::Node* node = bed.automation.findNode(button);
+        ASSERT_NE(node, nullptr) << button;
+        bed.automation.tap(bed.automation.tapPoint(*node));
+    }
     EXPECT_TRUE(bed.host.calls.empty());
 }
 

@@ -40,8 +40,11 @@ TEST_F(frontendStartMenu, OpensOnTheMainStateBehindAHalfSecondLoadingOverlay) {
     EXPECT_EQ(bed.state(), 3);
     EXPECT_TRUE(menu->loadingShown());
     EXPECT_TRUE(bed.visible("loadingLayer"));
-    // While the overlay is up the mode buttons do nothing.
-    ASSERT_TRUE(bed.tap("PlayWithAI"));
+    // While the overlay is up the mode buttons are hidden under it, and a tap where one lies
+    // does nothing.
+    EXPECT_FALSE(bed.visible("PlayWithAI"));
+    ASSERT_NE(bed.automation.findNode("PlayWithAI"), nullptr);
+    bed.automation.tap(bed.automation.tapPoint(*bed.automation.findNode("PlayWithAI")));
     bed.advance(0.1);
     EXPECT_EQ(bed.currentScene(), 1);
     EXPECT_EQ(bed.controller.getStringForKey("playWith", ""), "");

@@ -20,7 +20,7 @@ class matchChat : public MatchSceneTest {
 }  // namespace
 
 TEST_F(matchChat, AnOwnMessageIsStoredShownEighthAndOfferedInTheNextMatch) {
-    ASSERT_TRUE(automation.tapNode("addPublicChat"));
+    ASSERT_TRUE(automation.tapNode("addPublicChatCover"));  // the field lies under its picture
     EXPECT_FALSE(game().addPublicChatCover->isVisible());
     ASSERT_TRUE(automation.type("good game, all of you\n"));  // cut to 16, in capitals
     EXPECT_TRUE(game().addPublicChatCover->isVisible());

@@ -199,6 +199,13 @@ TEST_P(online_LobbyUndoneJoin, PlayerIsTakenOutAndTheNewLobbySaysWhy) {
     ASSERT_TRUE(bed.pumpUntil([&] { return MenuMain::menuMainObject != before; }));
     bed.advanceFrames(1);
     ASSERT_TRUE(MenuMain::menuMainObject->roomNoticeShown());
+    // The notice waits under the new lobby's loading screen until the own record is back.
+    EXPECT_FALSE(bed.visible("roomNoticeOk"));
+    ASSERT_TRUE(bed.awaitRequests("GUI", 2));
+    bed.answer(ownRecord(20000));
+    SEngineIO::getInstance()->onPhotoDownload(0, OnlineSceneBed::kOwnId, bed.photo());
+    ASSERT_TRUE(bed.pumpUntil([&] { return !MenuMain::menuMainObject->busy(); }));
+    bed.advanceFrames(1);
     EXPECT_EQ(bed.automation.labelText("roomNoticeText"), c.notice);
     EXPECT_FALSE(bed.controller.getBoolForKey("isGameStarted", true));
     EXPECT_FALSE(bed.controller.getBoolForKey("isRoomDeleted", true));

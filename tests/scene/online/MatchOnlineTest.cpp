@@ -391,7 +391,7 @@ TEST_F(online_Match, FramesOfTheWaitingScreenARunningMatchAndTheChat) {
     bed.advance(0.3);
     saveFrame("chat_bubble.png");
     ASSERT_TRUE(bed.tap("hudMessage"));
-    ASSERT_TRUE(bed.tap("addPublicChat"));
+    ASSERT_TRUE(bed.tap("addPublicChatCover"));  // the field lies under its picture
     ASSERT_TRUE(bed.automation.type("good luck"));
     match->editingReturn(match->addPublicChatField);
     bed.advance(0.2);

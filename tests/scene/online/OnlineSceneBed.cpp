@@ -1,5 +1,7 @@
 #include "OnlineSceneBed.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 
 #include "app/GameController.h"
@@ -55,6 +57,7 @@ bool OnlineSceneBed::connectSignedUp() {
 }
 
 std::vector<std::string> OnlineSceneBed::requests() const {
+    settle();  // what the game has sent so far has reached the server
     std::vector<std::string> out;
     for (const auto& frame : server.received()) {
         const auto event = protocol::decodeEvent(frame, 1 << 20);
@@ -91,7 +94,19 @@ bool OnlineSceneBed::awaitRequests(const std::string& code, std::size_t count) {
 }
 
 void OnlineSceneBed::answer(const std::string& envelope) {
+    engine::SocketIO& io = director.socketIO();
+    const std::uint64_t before = io.eventsReceived();
     server.send(protocol::encodeEvent("res", protocol::sealEnvelope(envelope, kTestKey)));
+    if (!server.clientConnected() || server.connectionEnded()) return;  // nobody to hear it
+    const auto end = std::chrono::steady_clock::now() + quadrazo::test::kEventWaitLimit;
+    while (io.eventsReceived() == before && std::chrono::steady_clock::now() < end)
+        io.waitForActivity(std::chrono::milliseconds(5));
+    EXPECT_GT(io.eventsReceived(), before) << "the game never received " << envelope;
+}
+
+bool OnlineSceneBed::ownEndsSettled() const {
+    return server.eventsOnCurrentConnection() >=
+           director.socketIO().eventsWrittenOnLiveConnections();
 }
 
 std::shared_ptr<engine::Texture> OnlineSceneBed::photo() const {

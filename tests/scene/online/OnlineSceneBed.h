@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,20 +32,26 @@ class OnlineSceneBed : public FrontendTestBed {
     // A connection in state 2 without going through the menus.
     bool connectSignedUp();
 
-    // The envelopes the game sent, opened; and the last one with this event code, parsed.
+    // The envelopes the game has sent so far (all of them: the bed waits until the server has
+    // read them), opened; and the last one with this event code, parsed.
     std::vector<std::string> requests() const;
     std::vector<std::string> requestsOf(const std::string& code) const;
     bool lastRequest(const std::string& code, rapidjson::Document& into) const;
     // Waits until `count` requests of `code` have been sent.
     bool awaitRequests(const std::string& code, std::size_t count = 1);
 
-    // An envelope the server sends; the test then steps until it sees the effect.
+    // An envelope the server sends; returns once the game's connection has it, so that it
+    // takes effect in the next step.
     void answer(const std::string& envelope);
     // A picture as the photo download would bring it.
     std::shared_ptr<engine::Texture> photo() const;
 
     quadrazo::test::FakeSocketIoServer server;
     quadrazo::test::LocalHttpServer web;
+
+  protected:
+    // Every event the game wrote has been read by the server.
+    bool ownEndsSettled() const override;
 };
 
 // A room snapshot for "JR", "JRB" or "CR": seats given as "id:name" or "" for a free one.

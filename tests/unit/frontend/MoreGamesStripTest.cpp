@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "FrontendTestBed.h"
+#include "HeldReply.h"
 #include "LocalHttpServer.h"
 #include "app/GameController.h"
 #include "engine/core/Director.h"
@@ -16,6 +17,7 @@
 #include "frontend/MenuLoginMode.h"
 #include "tests/support/EventWait.h"
 
+using quadrazo::test::HeldReply;
 using quadrazo::test::LocalHttpServer;
 
 namespace {
@@ -109,15 +111,22 @@ class MoreGamesStripTest : public ::testing::Test {
 using frontendMoreGamesStrip = MoreGamesStripTest;
 
 TEST_F(frontendMoreGamesStrip, SixAppsShowFourIconsFetchedOneAtATimeAndPageByFour) {
+    HeldReply firstIcon;
     site.routeStatic(kFeedPath, feed(6), "application/json");
     serveIcons(6);
+    site.route("/icons/0.png", [&] {
+        firstIcon.hold();
+        return LocalHttpServer::Reply{200, iconPng(0), "image/png"};
+    });
     ASSERT_NO_FATAL_FAILURE(openStartMenu());
 
     ASSERT_TRUE(bed.pumpUntil([&] { return menu->moreGamesIconCount() == 6; }));
     EXPECT_EQ(site.lastMethodFor(kFeedPath), "POST");
     EXPECT_TRUE(stripNode()->isVisible());
+    ASSERT_TRUE(bed.pumpUntil([&] { return site.requestsFor("/icons/0.png") == 1; }));
     for (engine::Button* icon : icons())
         EXPECT_EQ(icon->getNormalFile(), "defaultMoreGames.jpg") << "placeholder until cached";
+    firstIcon.release();
 
     int mostInFlight = 0;
     ASSERT_TRUE(bed.pumpUntil([&] {
