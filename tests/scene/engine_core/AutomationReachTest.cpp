@@ -9,8 +9,10 @@
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Director.h"
 #include "engine/input/TouchListener.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "tests/scene/engine_core/TestPictures.h"
 #include "tests/unit/engine_core/CleanDirector.h"
@@ -94,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
               "outside the frame"},
         Spoil{"underASwallowingLayer", [](auto& t, Node&, Button&) { t.addBlocker(5, true); },
               "covered by 'Blocker'"},
+        Spoil{"underAnOpaqueLayerThatLetsTouchesThrough",
+              [](auto& t, Node&, Button&) {
+                  t.scene_->addChild(LayerColor::create({20, 20, 20, 255}), 5, "Overlay");
+              },
+              "hidden under 'Overlay'"},
+        Spoil{"underAPictureDrawnOverItAll",
+              [](auto& t, Node&, Button&) {
+                  auto picture = Sprite::create("button.png");
+                  picture->setPosition(360, 640);
+                  picture->setScale(3);
+                  t.scene_->addChild(std::move(picture), 4, "Backdrop");
+              },
+              "hidden under 'Backdrop'"},
         Spoil{"underASwallowingButton",
               [](auto& t, Node&, Button&) {
                   auto* other = t.scene_->addChild(Button::create("item.png"), 2, "OtherBtn");
@@ -133,6 +148,25 @@ TEST_F(engine_AutomationReach, LayersThatDoNotTakeTheTouchLeaveTheNodeReachable)
     EXPECT_NE(runLine("tap-node LeaveBtn").find("covered by 'Dialog'"), std::string::npos)
         << "the dialog takes the touches over the rest of the screen";
     modal->removeFromParent();
+    EXPECT_EQ(runLine("tap-node LeaveBtn"), "");
+    EXPECT_EQ(taps_, 1);
+}
+
+// What is drawn over a node without hiding it: a dimming layer, a label, a smaller picture, a
+// picture drawn beneath it.
+TEST_F(engine_AutomationReach, WhatDoesNotHideTheNodeLeavesItVisible) {
+    scene_->addChild(LayerColor::create({0, 0, 0, 150}), 6, "Dimmer");
+    auto caption = Label::createWithTTF("LEAVE", "no-such-font.ttf", 40, {400, 200});
+    caption->setPosition(360, 640);
+    scene_->addChild(std::move(caption), 7, "Caption");
+    auto badge = Sprite::create("box.png");
+    badge->setPosition(360, 640);
+    scene_->addChild(std::move(badge), 8, "Badge");
+    auto under = Sprite::create("button.png");
+    under->setPosition(360, 640);
+    under->setScale(3);
+    scene_->addChild(std::move(under), 0, "Backdrop");
+    EXPECT_TRUE(automation.reachable(*button_)) << automation.reachable(*button_).error();
     EXPECT_EQ(runLine("tap-node LeaveBtn"), "");
     EXPECT_EQ(taps_, 1);
 }

@@ -7,6 +7,7 @@
 
 #include "FakeSocketIoServer.h"
 #include "OnlineTestSupport.h"
+#include "RealIoSettle.h"
 #include "engine/core/Director.h"
 #include "engine/net/SocketIO.h"
 #include "protocol/Envelope.h"
@@ -24,6 +25,23 @@ class FakeServerOnlineTest : public OnlineTest {
         auto& config = GameController::getInstance()->clientConfig;
         config.serverHost = "127.0.0.1";
         config.serverPort = server.port();
+        engine::Director::instance().setBeforeStep([this] { settle(); });
+    }
+    void TearDown() override {
+        engine::Director::instance().setBeforeStep({});
+        OnlineTest::TearDown();
+    }
+
+    // The client's connection and what it sent have reached their outcome (every step waits
+    // for it first).
+    void settle() {
+        auto& director = engine::Director::instance();
+        if (settling_) {
+            settling_ = quadrazo::test::settleRealIo(director, [&] {
+                return server.eventsOnCurrentConnection() >=
+                       director.socketIO().eventsWrittenOnLiveConnections();
+            });
+        }
     }
 
     // Steps the director until `done`; the deadline only guards against a hang.
@@ -41,6 +59,7 @@ class FakeServerOnlineTest : public OnlineTest {
 
     // The envelopes the client sent as "req", opened with the test key.
     std::vector<std::string> requests() {
+        settle();
         std::vector<std::string> out;
         for (const auto& frame : server.received()) {
             const auto event = protocol::decodeEvent(frame, 1 << 20);
@@ -51,4 +70,7 @@ class FakeServerOnlineTest : public OnlineTest {
     }
 
     quadrazo::test::FakeSocketIoServer server;
+
+  private:
+    bool settling_ = true;  // off once a wait ran out, so one hang fails the test only once
 };
