@@ -20,6 +20,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
 
 namespace {
 
@@ -295,6 +296,32 @@ TEST_F(DesktopWindow, CannotBeShrunkBelowAReadableSize) {
     EXPECT_EQ(w, int(least.width));
     EXPECT_EQ(h, int(least.height));
     EXPECT_GE(h, 356) << "every label still a few pixels high";
+}
+
+TEST_F(DesktopWindow, CtrlASelectsAndCtrlVPastesTheClipboardIntoTheFocusedField) {
+    auto scene = engine::Scene::create();
+    engine::TextField* field =
+        scene->addChild(engine::TextField::create("Name", "no-such-font.ttf", 30, {300, 50}));
+    director.runWithScene(std::move(scene));
+    field->setText("Guest1234");
+    ASSERT_EQ(SDL_SetClipboardText("Ravi"), 0) << SDL_GetError();
+
+    SDL_Event ctrlA = key(SDL_KEYDOWN, SDLK_a);
+    ctrlA.key.keysym.mod = KMOD_LCTRL;
+    SDL_Event ctrlV = key(SDL_KEYDOWN, SDLK_v);
+    ctrlV.key.keysym.mod = KMOD_RCTRL;
+    send(ctrlV);
+    EXPECT_EQ(field->getText(), "Guest1234") << "no field has the focus";
+
+    field->focus();
+    send(ctrlA);
+    EXPECT_TRUE(field->hasSelection());
+    send(ctrlV);
+    EXPECT_EQ(field->getText(), "Ravi");
+    SDL_Event shiftInsert = key(SDL_KEYDOWN, SDLK_INSERT);
+    shiftInsert.key.keysym.mod = KMOD_LSHIFT;
+    send(shiftInsert);
+    EXPECT_EQ(field->getText(), "RaviRavi");
 }
 
 TEST_F(DesktopWindow, F11TogglesFullScreen) {
