@@ -8,7 +8,6 @@
 void AppDelegate::applicationDidFinishLaunching(int frameWidthPx, int frameHeightPx,
                                                 int firstScene) {
     GameController* controller = GameController::getInstance();
-    // The social sign-in and push plug-ins register the controller here once they exist.
 
     auto& director = engine::Director::instance();
     director.setFrameSize(float(frameWidthPx), float(frameHeightPx));

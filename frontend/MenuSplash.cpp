@@ -7,6 +7,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "frontend/SocialSignIn.h"
 
 MenuSplash* MenuSplash::splashObject = nullptr;
 
@@ -44,8 +45,7 @@ MenuSplash::MenuSplash() {
 
     setCurrentLanguage(0);
     loadStoredData();
-    // The controller's default online listeners are installed here once the online client
-    // exists.
+    SocialSignIn::instance().setSEngineIOListener(0);
 }
 
 MenuSplash::~MenuSplash() {

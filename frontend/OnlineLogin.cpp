@@ -5,9 +5,9 @@
 #include <rapidjson/document.h>
 
 #include "app/GameController.h"
-#include "app/PushNotifications.h"
 #include "frontend/MenuLoginMode.h"
 #include "frontend/ServerConfiguration.h"
+#include "frontend/SocialSignIn.h"
 #include "online/JsonMember.h"
 #include "online/RejoinedMatch.h"
 #include "online/SEngineIO.h"
@@ -65,9 +65,12 @@ void removeListeners() {
     io->onDisconnectUser = nullptr;
 }
 
-// The push stand-in knows its player id at once and hands it over as the plug-in's ids
-// callback would; the start menu's sign-up then carries it, so friends can be sent pushes.
-void requestPushIds() { GameController::getInstance()->pushId = push::playerId(); }
+// The answer reaches the social listener, which keeps the id for the sign-up, so that friends
+// can be sent pushes.
+void requestPushIds() {
+    SocialSignIn::instance();
+    social::push().idsAvailable();
+}
 
 bool isConnected() { return SEngineIO::getInstance()->isUserConnected() == 2; }
 
@@ -77,29 +80,14 @@ void connectAsGuest(const std::string& name, const std::string& email) {
 
 void disconnectUser() { SEngineIO::getInstance()->disConnectUser(); }
 
-// The Facebook stand-in: logged in only through a development identity of the configuration.
-bool isFacebookLoggedIn() { return false; }
-
-void callFacebookApi() { loginWithFacebook(); }
-
-void loginWithFacebook() {
-    GameController* gc = GameController::getInstance();
-    const ClientConfig& config = gc->clientConfig;
-    if (config.facebookDevId.empty()) {
-        // A cancelled login: the start menu logs in as a guest again when it is rebuilt.
-        gc->setBoolForKey("isFbCancel", true);
-        removeListeners();
-        gc->createScene(1, 0);
-        return;
-    }
-    gc->setStringForKey("connectAs", "facebook");
-    gc->setStringForKey("facebookName", config.facebookDevName);
-    // What the "/me" answer stores; the invitation's push names the inviter by it.
-    gc->setStringForKey("facebookID", config.facebookDevId);
-    SEngineIO::getInstance()->connectAsFB(config.facebookDevName,
-                                          config.facebookDevId + config.facebookEmailDomain,
-                                          config.facebookDevToken, config.facebookDevId);
+bool isFacebookLoggedIn() {
+    SocialSignIn::instance();
+    return social::facebook().isLoggedIn();
 }
+
+void callFacebookApi() { SocialSignIn::instance().callFacebookApi(); }
+
+void loginWithFacebook() { SocialSignIn::instance().loginWithFacebook(); }
 
 void onSignupSucceeded(MenuLoginMode& menu, const rapidjson::Value& document) {
     GameController* gc = GameController::getInstance();

@@ -12,6 +12,7 @@
 #include "engine/files/Files.h"
 #include "engine/files/XdgFolders.h"
 #include "frontend/MenuSplash.h"
+#include "frontend/SocialSignIn.h"
 #include "game/CommandLine.h"
 #include "game/ContentCheck.h"
 #include "game/LogFile.h"
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
     GameController* controller = GameController::getInstance();
     controller->clientConfig = *config;
     registerScenes(*controller);
+    // The social plug-ins' listener, from the launch on (the configuration is read by now).
+    SocialSignIn::instance();
 
     const int firstScene = options.startScene.value_or(0);
     if (firstScene != 0) {

@@ -29,6 +29,24 @@ constexpr engine::Size kFieldBox{200, 64};
 
 std::string offlineNameKey(int index) { return "offLinePlayerName" + std::to_string(index); }
 
+// A pass-and-play row's own "Player N", which may have moved to another seat.
+bool isNumberedDefault(const std::string& name) {
+    return name.size() == 8 && name.compare(0, 7, "Player ") == 0 && name[7] >= '1' &&
+           name[7] <= '4';
+}
+
+// The person's name for a match against the computer: their own from the last such match, else
+// the first name typed for pass and play, else "Player".
+std::string computerMatchName(GameController& gc) {
+    const std::string own = gc.getStringForKey("aiPlayerName", "");
+    if (!own.empty()) return own;
+    for (int s = 0; s < 4; ++s) {
+        const std::string typed = gc.getStringForKey(offlineNameKey(s).c_str(), "");
+        if (!typed.empty() && !isNumberedDefault(typed)) return typed;
+    }
+    return "Player";
+}
+
 void stretchTo(engine::Sprite& sprite, engine::Size box) {
     const engine::Size size = sprite.getContentSize();
     if (size.width > 0 && size.height > 0)
@@ -109,8 +127,7 @@ void MenuMain::createOfflinePopup(float) {
         if (playWith == "AI") {
             if (i == 0) {
                 gc->seatType[0] = SeatType::PlaySelf;
-                const std::string stored = gc->getStringForKey("aiPlayerName", "");
-                nameFields[i]->setText(stored.empty() ? "Player" : stored);
+                nameFields[i]->setText(computerMatchName(*gc));
             } else {
                 gc->seatType[i] = SeatType::PlayAi;
                 nameFields[i]->setEnabled(false);

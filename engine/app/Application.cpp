@@ -50,6 +50,8 @@ Result<void> Application::open(RunMode mode, int frameWidthPx, int frameHeightPx
         return {};
     }
 
+    // The click that brings the window forward also presses what it lands on.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot open the display: ") + SDL_GetError());
     sdlStarted_ = true;
@@ -83,9 +85,8 @@ Result<void> Application::open(RunMode mode, int frameWidthPx, int frameHeightPx
         close();
         return failed;
     }
-    // Small enough to tuck away, large enough that the picture stays a picture.
-    SDL_SetWindowMinimumSize(window_, std::min(90, int(windowSize.width)),
-                             std::min(160, int(windowSize.height)));
+    const Size least = windowMinimumSize(windowSize);
+    SDL_SetWindowMinimumSize(window_, int(least.width), int(least.height));
     int pixelsW = int(windowSize.width);
     int pixelsH = int(windowSize.height);
     SDL_GetWindowSizeInPixels(window_, &pixelsW, &pixelsH);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
 #include "engine/input/InputDispatcher.h"
@@ -52,6 +54,22 @@ void windowSizeChanged(SDL_Window* window, Director& director) {
         SDL_GetWindowSizeInPixels(window, &w, &h);
     }
     if (w > 0 && h > 0) director.setWindowSize(float(w), float(h));
+}
+
+// The clipboard's text, or nothing when it holds none.
+std::string clipboardText() {
+    char* text = SDL_GetClipboardText();
+    std::string result = text != nullptr ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+// Ctrl+A, and Ctrl+V or Shift+Insert, for the focused field.
+void editingShortcut(const SDL_Keysym& key, InputDispatcher& input) {
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    if (ctrl && key.sym == SDLK_a) input.selectAllText();
+    if ((ctrl && key.sym == SDLK_v) || ((key.mod & KMOD_SHIFT) != 0 && key.sym == SDLK_INSERT))
+        input.pasteText(clipboardText());
 }
 
 void toggleFullScreen(SDL_Window* window) {
@@ -143,6 +161,7 @@ bool dispatchWindowEvent(const SDL_Event& event, SDL_Window* window, Director& d
         }
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) toggleFullScreen(window);
+            if (input.wantsTextInput()) editingShortcut(event.key.keysym, input);
             break;
         case SDL_KEYUP:
             if (KeyCode key = keyOf(event.key.keysym.sym); key != KeyCode::Unknown) {

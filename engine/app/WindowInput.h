@@ -34,7 +34,8 @@ class WindowState {
 // Hands one SDL event of a window to the director: the left mouse button is the touch (window
 // pixels to design units through the picture's fit; presses on the bars around the picture are
 // ignored), the wheel scrolls the scroll view under the pointer, which shows a hand over what a
-// tap would press; Escape and Android back are Back, typed text goes to the focused field; F11
+// tap would press; Escape and Android back are Back, typed text goes to the focused field, which
+// also takes Ctrl+A (select all) and Ctrl+V or Shift+Insert (paste the clipboard); F11
 // toggles full screen; a resize refits the picture at once. The close button ends the game as
 // the exit question's Yes does (the director ends) and the function returns false.
 bool dispatchWindowEvent(const SDL_Event& event, SDL_Window* window, Director& director,

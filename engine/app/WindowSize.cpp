@@ -8,6 +8,8 @@ namespace {
 
 // Room above the window for its title bar, which the usable area does not leave out.
 constexpr float kTitleBar = 48;
+// Half the 720 x 1280 design: the smallest text is still about ten pixels high.
+constexpr Size kReadable{360, 640};
 
 }  // namespace
 
@@ -18,6 +20,11 @@ Size windowSizeForScreen(Size wanted, Size usable) {
     const float scale = std::min({1.0f, usable.width / wanted.width, roomHeight / wanted.height});
     return {std::max(1.0f, std::floor(wanted.width * scale)),
             std::max(1.0f, std::floor(wanted.height * scale))};
+}
+
+Size windowMinimumSize(Size window) {
+    return {std::max(1.0f, std::min(kReadable.width, window.width)),
+            std::max(1.0f, std::min(kReadable.height, window.height))};
 }
 
 }  // namespace engine

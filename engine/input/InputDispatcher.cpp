@@ -199,6 +199,14 @@ void InputDispatcher::textInput(const std::string& utf8) {
     if (focused_ != nullptr && !utf8.empty()) focused_->insertText(utf8);
 }
 
+void InputDispatcher::selectAllText() {
+    if (focused_ != nullptr) focused_->selectAll();
+}
+
+void InputDispatcher::pasteText(const std::string& utf8) {
+    if (focused_ != nullptr && !utf8.empty()) focused_->paste(utf8);
+}
+
 void InputDispatcher::setFocusedTextField(TextField* field) { focused_ = field; }
 
 void InputDispatcher::forgetNode(const Node* node) {

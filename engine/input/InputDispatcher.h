@@ -40,6 +40,9 @@ class InputDispatcher {
     void keyReleased(KeyCode key);
     // UTF-8 text typed by the user, for the focused text field.
     void textInput(const std::string& utf8);
+    // Ctrl+A and paste, for the focused text field.
+    void selectAllText();
+    void pasteText(const std::string& utf8);
 
     // For TextField: the one field that takes typed text.
     void setFocusedTextField(TextField* field);

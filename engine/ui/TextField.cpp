@@ -69,7 +69,13 @@ TextField::TextField(const std::string& placeholder, const std::string& fontFile
         return worldBoundingBox().contains(touch.location);
     };
     listener->onEnded = [this](Touch& touch) {
-        if (worldBoundingBox().contains(touch.location)) focus();
+        if (!worldBoundingBox().contains(touch.location)) return;
+        if (isFocused()) {
+            selected_ = false;
+            return;
+        }
+        focus();
+        selectAll();
     };
     setTouchListener(std::move(listener));
 }
@@ -82,6 +88,7 @@ TextField::~TextField() {
 
 void TextField::setText(const std::string& utf8) {
     text_ = maxLength_ > 0 ? firstCharacters(utf8, static_cast<std::size_t>(maxLength_)) : utf8;
+    selected_ = false;
     shown_.setText(text_);
 }
 
@@ -129,6 +136,7 @@ void TextField::unfocus() {
     InputDispatcher& input = Director::instance().input();
     if (input.focusedTextField() != this) return;
     input.setFocusedTextField(nullptr);
+    selected_ = false;
     if (delegate_ != nullptr) delegate_->editingDidEnd(this);
 }
 
@@ -160,6 +168,8 @@ void TextField::insertText(const std::string& utf8) {
     // One line: a typed newline is the return key.
     const std::size_t newline = utf8.find_first_of("\r\n");
     std::string typed = applyCase(utf8.substr(0, newline));
+    if (selected_ && !typed.empty()) text_.clear();
+    selected_ = false;
     if (maxLength_ > 0) {
         // Cut together, so a skin tone or an accent typed after a full field still joins its
         // letter, and nothing is ever half a character.
@@ -176,8 +186,22 @@ void TextField::insertText(const std::string& utf8) {
 
 void TextField::deleteBackward() {
     if (text_.empty()) return;
-    text_.erase(lastCharacterStart(text_));
+    if (selected_) {
+        text_.clear();
+        selected_ = false;
+    } else {
+        text_.erase(lastCharacterStart(text_));
+    }
     changed();
+}
+
+void TextField::selectAll() { selected_ = isFocused() && !text_.empty(); }
+
+void TextField::paste(const std::string& utf8) {
+    std::string line = utf8;
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    insertText(line);
 }
 
 void TextField::pressReturn() {
@@ -217,6 +241,13 @@ void TextField::draw(Renderer& renderer, const AffineTransform& world, Color4B d
     if (shown_.style().hAlign == HAlign::Right) x = box.width;
     const Color4B color = picture::modulate(displayed, shown_.style().color);
     std::vector<Vertex> vertices;
+    if (selected_) {
+        // A light band over the selected text: the next key replaces it.
+        constexpr Color4B kSelection{90, 160, 255, 110};
+        const float width = std::min(box.width, shown_.size().width);
+        picture::appendSolidQuad(vertices, {x - width, (box.height - height) / 2, width, height},
+                                 world, picture::modulate(displayed, kSelection));
+    }
     picture::appendSolidQuad(vertices, {x, (box.height - height) / 2, 2, height}, world, color);
     renderer.drawTriangles(nullptr, vertices);
 

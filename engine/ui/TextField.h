@@ -14,8 +14,10 @@ enum class InputCase { Normal, AllCapitals, Sentence };
 // The label of the on-screen keyboard's return key.
 enum class ReturnKind { Default, Done, Send, Search, Go, Next };
 
-// A one-line text field (anchor 0.5, 0.5). A tap on it takes the focus; typed text goes into it,
-// cut at the maximum length (in characters); Backspace deletes; the return key ends editing.
+// A one-line text field (anchor 0.5, 0.5). A tap on it takes the focus and selects its text, so
+// that typing replaces it; a second tap keeps the text and types after it. Typed text goes into
+// it, cut at the maximum length (in characters); Backspace deletes (the whole selection when
+// there is one); the return key ends editing.
 // Content size is the box when given, else the shown text's size.
 class TextField : public Node {
   public:
@@ -62,6 +64,11 @@ class TextField : public Node {
     void insertText(const std::string& utf8);
     void deleteBackward();
     void pressReturn();
+    // The whole text, until the next key, tap or change of text.
+    void selectAll();
+    bool hasSelection() const { return selected_; }
+    // Pasted text is typed text on one line: line breaks become spaces and do not end editing.
+    void paste(const std::string& utf8);
 
     Size getContentSize() const override;
     void setContentSize(Size size) override { box_ = size; }
@@ -84,6 +91,7 @@ class TextField : public Node {
     ReturnKind returnKind_ = ReturnKind::Default;
     TextFieldDelegate* delegate_ = nullptr;
     bool enabled_ = true;
+    bool selected_ = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/android/AndroidSocial.h"
 #include "platform/android/JniLog.h"
 #include "platform/android/NativeEntryPoints.h"
 
@@ -45,6 +46,8 @@ bool HostActivity::bindAtLoad(JNIEnv* env) {
         return false;
     }
     const bool registered = registerNativeEntryPoints(env, host.get());
+    // Optional: a host without the social plug-ins still plays, offline and as a guest.
+    registerSocialEntryPoints(env, host.get());
     bind(std::move(host));
     return registered;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "platform/Extras.h"
 #include "platform/NativeEvents.h"
+#include "platform/SocialPlugins.h"
 #include "platform/android/ExtrasImplAndroid.h"
 #include "platform/android/HostActivity.h"
 #include "platform/android/HostClass.h"
@@ -94,9 +95,60 @@ std::optional<NativeEntry> entryNamed(const std::string& name) {
     return std::nullopt;
 }
 
+// Records the social plug-ins' reports, each marked when it came off the main thread.
+class SocialRecorder : public social::FacebookListener, public social::PushListener {
+  public:
+    void onLogin(bool isLogin, const std::string& message) override {
+        add("onLogin(" + std::string(isLogin ? "true" : "false") + "," + message + ")");
+    }
+    void onAPI(const std::string& tag, const std::string& json) override {
+        add("onAPI(" + tag + "," + json + ")");
+    }
+    void onIdsAvailable(const std::string& userId, const std::string& token) override {
+        add("onIdsAvailable(" + userId + "," + token + ")");
+    }
+    std::vector<std::string> take() {
+        std::vector<std::string> taken;
+        taken.swap(reports_);
+        return taken;
+    }
+
+  private:
+    void add(std::string report) {
+        if (std::this_thread::get_id() != deliveries().mainThread)
+            report += " (off the main thread)";
+        reports_.push_back(std::move(report));
+    }
+    std::vector<std::string> reports_;
+};
+
+SocialRecorder& socialRecorder() {
+    static SocialRecorder* recorder = new SocialRecorder();
+    return *recorder;
+}
+
 }  // namespace
 
 extern "C" {
+
+// The login road as the game walks it: login, "/me", the token, the push ids.
+JNIEXPORT jobjectArray JNICALL Java_quadrazo_bridgetest_BridgeTest_startSocialRoad(JNIEnv* env,
+                                                                                   jclass) {
+    social::facebook().setListener(&socialRecorder());
+    social::push().setListener(&socialRecorder());
+    social::facebook().login({"public_profile", "user_friends"});
+    const bool loggedIn = social::facebook().isLoggedIn();
+    if (loggedIn) social::facebook().api("/me", "GET", {{"fields", "id,name"}}, "fbID");
+    const std::string token = social::facebook().getAccessToken();
+    if (loggedIn) social::push().idsAvailable();
+    return toJavaArray(
+        env, {std::string("loggedIn=") + (loggedIn ? "true" : "false"), "token=" + token});
+}
+
+JNIEXPORT jobjectArray JNICALL Java_quadrazo_bridgetest_BridgeTest_takeSocialReports(JNIEnv* env,
+                                                                                     jclass) {
+    return toJavaArray(env, socialRecorder().take());
+}
 
 JNIEXPORT jobjectArray JNICALL Java_quadrazo_bridgetest_BridgeTest_runAllOperations(JNIEnv* env,
                                                                                     jclass,

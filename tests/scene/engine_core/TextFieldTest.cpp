@@ -128,6 +128,58 @@ TEST_F(engine_TextField, ATapElsewhereEndsEditing) {
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"begin", "end"}));
 }
 
+TEST_F(engine_TextField, ATapSelectsTheTextSoThatTypingReplacesIt) {
+    field_->setText("Guest1234");
+    tap({360, 640});
+    EXPECT_TRUE(field_->hasSelection());
+    type("Ravi");
+    EXPECT_EQ(field_->getText(), "Ravi");
+    EXPECT_FALSE(field_->hasSelection());
+
+    tap({10, 10});
+    tap({360, 640});
+    director.input().keyReleased(KeyCode::Backspace);
+    EXPECT_EQ(field_->getText(), "") << "Backspace takes the whole selection";
+
+    field_->setText("Ravi");
+    tap({360, 640});
+    EXPECT_FALSE(field_->hasSelection()) << "a second tap on the focused field keeps the text";
+    type("sh");
+    EXPECT_EQ(field_->getText(), "Ravish");
+}
+
+TEST_F(engine_TextField, AnEmptyFieldOrOneNotFocusedSelectsNothing) {
+    tap({360, 640});
+    EXPECT_FALSE(field_->hasSelection());
+    director.input().selectAllText();
+    EXPECT_FALSE(field_->hasSelection());
+    tap({10, 10});
+    field_->setText("Ravi");
+    field_->selectAll();
+    EXPECT_FALSE(field_->hasSelection()) << "not focused";
+    director.input().selectAllText();
+    EXPECT_FALSE(field_->hasSelection());
+}
+
+TEST_F(engine_TextField, SelectAllThenPasteReplacesWithinTheLimitOnOneLine) {
+    field_->setMaxLength(10);
+    field_->setText("Guest1234");
+    field_->focus();
+    EXPECT_FALSE(field_->hasSelection()) << "focus from code keeps the text";
+    director.input().selectAllText();
+    EXPECT_TRUE(field_->hasSelection());
+    director.input().pasteText("Anna\nMaria Lopez");
+    EXPECT_EQ(field_->getText(), "Anna Maria");
+    EXPECT_TRUE(field_->isFocused()) << "a pasted line break does not end editing";
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"begin"});
+
+    director.input().pasteText("x");
+    EXPECT_EQ(field_->getText(), "Anna Maria") << "full";
+    field_->setText("Ann");
+    director.input().pasteText("a");
+    EXPECT_EQ(field_->getText(), "Anna") << "paste without a selection goes after the text";
+}
+
 TEST_F(engine_TextField, ARemovedFocusedFieldLetsGoOfTheFocusWhenDestroyed) {
     field_->focus();
     field_->setDelegate(nullptr);

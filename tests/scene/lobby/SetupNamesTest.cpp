@@ -53,6 +53,35 @@ TEST_F(lobbySetupNames, ComputerModeKeepsThePersonsNameOnly) {
     EXPECT_EQ(gc.getStringForKey("offLinePlayerName1", "<none>"), "") << "no pass-and-play names";
 }
 
+TEST_F(lobbySetupNames, ComputerModeOffersTheNameTypedForPassAndPlay) {
+    ASSERT_NO_FATAL_FAILURE(openLobby("PlayLocally"));
+    typeName(1, "Zoya");
+    tapColourOfRow(0);
+    chooseSeat(2);  // "Player 1" moves to seat 2: still a default, not a name
+    tapColourOfRow(1);
+    chooseSeat(3);
+    ASSERT_TRUE(bed.tap("Play_button.png"));
+    ASSERT_EQ(bed.currentScene(), 5);
+
+    gc.createScene(1, 0);
+    bed.advance(0.8);
+    ASSERT_TRUE(bed.tap("PlayWithAI"));
+    bed.advance(0.1);
+    lobby = MenuMain::menuMainObject;
+    EXPECT_EQ(nameIn(0), "Zoya");
+    typeName(0, "Mira");
+    ASSERT_TRUE(bed.tap("Play_button.png"));
+    ASSERT_EQ(bed.currentScene(), 5);
+    EXPECT_EQ(gc.getStringForKey("aiPlayerName", ""), "Mira");
+
+    gc.createScene(1, 0);
+    bed.advance(0.8);
+    ASSERT_TRUE(bed.tap("PlayWithAI"));
+    bed.advance(0.1);
+    lobby = MenuMain::menuMainObject;
+    EXPECT_EQ(nameIn(0), "Mira") << "the computer match's own name comes first";
+}
+
 // The person's seat taken out of play by the count button keeps its "PLAY_SELF" type; the
 // name saved is still the person's, not that seat's empty name.
 TEST_F(lobbySetupNames, ComputerModeSavesThePersonAfterTheCountMovedTheirSeat) {

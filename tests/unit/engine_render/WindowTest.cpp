@@ -20,6 +20,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
 
 namespace {
 
@@ -105,6 +106,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"NarrowPortraitScreen", {720, 1280}, {600, 2000}, {600, 1066}},
                       ScreenCase{"UnknownScreen", {720, 1280}, {0, 0}, {720, 1280}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct LeastCase {
+    const char* name;
+    Size window;
+    Size least;
+};
+
+void PrintTo(const LeastCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowMinimumSize : public ::testing::TestWithParam<LeastCase> {};
+
+TEST_P(WindowMinimumSize, StaysReadableButNeverAboveTheOpeningSize) {
+    EXPECT_EQ(engine::windowMinimumSize(GetParam().window), GetParam().least);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowMinimumSize,
+                         ::testing::Values(LeastCase{"FullSize", {720, 1280}, {360, 640}},
+                                           LeastCase{"Laptop", {389, 692}, {360, 640}},
+                                           LeastCase{"TinyScreen", {200, 356}, {200, 356}},
+                                           LeastCase{"Landscape", {1280, 720}, {360, 640}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Drawing into a letterboxed frame ---------------------------------------------------
 
@@ -239,6 +261,67 @@ TEST_F(DesktopWindow, AResizeRefitsAtOnceAndTheBarsTakeNoTouches) {
     ASSERT_EQ(began.size(), 1u) << "the press on the bar is ignored";
     EXPECT_NEAR(began[0].x, 360, 0.5);
     EXPECT_NEAR(began[0].y, 640, 0.5);
+}
+
+TEST_F(DesktopWindow, TheClickThatFocusesTheWindowAlsoPresses) {
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
+    int taps = 0;
+    auto scene = engine::Scene::create();
+    auto layer = engine::Layer::create();
+    auto touches = engine::TouchListener::create();
+    touches->onBegan = [](engine::Touch&) { return true; };
+    touches->onEnded = [&](engine::Touch&) { ++taps; };
+    layer->setTouchListener(std::move(touches));
+    scene->addChild(std::move(layer));
+    director.runWithScene(std::move(scene));
+
+    // The order a window manager may send them in when the click lands on another window's turn.
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    send(mouse(SDL_MOUSEBUTTONDOWN, 36, 64));
+    send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    send(windowEvent(SDL_WINDOWEVENT_TAKE_FOCUS));
+    send(mouse(SDL_MOUSEBUTTONUP, 36, 64));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(DesktopWindow, CannotBeShrunkBelowAReadableSize) {
+    app.close();
+    ASSERT_TRUE(app.open(RunMode::Window, 720, 1280, "Quadrazo"));
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(app.window(), &w, &h);
+    const Size least = engine::windowMinimumSize({float(w), float(h)});
+    SDL_SetWindowSize(app.window(), 150, 160);
+    SDL_GetWindowSize(app.window(), &w, &h);
+    EXPECT_EQ(w, int(least.width));
+    EXPECT_EQ(h, int(least.height));
+    EXPECT_GE(h, 356) << "every label still a few pixels high";
+}
+
+TEST_F(DesktopWindow, CtrlASelectsAndCtrlVPastesTheClipboardIntoTheFocusedField) {
+    auto scene = engine::Scene::create();
+    engine::TextField* field =
+        scene->addChild(engine::TextField::create("Name", "no-such-font.ttf", 30, {300, 50}));
+    director.runWithScene(std::move(scene));
+    field->setText("Guest1234");
+    ASSERT_EQ(SDL_SetClipboardText("Ravi"), 0) << SDL_GetError();
+
+    SDL_Event ctrlA = key(SDL_KEYDOWN, SDLK_a);
+    ctrlA.key.keysym.mod = KMOD_LCTRL;
+    SDL_Event ctrlV = key(SDL_KEYDOWN, SDLK_v);
+    ctrlV.key.keysym.mod = KMOD_RCTRL;
+    send(ctrlV);
+    EXPECT_EQ(field->getText(), "Guest1234") << "no field has the focus";
+
+    field->focus();
+    send(ctrlA);
+    EXPECT_TRUE(field->hasSelection());
+    send(ctrlV);
+    EXPECT_EQ(field->getText(), "Ravi");
+    SDL_Event shiftInsert = key(SDL_KEYDOWN, SDLK_INSERT);
+    shiftInsert.key.keysym.mod = KMOD_LSHIFT;
+    send(shiftInsert);
+    EXPECT_EQ(field->getText(), "RaviRavi");
 }
 
 TEST_F(DesktopWindow, F11TogglesFullScreen) {

@@ -24,6 +24,8 @@ public final class BridgeTest {
     static native void clearHandler(String entry);
     static native String[] takeDelivered();
     static native void advance(double seconds);
+    static native String[] startSocialRoad();
+    static native String[] takeSocialReports();
 
     private static int failures = 0;
     private static String section = "";
@@ -201,6 +203,31 @@ public final class BridgeTest {
                 "the entry point the older host has");
     }
 
+    static void socialPluginsAnswerOnTheMainThread() {
+        section = "social plug-ins";
+        TestHost.takeSocialCalls();
+        String[] asked = startSocialRoad();
+        checkEquals(Arrays.asList("loggedIn=true", "token=TOKEN-77"), Arrays.asList(asked),
+                "what the game reads from the plug-in");
+        checkEquals(Arrays.asList("facebookLogin(public_profile,user_friends)",
+                        "facebookApi(/me,GET,{\"fields\":\"id,name\"},fbID)", "pushIdsAvailable()"),
+                TestHost.takeSocialCalls(), "host calls");
+        checkEquals(0, takeSocialReports().length, "reports ran inside the host's call");
+        advance(FRAME);
+        checkEquals(Arrays.asList("onLogin(true,)", "onAPI(fbID," + TestHost.FACEBOOK_ANSWER + ")",
+                        "onIdsAvailable(push-77,push-token)"),
+                Arrays.asList(takeSocialReports()), "reports on the next step");
+    }
+
+    static void unboundSocialLoginIsCancelled() {
+        section = "no host class, social";
+        String[] asked = startSocialRoad();
+        checkEquals(Arrays.asList("loggedIn=false", "token="), Arrays.asList(asked), "plug-in state");
+        advance(FRAME);
+        checkEquals(Arrays.asList("onLogin(false,no Facebook plug-in)"),
+                Arrays.asList(takeSocialReports()), "a login without a plug-in");
+    }
+
     static void unboundBridgeFallsBack() {
         section = "no host class";
         checkEquals("", boundHostName(), "bound host");
@@ -215,6 +242,7 @@ public final class BridgeTest {
         boolean unbound = args.length > 0 && args[0].equals("--unbound");
         if (unbound) {
             unboundBridgeFallsBack();
+            unboundSocialLoginIsCancelled();
         } else {
             section = "load";
             checkEquals("quadrazo/bridgetest/TestHost", boundHostName(), "bound host");
@@ -225,6 +253,7 @@ public final class BridgeTest {
             entryPointsWaitForTheMainThread();
             entryPointsFromAnotherThread();
             hostLackingEntryPointsKeepsTheOthers();
+            socialPluginsAnswerOnTheMainThread();
         }
         if (failures > 0) {
             System.out.println(failures + " check(s) FAILED");

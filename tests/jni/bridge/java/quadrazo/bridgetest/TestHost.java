@@ -61,4 +61,40 @@ public final class TestHost {
     public static native void addCashBagPoint();
     public static native void btnEnable();
     public static native void loadRewardedVideoAds();
+
+    // The Facebook and push plug-ins' layer: each answer comes back through a native, as the
+    // SDKs' callbacks would, here at once on the calling thread.
+    public static final String FACEBOOK_ANSWER = "{\"id\":\"77\",\"name\":\"Zo\u00eb \uD83D\uDE00 Longname\"}";
+    private static final List<String> socialCalls = new ArrayList<>();
+    private static boolean facebookLoggedIn = false;
+
+    public static synchronized List<String> takeSocialCalls() {
+        List<String> taken = new ArrayList<>(socialCalls);
+        socialCalls.clear();
+        return taken;
+    }
+
+    private static synchronized void recordSocial(String call) {
+        socialCalls.add(call);
+    }
+
+    public static void facebookLogin(String permissions) {
+        recordSocial("facebookLogin(" + permissions + ")");
+        facebookLoggedIn = true;
+        facebookLoginResult(true, "");
+    }
+    public static boolean facebookIsLoggedIn() { return facebookLoggedIn; }
+    public static void facebookApi(String path, String method, String parameters, String tag) {
+        recordSocial("facebookApi(" + path + "," + method + "," + parameters + "," + tag + ")");
+        facebookApiResult(tag, FACEBOOK_ANSWER);
+    }
+    public static String facebookAccessToken() { return facebookLoggedIn ? "TOKEN-77" : null; }
+    public static void pushIdsAvailable() {
+        recordSocial("pushIdsAvailable()");
+        pushIdsResult("push-77", "push-token");
+    }
+
+    public static native void facebookLoginResult(boolean isLogin, String message);
+    public static native void facebookApiResult(String tag, String json);
+    public static native void pushIdsResult(String userId, String pushToken);
 }
