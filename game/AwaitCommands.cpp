@@ -148,8 +148,12 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
             return fail("await-scene: expected a scene number and a limit in seconds, found '" +
                         std::string(args) + "'");
         GameController* gc = GameController::getInstance();
+        // The scene counts once it runs: until the next step the old one is still shown, and
+        // a command after this one would look for nodes in it.
         if (engine::runOnRealClockUntil(
-                *director, [&] { return gc->currentScene == *want; }, *limit))
+                *director,
+                [&] { return gc->currentScene == *want && director->getPendingScene() == nullptr; },
+                *limit))
             return {};
         return fail("expected scene " + std::to_string(*want) + " within " + seconds(*limit) +
                     " s, found scene " + std::to_string(gc->currentScene));
