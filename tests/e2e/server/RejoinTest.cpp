@@ -102,6 +102,7 @@ TEST_F(ServerRejoinLate, AfterTheGraceTheSeatIsGoneAndTheOtherPlayerWins) {
     const std::string bId = b->userId;
     const std::int64_t aBefore = readAccount(server.databasePath(), a.userId)->coins;
     startedPair(a, *b);
+    ASSERT_TRUE(firstTurnsOver(a));  // else the seat gone for good calls the match off
     b->close();
     ASSERT_TRUE(a.waitFor("AWAY"));
     auto left = a.waitFor("RU", [&](const ServerEvent& e) { return e.text("id") == bId; });
