@@ -82,6 +82,8 @@ TEST_F(ServerRejoin, ADroppedSocketComesBackToItsSeatAndTheMatchPaysOnce) {
     // The new connection plays the seat: its turn announcements reach it.
     ASSERT_TRUE(again->waitFor(
         "PT", [](const ServerEvent& e) { return e.text("ms").empty() && e.number("nturn") == 2; }));
+    // A turn that ran out while away was not its first: one that runs out back in the seat is.
+    ASSERT_TRUE(firstTurnsOver(*again));
 
     const std::int64_t before = readAccount(server.databasePath(), a.userId)->coins;
     a.request("RU", WireClient::Fields{{"roomId", roomId}});
