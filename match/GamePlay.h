@@ -99,6 +99,9 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     int winnerSeat = -1;
     int winnerIndex = -1;
     bool gameOver = false;
+    // The server called the running match off: nobody won, every fee came back.
+    bool matchCalledOff = false;
+    std::int64_t calledOffFee = 0;
     int profileSeat = 0;
     int playerCount = 4;
     int sceneMode = 0;

@@ -82,6 +82,12 @@ void GamePlay::createAllListener() {
     client.onSeatAway = [this](int err, int seatNo, std::string id, bool away) {
         onSeatAway(err, seatNo, id, away);
     };
+    client.onMatchCalledOff = [this](int err, std::int64_t fee) {
+        if (err != 0) return;
+        // The leave that follows shows the result screen; it shows the call-off instead.
+        matchCalledOff = true;
+        calledOffFee = fee;
+    };
     client.onReceivedError = [this](int) {
         if (reconnecting || mayRejoin()) return onConnectionLost();
         controller->setBoolForKey("isError", true);
@@ -135,6 +141,7 @@ void GamePlay::removeAllListener() {
     client.onSignoutDone = nullptr;
     client.onRejoinMatch = nullptr;
     client.onSeatAway = nullptr;
+    client.onMatchCalledOff = nullptr;
     client.onSignupDone = nullptr;
 }
 

@@ -187,6 +187,17 @@ void GamePlay::callSetGameWinState(float) { setGameState(MatchState::Result); }
 
 void GamePlay::payOut() {
     GameController& account = *controller;
+    if (matchCalledOff) {
+        account.coins += static_cast<int>(calledOffFee);
+        resultTitle->setString("Match called off, fee returned");
+        resultWinCoin->setString(
+            formatted("Fee back: %s", getChipsFormat(false, static_cast<int>(calledOffFee))));
+        resultTotalCoin->setString(
+            formatted("Total Coin: %s", getChipsFormat(false, account.coins)));
+        resultTotalCoin->setVisible(true);
+        resultWinCoin->setVisible(true);
+        return;
+    }
     const int level = checkUserLevel();
     const int pot = playerCount * account.matchFee;
     if (winnerSeat == localSeat) {
@@ -262,6 +273,7 @@ void GamePlay::reSetAllPlayer(float) {
         inPlay[seat] = controller->noOfColorSelected[seat];
     match = rules::newMatch(inPlay);
     gameOver = false;
+    matchCalledOff = false;
     awaitingChoice = false;
     movable.fill(false);
     diceState = DiceState::Idle;

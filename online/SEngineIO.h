@@ -221,6 +221,9 @@ class SEngineIO : public engine::SocketIODelegate {
     // took its seat back; the room and seat lists already follow the rejoin's snapshot.
     std::function<void(int, int, std::string, bool)> onSeatAway;
     std::function<void(int, const Document&)> onRejoinMatch;
+    // "CALLOFF": the running match ended without a result (left before every seat had its
+    // first turn, or the server stops); every player's fee, the amount given, came back.
+    std::function<void(int, std::int64_t)> onMatchCalledOff;
     // A "REJOIN" that came while no match was on screen, kept for the match scene that the
     // menus open for it, which takes it once.
     void holdRejoin(const rapidjson::Value& document);
@@ -279,6 +282,7 @@ class SEngineIO : public engine::SocketIODelegate {
     void deleteNotificationEventCall(int err, const Document& document);
     void onlineFriendNotificationEventCall(int err, const Document& document);
     void seatAwayEventCall(int err, const Document& document);
+    void matchCalledOffEventCall(int err, const Document& document);
     void rejoinEventCall(int err, const Document& document);
 
     static std::unique_ptr<SEngineIO> engineInstance;

@@ -58,6 +58,7 @@ void SEngineIO::onResponse(const std::string& argument) {
     if (c == "OFN") return onlineFriendNotificationEventCall(err, document);
     if (c == "AWAY") return seatAwayEventCall(err, document);
     if (c == "REJOIN") return rejoinEventCall(err, document);
+    if (c == "CALLOFF") return matchCalledOffEventCall(err, document);
     if (c == "SWITCH")
         return online::callSlot(onSwitchRoom, err, online::stringMember(document, "msg"));
     if (c == "UUI")
@@ -113,4 +114,5 @@ void SEngineIO::clearListeners() {
     onStartGame = nullptr;
     onSeatAway = nullptr;
     onRejoinMatch = nullptr;
+    onMatchCalledOff = nullptr;
 }

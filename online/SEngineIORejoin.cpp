@@ -20,6 +20,13 @@ void SEngineIO::seatAwayEventCall(int err, const Document& document) {
                      online::intMember(*data, "away").value_or(0) != 0);
 }
 
+void SEngineIO::matchCalledOffEventCall(int err, const Document& document) {
+    const auto* data = online::findMember(document, "data");
+    if (!data || !data->IsObject()) return;
+    const std::int64_t fee = online::intMember(*data, "fee").value_or(0);
+    online::callSlot(onMatchCalledOff, err, fee);
+}
+
 void SEngineIO::rejoinEventCall(int err, const Document& document) {
     const auto* data = online::findMember(document, "data");
     if (!data || !data->IsObject()) return;

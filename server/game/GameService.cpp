@@ -114,12 +114,8 @@ void GameService::start(std::function<void(int)> done) {
 void GameService::stop(std::function<void()> done) {
     ServiceCore& core = impl_->core();
     core.stopping = true;
-    core.lobby->stop();
-    // Everything the lobby hands the store before this point is committed first: the flush
-    // is queued behind it on the lobby strand.
-    boost::asio::post(core.lobbyStrand, [&core, done = std::move(done)]() mutable {
-        core.store.flush(std::move(done));
-    });
+    core.lobby->stop(
+        [&core, done = std::move(done)]() mutable { core.store.flush(std::move(done)); });
 }
 
 void GameService::setCluster(ClusterHooks* hooks) { impl_->core().cluster = hooks; }
@@ -143,6 +139,7 @@ GameCounters GameService::counters() const {
     c.matchesRunning = core.matchesRunning;
     c.eventsIn = core.eventsIn;
     c.eventsOut = core.eventsOut;
+    c.ledgerWaiting = core.ledgerWaiting;
     return c;
 }
 

@@ -22,6 +22,7 @@ struct GameCounters {
     std::uint64_t matchesRunning = 0;
     std::uint64_t eventsIn = 0;
     std::uint64_t eventsOut = 0;
+    std::uint64_t ledgerWaiting = 0;  // ledger changes the store could not write yet
 };
 
 // The game server's game: accounts, rooms, matchmaking, the referee, the turn clock, the
@@ -45,9 +46,9 @@ class GameService : public EventSink {
     // `done` runs (on the store's thread) with how many were refunded, or -1 on failure.
     void start(std::function<void(int)> done);
 
-    // Refuses new work, cancels the turn clocks, and runs `done` once every change already
-    // handed to the store has been committed. Running matches stay unpaid; their pots are
-    // refunded at the next start.
+    // Refuses new work, cancels the turn clocks, refunds the running matches, gives the ledger
+    // changes that wait for the store a last try (reporting what still fails), and runs `done`
+    // once every change handed to the store has been committed.
     void stop(std::function<void()> done);
 
     GameCounters counters() const;

@@ -55,12 +55,6 @@ const rapidjson::Value* objectMember(const rapidjson::Value& object, const char*
 
 Lobby::Lobby(ServiceCore& core) : core_(core), friends_(core) {}
 
-template <class F>
-void Lobby::onStrand(F&& f) {
-    boost::asio::post(core_.lobbyStrand,
-                      [self = shared_from_this(), f = std::forward<F>(f)]() mutable { f(); });
-}
-
 // ---- requests -----------------------------------------------------------------------------
 
 void Lobby::handle(ConnectionId connection, ServiceCore::Admission who, Request request) {
@@ -991,6 +985,11 @@ void Lobby::forgetIfIdle(const std::string& userId) {
 
 void Lobby::startMatch(MatchStart start, StartDone done) {
     onStrand([this, start = std::move(start), done = std::move(done)]() mutable {
+        // No new pot opens while settled ones wait for the store.
+        if (!retries_.empty()) {
+            done(false, "server busy");
+            return;
+        }
         for (const std::string& id : start.playerIds) {
             auto user = users_.find(id);
             if (user != users_.end() && user->second.account.figures.coins < start.fee) {
@@ -1018,18 +1017,19 @@ void Lobby::startMatch(MatchStart start, StartDone done) {
 
 void Lobby::payOut(MatchPayout payout) {
     onStrand([this, payout = std::move(payout)]() mutable {
-        std::vector<std::string> accounts;
+        PotChange change;
+        change.what = "payout";
+        change.description = "pot " + payout.potId + ":";
         for (const ResultLine& line : payout.lines) {
             applyLine(line);
-            accounts.push_back(line.accountId);
+            change.accounts.push_back(line.accountId);
+            change.description += " " + line.accountId + (line.won ? " wins " : " loses ") +
+                                  std::to_string(line.coins);
         }
-        beginWrites(accounts);
-        core_.store.payOut(
-            std::move(payout), [self = shared_from_this(), accounts](StoreStatus status) mutable {
-                self->onStrand([self, status, accounts = std::move(accounts)]() mutable {
-                    self->ledgerDone("payout", status, std::move(accounts));
-                });
-            });
+        change.write = [&store = core_.store, payout = std::move(payout)](Store::Done done) {
+            store.payOut(payout, std::move(done));
+        };
+        settlePot(std::move(change));
     });
 }
 
@@ -1040,14 +1040,30 @@ void Lobby::recordLeaver(LeaverLoss loss) {
         } else if (auto user = users_.find(loss.line.accountId); user != users_.end()) {
             user->second.account.figures.coins += loss.line.coins;
         }
-        std::vector<std::string> accounts{loss.line.accountId};
-        beginWrites(accounts);
-        core_.store.recordLeaver(
-            std::move(loss), [self = shared_from_this(), accounts](StoreStatus status) mutable {
-                self->onStrand([self, status, accounts = std::move(accounts)]() mutable {
-                    self->ledgerDone("leaver's loss", status, std::move(accounts));
-                });
-            });
+        PotChange change;
+        change.what = "leaver's loss";
+        change.description = "pot " + loss.potId + ": " + loss.line.accountId + " left" +
+                             (loss.refund ? ", fee back " + std::to_string(loss.line.coins) : "");
+        change.accounts = {loss.line.accountId};
+        change.write = [&store = core_.store, loss = std::move(loss)](Store::Done done) {
+            store.recordLeaver(loss, std::move(done));
+        };
+        settlePot(std::move(change));
+    });
+}
+
+void Lobby::refundMatch(MatchRefund refund) {
+    onStrand([this, refund = std::move(refund)]() mutable {
+        PotChange change;
+        change.what = "refund";
+        change.description = "pot " + refund.potId + ": every fee back to";
+        for (const std::string& id : refund.playerIds) change.description += " " + id;
+        change.accounts = refund.playerIds;
+        change.readBack = true;  // what came back already is the store's to know
+        change.write = [&store = core_.store, refund = std::move(refund)](Store::Done done) {
+            store.refundMatch(refund, std::move(done));
+        };
+        settlePot(std::move(change));
     });
 }
 
@@ -1113,10 +1129,29 @@ void Lobby::signedUpElsewhere(std::string userId) {
     });
 }
 
-void Lobby::stop() {
-    onStrand([this] {
+void Lobby::stop(std::function<void()> done) {
+    onStrand([this, done = std::move(done)]() mutable {
+        stopping_ = true;
+        retryTimer_.reset();
+        std::vector<std::shared_ptr<Room>> rooms;
         for (const auto& [id, summary] : summaries_) {
-            if (auto room = core_.findRoom(id)) room->stop();
+            if (auto room = core_.findRoom(id)) rooms.push_back(std::move(room));
+        }
+        // Each room hands its refund in before it counts down, so the flush below comes after
+        // every one of them.
+        auto left = std::make_shared<std::size_t>(rooms.size());
+        auto allStopped = [self = shared_from_this(), left, done = std::move(done)]() mutable {
+            if (*left > 0 && --*left > 0) return;
+            self->core_.store.flush([self, done = std::move(done)]() mutable {
+                self->onStrand(
+                    [self, done = std::move(done)]() mutable { self->lastTries(std::move(done)); });
+            });
+        };
+        if (rooms.empty()) return allStopped();
+        for (const auto& room : rooms) {
+            room->stop([self = shared_from_this(), allStopped]() mutable {
+                self->onStrand([allStopped]() mutable { allStopped(); });
+            });
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,8 +41,12 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void startMatch(MatchStart start, StartDone done);
     void payOut(MatchPayout payout);
     void recordLeaver(LeaverLoss loss);
+    // Every fee of a match that ends without a result goes back.
+    void refundMatch(MatchRefund refund);
 
-    void stop();
+    // Stops every room (their running matches are refunded), gives the ledger changes that
+    // wait for the store a last try, reports those that still fail, then runs `done`.
+    void stop(std::function<void()> done);
     // The account signed up on another node: its connection here is told and closed.
     void signedUpElsewhere(std::string userId);
     void friendsNoticeFromElsewhere(std::string userId, std::string name,
@@ -72,8 +77,26 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
         std::uint64_t writesBegun = 0;
     };
 
+    // A ledger change that settles a pot (a payout, a leaver, a refund). One that the store
+    // could not write is tried again until it is, oldest first; while any waits, later ones
+    // queue behind it and no new match starts, which bounds how many can wait.
+    struct PotChange {
+        const char* what = "";
+        std::string description;  // for the log, should it never be written
+        std::vector<std::string> accounts;
+        std::function<void(Store::Done)> write;
+        bool readBack = false;  // the figures are read back once it is written
+    };
+
     template <class F>
     void onStrand(F&& f);
+
+    void settlePot(PotChange change);
+    void keepForRetry(PotChange change);
+    void scheduleRetry();
+    void retryOldest();
+    void retryDone(StoreStatus status);
+    void lastTries(std::function<void()> done);
 
     void signUp(ConnectionId connection, const PeerAddress& peer, const Request& request);
     // `facebookFriends`: the friends' account ids after a Facebook sign-up (sent as "GFI");
@@ -124,6 +147,20 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     std::map<std::string, RoomSummary> summaries_;   // by room id
     std::unordered_map<std::string, int> reserved_;  // seats promised to joins in flight
     std::unordered_map<std::string, std::string> roomOfCode_;
+
+    std::deque<PotChange> retries_;
+    std::unique_ptr<GameClock::Timer> retryTimer_;
+    GameClock::Millis retryWait_{0};
+    bool retrying_ = false;  // the oldest waiting change is with the store
+    bool stopping_ = false;
+    bool lastTriesDone_ = false;
+    std::set<std::string> retriedAccounts_;
 };
+
+template <class F>
+void Lobby::onStrand(F&& f) {
+    boost::asio::post(core_.lobbyStrand,
+                      [self = shared_from_this(), f = std::forward<F>(f)]() mutable { f(); });
+}
 
 }  // namespace server

@@ -1,5 +1,7 @@
 #include "server/game/Room.h"
 
+#include <algorithm>
+
 #include "rules/Turns.h"
 #include "server/game/Lobby.h"
 #include "server/game/Randomness.h"
@@ -81,6 +83,8 @@ void Room::leaveNow(const std::string& userId) {
     if (!member) return;
     const Member gone = *member;
     graces_.erase(userId);
+    // Told before the leave, so that a device shows the call-off rather than a win.
+    if (leaveCallsOff(gone)) pushCalledOff("left before every seat had its first turn");
     picojson::object data;
     data["sno"] = jsonNumber(gone.seat == 0 ? -1 : gone.seat);
     data["id"] = jsonText(gone.userId);
@@ -115,16 +119,18 @@ void Room::removeFromMatch(const Member& member) {
         loss.refund = true;
         loss.line.coins = match.fee;
         ++match.refunded;
+        match.startedWith[seat] = false;  // never part of the match: it waits for no turn of it
     }
+    const bool paysStayer = paysTheStayer();  // as the match stood when it was left
     core_.lobby->recordLeaver(loss);
     const std::optional<int> next = match.referee.removeSeat(seat);
     logInfo(kArea, "room " + setup_.id + ": " + member.userId + " left the running match");
     const int last = match.referee.onlySeatLeft();
     if (last >= 0) {
-        if (match.paid) {
+        if (paysStayer) {
             endMatch(last);
         } else {
-            callOff(last);
+            callOff();
         }
         return;
     }
@@ -337,6 +343,8 @@ void Room::startGame(Member& sender) {
     start.fee = fee();
     start.playerCount = static_cast<int>(start.playerIds.size());
     match_.emplace(Match{start.potId, start.fee, start.playerCount, players, Referee(inPlay)});
+    match_->entrants = start.playerIds;
+    match_->startedWith = inPlay;
     rematchReplies_.clear();
     ++core_.matchesRunning;
     report();
@@ -422,6 +430,11 @@ void Room::turnTimedOut(std::uint64_t serial) {
     const Referee::TurnChange change = match_->referee.timeOut();
     logInfo(kArea, "room " + setup_.id + ": seat " + std::to_string(change.mover + 1) +
                        " ran out of time");
+    // A seat whose connection is lost did not have the turn that ran out.
+    const bool away = std::any_of(members_.begin(), members_.end(), [&](const Member& m) {
+        return m.away && m.seat == change.mover + 1;
+    });
+    if (!away) turnPassed(change.mover, change.next);
     announceTurn(change.mover, change.next);
 }
 
@@ -454,6 +467,7 @@ void Room::move(Member& sender, const rapidjson::Value& data) {
         endMatch(verdict.winner);
         return;
     }
+    turnPassed(verdict.mover, verdict.next);
     restartTurnClock();
 }
 
@@ -486,32 +500,68 @@ void Room::endMatch(int winnerSeat) {
     onStrand([this] { leaveAwayMembers(); });
 }
 
-void Room::callOff(int lastSeat) {
-    Match& match = *match_;
-    LeaverLoss refund;
-    refund.potId = match.potId;
-    refund.line.accountId = match.players[lastSeat];
-    refund.line.coins = match.fee;
-    refund.refund = true;
-    core_.lobby->recordLeaver(refund);
-    MatchPayout close;  // no lines: the empty pot closes
-    close.potId = match.potId;
-    core_.lobby->payOut(std::move(close));
-    logInfo(kArea, "room " + setup_.id + ": match of pot " + match.potId +
-                       " called off before it began; every fee goes back");
+void Room::callOff() {
+    logInfo(kArea, "room " + setup_.id + ": match of pot " + match_->potId +
+                       " called off before every seat had its first turn; every fee goes back");
+    refundRunning();
+    onStrand([this] { leaveAwayMembers(); });  // as after an end: nothing to come back to
+}
+
+void Room::refundRunning() {
+    MatchRefund refund;
+    refund.potId = match_->potId;
+    refund.playerIds = match_->entrants;
+    core_.lobby->refundMatch(std::move(refund));
     match_.reset();
     --core_.matchesRunning;
     timer_.reset();
     ++timerSerial_;
     report();
-    onStrand([this] { leaveAwayMembers(); });  // as after an end: nothing to come back to
 }
 
-void Room::stop() {
-    onStrand([this] {
+void Room::pushCalledOff(std::string_view why) {
+    picojson::object data;
+    data["roomId"] = jsonText(setup_.id);
+    data["fee"] = jsonNumber(match_->fee);
+    data["why"] = jsonText(std::string(why));
+    toAll("CALLOFF", picojson::value(data));
+}
+
+bool Room::leaveCallsOff(const Member& leaver) const {
+    if (!match_) return false;
+    const int seat = leaver.seat - 1;
+    if (seat < 0 || seat >= rules::kSeats || match_->players[seat] != leaver.userId) return false;
+    return match_->referee.seatsInPlay() == 2 && !paysTheStayer();
+}
+
+// The seat `mover` handed the turn on: its first turn is over.
+void Room::turnPassed(int mover, int next) {
+    if (mover < 0 || mover >= rules::kSeats || next == mover) return;
+    match_->hadTurn[mover] = true;
+    noteUnderWay();
+}
+
+void Room::noteUnderWay() {
+    Match& match = *match_;
+    for (int seat = 0; seat < rules::kSeats; ++seat) {
+        if (match.startedWith[seat] && !match.hadTurn[seat]) return;
+    }
+    match.underWay = true;
+}
+
+void Room::stop(std::function<void()> stopped) {
+    boost::asio::post(strand_, [this, self = shared_from_this(), stopped = std::move(stopped)] {
         timer_.reset();
         ++timerSerial_;
         graces_.clear();
+        if (match_ && !closed_) {
+            // A stop is not a leave: nobody wins a match that the server ends.
+            logInfo(kArea, "room " + setup_.id + ": the server stops during the match of pot " +
+                               match_->potId + "; every fee goes back");
+            pushCalledOff("the server stops");
+            refundRunning();
+        }
+        stopped();
     });
 }
 

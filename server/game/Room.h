@@ -43,8 +43,9 @@ class Room : public std::enable_shared_from_this<Room> {
     void rejoin(std::string userId, ConnectionId connection, PeerAddress peer);
     // A request that names this room, from `connection` signed up as `userId`.
     void handle(ConnectionId connection, std::string userId, Request request);
-    // The service stops: no more timers.
-    void stop();
+    // The service stops: no more timers, and a running match is refunded whatever the seat
+    // grace; `stopped` runs on the room's strand once its refund is handed in.
+    void stop(std::function<void()> stopped);
 
   private:
     struct Member {
@@ -66,6 +67,13 @@ class Room : public std::enable_shared_from_this<Room> {
         bool paid = false;   // the store took the fees; a player who leaves before gets its back
         int refunded = 0;    // players who left before that
         GameClock::Millis turnStartedAt{0};
+        std::vector<std::string> entrants{};  // every player at the start
+        // Seats whose first turn is over; once every seat of the start has had one the match
+        // is under way, and a leave no longer calls it off. A seat that left before its own
+        // first turn keeps the match from ever being under way.
+        rules::SeatFlags startedWith{};
+        rules::SeatFlags hadTurn{};
+        bool underWay = false;
     };
 
     template <class F>
@@ -87,8 +95,16 @@ class Room : public std::enable_shared_from_this<Room> {
     void restartTurnClock();
     void turnTimedOut(std::uint64_t serial);
     void endMatch(int winnerSeat);
-    // Everybody but one left before the fees were taken: the last one gets its fee back too.
-    void callOff(int lastSeat);
+    // Everybody but one left before the match was under way: every fee goes back.
+    void callOff();
+    // Ends the running match without a result: every fee goes back.
+    void refundRunning();
+    void pushCalledOff(std::string_view why);
+    // Whether the one left after a leave now wins the pot (else the match is called off).
+    bool paysTheStayer() const { return match_->paid && match_->underWay; }
+    bool leaveCallsOff(const Member& leaver) const;
+    void turnPassed(int mover, int next);
+    void noteUnderWay();
     void announceTurn(int mover, int next);
     void removeFromMatch(const Member& member);
 

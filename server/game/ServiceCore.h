@@ -73,6 +73,7 @@ struct ServiceCore {
 
     std::atomic<std::uint64_t> connections{0}, signedUp{0}, rooms{0}, matchesRunning{0},
         eventsIn{0}, eventsOut{0};
+    std::atomic<std::uint64_t> ledgerWaiting{0};  // settled pots waiting for the store
     EventTally tally;
 
     std::shared_ptr<Room> findRoom(const std::string& id) {

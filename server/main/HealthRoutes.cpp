@@ -28,6 +28,8 @@ std::optional<HttpAnswer> HealthRoutes::answer(const HttpAsk& ask) {
         return HttpAnswer{405, "text/plain", "method not allowed\n"};
     if (path == "/healthz") {
         if (stopping_.load()) return HttpAnswer{503, "text/plain", "stopping\n"};
+        if (storeFailing_ && storeFailing_())
+            return HttpAnswer{503, "text/plain", "store failing\n"};
         return HttpAnswer{200, "text/plain", "ok\n"};
     }
     const TransportStats t = transport_ ? transport_() : TransportStats{};
@@ -41,6 +43,7 @@ std::optional<HttpAnswer> HealthRoutes::answer(const HttpAsk& ask) {
     line(body, "quadrazo_matches_running", g.matchesRunning);
     line(body, "quadrazo_events_in_total", t.eventsIn);
     line(body, "quadrazo_events_out_total", t.eventsOut);
+    line(body, "quadrazo_ledger_changes_waiting", g.ledgerWaiting);
     for (const auto& source : sources_) body += source();
     return HttpAnswer{200, "text/plain; version=0.0.4", std::move(body)};
 }

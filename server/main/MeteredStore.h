@@ -11,8 +11,10 @@
 namespace server {
 
 // Passes every call to the real store and measures the ledger's changes (match starts, payouts,
-// leavers, bonuses, computer matches): how many were committed, how many failed, and how long
-// each took from hand-in to commit, as a histogram for /metrics.
+// leavers, refunds, bonuses, computer matches): how many were committed, how many failed, and how
+// long each took from hand-in to commit, as a histogram for /metrics. Every other write that
+// fails is counted too; a new account that cannot be made counts as a ledger failure, since its
+// starting coins are a ledger line.
 class MeteredStore : public Store {
   public:
     explicit MeteredStore(Store& inner) : inner_(inner) {}
@@ -30,6 +32,7 @@ class MeteredStore : public Store {
     void startMatch(MatchStart start, Done done) override;
     void payOut(MatchPayout payout, Done done) override;
     void recordLeaver(LeaverLoss loss, Done done) override;
+    void refundMatch(MatchRefund refund, Done done) override;
     void creditBonus(BonusCredit credit, Done done) override;
     void debitComputerMatch(ComputerMatchFee fee, Done done) override;
     void settleComputerMatch(ComputerMatchResult result, Done done) override;
@@ -41,16 +44,30 @@ class MeteredStore : public Store {
     void notificationsOf(std::string accountId, NotificationsDone done) override;
     void deleteNotification(std::string ownerId, std::string id, Done done) override;
     void flush(std::function<void()> done) override;
+    bool writesFailing() const override { return inner_.writesFailing(); }
 
     static constexpr std::array<double, 11> kBuckets = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
                                                         0.1,   0.25,   0.5,   1.0,  2.5};
 
   private:
     Done timed(Done done);
+    // Counts a failed answer of any other write; `ledger`: as a ledger failure too.
+    template <class... Rest>
+    std::function<void(StoreStatus, Rest...)> watched(
+        std::function<void(StoreStatus, Rest...)> done, bool ledger = false) {
+        return
+            [meters = meters_, ledger, done = std::move(done)](StoreStatus status, Rest... rest) {
+                if (status == StoreStatus::failed) {
+                    ++meters->writeFailures;
+                    if (ledger) ++meters->failed;
+                }
+                if (done) done(status, std::move(rest)...);
+            };
+    }
 
     // Shared with the completions, which may outlive this wrapper at shutdown.
     struct Meters {
-        std::atomic<std::uint64_t> committed{0}, failed{0};
+        std::atomic<std::uint64_t> committed{0}, failed{0}, writeFailures{0};
         std::array<std::atomic<std::uint64_t>, kBuckets.size()> buckets{};
         std::atomic<std::uint64_t> microsTotal{0};
     };

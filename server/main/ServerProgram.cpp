@@ -197,6 +197,7 @@ int runServer(const CommandLine& line) {
                        });
     health.addSource([&photos] { return photoMetrics(photos.counters()); });
     health.addSource([&store] { return store.metricsText(); });
+    health.setStoreFailing([&store] { return store.writesFailing(); });
     health.addSource([&] { return gameSeen ? gameSeen->tallyText() : std::string(); });
     Transport transport(io, config.transport, relay, {&health, &photos});
     // Several nodes: the cluster stands between the transport and the game both ways.

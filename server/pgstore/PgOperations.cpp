@@ -216,6 +216,27 @@ StoreStatus payIn(pq::Connection& db, const std::string& potId, const std::strin
                : StoreStatus::failed;
 }
 
+// Every player of the open pot gets back its fee, less what already came back to it from this
+// pot (a player who left before the fees were committed), as far as the pot still holds it; the
+// pot closes as refunded.
+StoreStatus refundPot(pq::Connection& db, const std::string& potId, std::int64_t now) {
+    pq::QueryResult shares = db.query(
+        "SELECT p.account_id, p.fee - COALESCE((SELECT SUM(l.coins) FROM ledger l WHERE "
+        "l.account_id = p.account_id AND l.pot_id = p.pot_id AND l.kind = 'refund'), 0) "
+        "FROM pot_players p WHERE p.pot_id = $1 ORDER BY p.seat",
+        pq::Params().add(potId));
+    if (!shares.ok()) return StoreStatus::failed;
+    for (int share = 0; share < shares.rows(); ++share) {
+        Pot pot;
+        if (loadPot(db, potId, pot) != StoreStatus::ok) return StoreStatus::failed;
+        StoreStatus back = creditFromPot(
+            db, potId, shares.text(share, 0),
+            std::clamp<std::int64_t>(shares.integer(share, 1), 0, pot.balance), "refund", now);
+        if (back != StoreStatus::ok) return back;
+    }
+    return closePot(db, potId, "refunded", now);
+}
+
 }  // namespace
 
 StoreStatus findById(pq::Connection& db, const std::string& id, Account& out) {
@@ -413,6 +434,15 @@ StoreStatus settleComputerMatch(pq::Connection& db, const ComputerMatchResult& r
     return closePot(db, result.potId, "paid", now);
 }
 
+StoreStatus refundMatch(pq::Connection& db, const std::string& potId, std::int64_t now) {
+    Pot pot;
+    StoreStatus found = loadPot(db, potId, pot);
+    if (found != StoreStatus::ok) return found;
+    if (pot.kind != "online") return StoreStatus::notFound;
+    if (pot.state != "open") return StoreStatus::closed;
+    return refundPot(db, potId, now);
+}
+
 StoreStatus refundOpenPots(pq::Connection& db, const std::string& node, std::int64_t now,
                            int& refunded) {
     refunded = 0;
@@ -422,21 +452,8 @@ StoreStatus refundOpenPots(pq::Connection& db, const std::string& node, std::int
         pq::Params().add(node));
     if (!open.ok()) return StoreStatus::failed;
     for (int row = 0; row < open.rows(); ++row) {
-        std::string potId = open.text(row, 0);
-        pq::QueryResult shares =
-            db.query("SELECT account_id, fee FROM pot_players WHERE pot_id = $1 ORDER BY seat",
-                     pq::Params().add(potId));
-        if (!shares.ok()) return StoreStatus::failed;
-        // Every player gets the fee back, as far as the pot still holds it.
-        for (int share = 0; share < shares.rows(); ++share) {
-            Pot pot;
-            if (loadPot(db, potId, pot) != StoreStatus::ok) return StoreStatus::failed;
-            StoreStatus back =
-                creditFromPot(db, potId, shares.text(share, 0),
-                              std::min(shares.integer(share, 1), pot.balance), "refund", now);
-            if (back != StoreStatus::ok) return back;
-        }
-        if (closePot(db, potId, "refunded", now) != StoreStatus::ok) return StoreStatus::failed;
+        const std::string potId = open.text(row, 0);
+        if (refundPot(db, potId, now) != StoreStatus::ok) return StoreStatus::failed;
         ++refunded;
     }
     return StoreStatus::ok;

@@ -29,6 +29,7 @@ StoreStatus startMatch(pq::Connection& db, const std::string& node, const MatchS
                        std::int64_t now);
 StoreStatus payOut(pq::Connection& db, const MatchPayout& payout, std::int64_t now);
 StoreStatus recordLeaver(pq::Connection& db, const LeaverLoss& loss, std::int64_t now);
+StoreStatus refundMatch(pq::Connection& db, const std::string& potId, std::int64_t now);
 StoreStatus creditBonus(pq::Connection& db, const BonusCredit& credit, std::int64_t now);
 StoreStatus debitComputerMatch(pq::Connection& db, const std::string& node,
                                const ComputerMatchFee& fee, std::int64_t now);

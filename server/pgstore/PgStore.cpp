@@ -122,10 +122,12 @@ bool PgStore::tryBatch(std::deque<Job>& batch, std::vector<StoreStatus>& statuse
         // A lost lock race spoils the whole transaction's view: start it again.
         if (pq::isRetryable(db.lastState()) || !db.healthy()) return abandon();
         if (status == StoreStatus::failed) {
-            if (!db.lastState().empty())
+            if (!db.lastState().empty()) {
+                databaseError_ = true;
                 logWarning("store", "a change failed in the database: " + db.lastError());
-            else
+            } else {
                 logDebug("store", "a change was refused: the ledger does not allow it");
+            }
         }
         if (status != StoreStatus::ok && !db.run("ROLLBACK TO SAVEPOINT change")) return abandon();
         if (!db.run("RELEASE SAVEPOINT change")) return abandon();
@@ -145,6 +147,7 @@ bool PgStore::tryBatch(std::deque<Job>& batch, std::vector<StoreStatus>& statuse
 void PgStore::writeBatch(std::deque<Job>& batch) {
     std::vector<StoreStatus> statuses(batch.size(), StoreStatus::failed);
     bool committed = false;
+    databaseError_ = false;
     for (int attempt = 1; attempt <= kAttempts && !committed; ++attempt) {
         std::fill(statuses.begin(), statuses.end(), StoreStatus::failed);
         bool retry = false;
@@ -156,6 +159,7 @@ void PgStore::writeBatch(std::deque<Job>& batch) {
             writerDb_->reconnect();
         }
     }
+    failing_.store(!committed || databaseError_);
     if (!committed) {
         std::fill(statuses.begin(), statuses.end(), StoreStatus::failed);
     } else {
@@ -299,6 +303,16 @@ void PgStore::recordLeaver(LeaverLoss loss, Done done) {
         std::move(touches),
         [loss = std::move(loss)](pq::Connection& db) {
             return pgoperations::recordLeaver(db, loss, unixNow());
+        },
+        std::move(done));
+}
+
+void PgStore::refundMatch(MatchRefund refund, Done done) {
+    std::vector<std::string> touches = refund.playerIds;
+    change(
+        std::move(touches),
+        [potId = std::move(refund.potId)](pq::Connection& db) {
+            return pgoperations::refundMatch(db, potId, unixNow());
         },
         std::move(done));
 }

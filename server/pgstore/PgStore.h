@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -49,6 +50,7 @@ class PgStore : public Store {
     void startMatch(MatchStart start, Done done) override;
     void payOut(MatchPayout payout, Done done) override;
     void recordLeaver(LeaverLoss loss, Done done) override;
+    void refundMatch(MatchRefund refund, Done done) override;
     void creditBonus(BonusCredit credit, Done done) override;
     void debitComputerMatch(ComputerMatchFee fee, Done done) override;
     void settleComputerMatch(ComputerMatchResult result, Done done) override;
@@ -62,6 +64,7 @@ class PgStore : public Store {
     void deleteNotification(std::string ownerId, std::string id, Done done) override;
 
     void flush(std::function<void()> done) override;
+    bool writesFailing() const override { return failing_.load(); }
 
     using Apply = std::function<StoreStatus(pq::Connection&)>;
     using Read = std::function<void(pq::Connection*)>;  // null: no connection could be had
@@ -98,6 +101,9 @@ class PgStore : public Store {
     std::map<std::string, int, std::less<>> pending_;  // account id -> changes not yet committed
     bool stopping_ = false;
     std::uint64_t commits_ = 0;
+    // The last batch could not be committed, or a change in it failed in the database.
+    std::atomic<bool> failing_{false};
+    bool databaseError_ = false;  // the writer thread's, for the batch it writes
     std::thread writer_;
     std::vector<std::thread> readers_;
 };

@@ -32,6 +32,16 @@ engine::Result<std::unique_ptr<sqlite::Database>> connect(const std::string& pat
     return db;
 }
 
+// SQLite's quick check: a file damaged in the middle opens and serves until a read or a write
+// meets the damage, so it is looked at whole before anybody plays on it.
+engine::Result<void> checkWhole(sqlite::Database& db) {
+    sqlite::Statement check(db, "PRAGMA quick_check(1)");
+    std::string verdict = check.row() ? check.text(0) : std::string();
+    if (check.failed() || verdict.empty()) verdict = db.lastError();
+    if (verdict == "ok") return {};
+    return engine::fail(verdict);
+}
+
 }  // namespace
 
 engine::Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const StoreSettings& settings) {
@@ -45,6 +55,9 @@ engine::Result<std::unique_ptr<SqliteStore>> SqliteStore::open(const StoreSettin
     auto writerDb = connect(path, false, settings);
     if (!writerDb)
         return engine::fail("cannot open the database " + path + ": " + writerDb.error());
+    if (engine::Result<void> whole = checkWhole(**writerDb); !whole)
+        return engine::fail("the database " + path + " is damaged (quick_check: " + whole.error() +
+                            "); not starting: restore it from a backup");
     if (engine::Result<void> schema = prepareSchema(**writerDb); !schema)
         return engine::fail("database " + path + ": " + schema.error());
     auto readerDb = connect(path, true, settings);
@@ -67,6 +80,8 @@ SqliteStore::~SqliteStore() {
 }
 
 std::uint64_t SqliteStore::commits() const { return writer_->commits(); }
+
+bool SqliteStore::writesFailing() const { return writer_->failing(); }
 
 void SqliteStore::write(std::vector<std::string> touches, Apply apply, Done done) {
     {
@@ -175,6 +190,16 @@ void SqliteStore::recordLeaver(LeaverLoss loss, Done done) {
         std::move(touches),
         [loss = std::move(loss)](sqlite::Database& db) {
             return operations::recordLeaver(db, loss, unixNow());
+        },
+        std::move(done));
+}
+
+void SqliteStore::refundMatch(MatchRefund refund, Done done) {
+    std::vector<std::string> touches = refund.playerIds;
+    write(
+        std::move(touches),
+        [potId = std::move(refund.potId)](sqlite::Database& db) {
+            return operations::refundMatch(db, potId, unixNow());
         },
         std::move(done));
 }

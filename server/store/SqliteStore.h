@@ -44,6 +44,7 @@ class SqliteStore : public Store {
     void startMatch(MatchStart start, Done done) override;
     void payOut(MatchPayout payout, Done done) override;
     void recordLeaver(LeaverLoss loss, Done done) override;
+    void refundMatch(MatchRefund refund, Done done) override;
     void creditBonus(BonusCredit credit, Done done) override;
     void debitComputerMatch(ComputerMatchFee fee, Done done) override;
     void settleComputerMatch(ComputerMatchResult result, Done done) override;
@@ -57,6 +58,7 @@ class SqliteStore : public Store {
     void deleteNotification(std::string ownerId, std::string id, Done done) override;
 
     void flush(std::function<void()> done) override;
+    bool writesFailing() const override;
 
     // Only open() can make the key, so only open() makes a store.
     class Key {

@@ -93,6 +93,14 @@ struct LeaverLoss {
     bool refund = false;
 };
 
+// A match called off (left before every seat had its first turn) or running when the server
+// stops: every player of the pot `potId` gets back its fee, less what came back to it already;
+// the pot closes as refunded. `playerIds`: the accounts whose coins this moves.
+struct MatchRefund {
+    std::string potId;
+    std::vector<std::string> playerIds;
+};
+
 enum class BonusKind { daily, video, facebook };
 
 // A bonus credit. daily: also records `signInDay` and `streak` (on a day without a bonus the
@@ -162,6 +170,7 @@ class Store {
     virtual void startMatch(MatchStart start, Done done) = 0;
     virtual void payOut(MatchPayout payout, Done done) = 0;
     virtual void recordLeaver(LeaverLoss loss, Done done) = 0;
+    virtual void refundMatch(MatchRefund refund, Done done) = 0;
     virtual void creditBonus(BonusCredit credit, Done done) = 0;
     virtual void debitComputerMatch(ComputerMatchFee fee, Done done) = 0;
     virtual void settleComputerMatch(ComputerMatchResult result, Done done) = 0;
@@ -197,6 +206,10 @@ class Store {
 
     // Runs `done` once everything asked before it has been committed.
     virtual void flush(std::function<void()> done) = 0;
+
+    // True from a change that the database itself could not write (a full disk, an I/O error, a
+    // lost connection; not a change the ledger refused) until changes are written again.
+    virtual bool writesFailing() const { return false; }
 };
 
 }  // namespace server

@@ -195,6 +195,36 @@ StoreStatus payIn(sqlite::Database& db, const std::string& potId, const std::str
     return grow.bind(1, fee).bind(2, potId).run() ? StoreStatus::ok : StoreStatus::failed;
 }
 
+// Every player of the open pot gets back its fee, less what already came back to it from this
+// pot (a player who left before the fees were committed), as far as the pot still holds it; the
+// pot closes as refunded.
+StoreStatus refundPot(sqlite::Database& db, const std::string& potId, std::int64_t now) {
+    struct Share {
+        std::string accountId;
+        std::int64_t owed;
+    };
+    std::vector<Share> shares;
+    {
+        sqlite::Statement players(
+            db,
+            "SELECT p.account_id, p.fee - COALESCE((SELECT SUM(l.coins) FROM ledger l WHERE "
+            "l.account_id = p.account_id AND l.pot_id = p.pot_id AND l.kind = 'refund'), 0) "
+            "FROM pot_players p WHERE p.pot_id = ? ORDER BY p.seat");
+        players.bind(1, potId);
+        while (players.row()) shares.push_back({players.text(0), players.integer(1)});
+        if (players.failed()) return StoreStatus::failed;
+    }
+    for (const Share& share : shares) {
+        Pot pot;
+        if (loadPot(db, potId, pot) != StoreStatus::ok) return StoreStatus::failed;
+        StoreStatus back =
+            creditFromPot(db, potId, share.accountId,
+                          std::clamp<std::int64_t>(share.owed, 0, pot.balance), "refund", now);
+        if (back != StoreStatus::ok) return back;
+    }
+    return closePot(db, potId, "refunded", now);
+}
+
 }  // namespace
 
 std::string newAccountId() {
@@ -399,6 +429,15 @@ StoreStatus settleComputerMatch(sqlite::Database& db, const ComputerMatchResult&
     return closePot(db, result.potId, "paid", now);
 }
 
+StoreStatus refundMatch(sqlite::Database& db, const std::string& potId, std::int64_t now) {
+    Pot pot;
+    StoreStatus found = loadPot(db, potId, pot);
+    if (found != StoreStatus::ok) return found;
+    if (pot.kind != "online") return StoreStatus::notFound;
+    if (pot.state != "open") return StoreStatus::closed;
+    return refundPot(db, potId, now);
+}
+
 StoreStatus refundOpenPots(sqlite::Database& db, std::int64_t now, int& refunded) {
     refunded = 0;
     std::vector<std::string> open;
@@ -409,25 +448,7 @@ StoreStatus refundOpenPots(sqlite::Database& db, std::int64_t now, int& refunded
         if (select.failed()) return StoreStatus::failed;
     }
     for (const std::string& potId : open) {
-        struct Share {
-            std::string accountId;
-            std::int64_t fee;
-        };
-        std::vector<Share> shares;
-        sqlite::Statement players(
-            db, "SELECT account_id, fee FROM pot_players WHERE pot_id = ? ORDER BY seat");
-        players.bind(1, potId);
-        while (players.row()) shares.push_back({players.text(0), players.integer(1)});
-        if (players.failed()) return StoreStatus::failed;
-        // Every player gets the fee back, as far as the pot still holds it.
-        for (const Share& share : shares) {
-            Pot pot;
-            if (loadPot(db, potId, pot) != StoreStatus::ok) return StoreStatus::failed;
-            StoreStatus back = creditFromPot(db, potId, share.accountId,
-                                             std::min(share.fee, pot.balance), "refund", now);
-            if (back != StoreStatus::ok) return back;
-        }
-        if (closePot(db, potId, "refunded", now) != StoreStatus::ok) return StoreStatus::failed;
+        if (refundPot(db, potId, now) != StoreStatus::ok) return StoreStatus::failed;
         ++refunded;
     }
     return StoreStatus::ok;

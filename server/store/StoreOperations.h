@@ -30,6 +30,7 @@ StoreStatus creditBonus(sqlite::Database& db, const BonusCredit& credit, std::in
 StoreStatus debitComputerMatch(sqlite::Database& db, const ComputerMatchFee& fee, std::int64_t now);
 StoreStatus settleComputerMatch(sqlite::Database& db, const ComputerMatchResult& result,
                                 std::int64_t now);
+StoreStatus refundMatch(sqlite::Database& db, const std::string& potId, std::int64_t now);
 StoreStatus refundOpenPots(sqlite::Database& db, std::int64_t now, int& refunded);
 
 // 24 lower-case hex characters from the operating system's random source.

@@ -60,6 +60,8 @@ void WriterQueue::run() {
 
 void WriterQueue::writeBatch(std::deque<Job>& batch) {
     std::vector<StoreStatus> statuses(batch.size(), StoreStatus::failed);
+    const int changesBefore = sqlite3_total_changes(db_->handle());
+    bool databaseError = false;
     bool committed = db_->exec("BEGIN IMMEDIATE");
     if (!committed) logError("store", "cannot begin a transaction: " + db_->lastError());
     for (std::size_t i = 0; committed && i < batch.size(); ++i) {
@@ -75,10 +77,12 @@ void WriterQueue::writeBatch(std::deque<Job>& batch) {
         }
         if (status == StoreStatus::failed) {
             int code = sqlite3_errcode(db_->handle());
-            if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
+            if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
+                databaseError = true;
                 logWarning("store", "a change failed in the database: " + db_->lastError());
-            else
+            } else {
                 logDebug("store", "a change was refused: the ledger does not allow it");
+            }
         }
         if (status != StoreStatus::ok && !db_->exec("ROLLBACK TO change")) {
             // The database itself rolled the whole transaction back (disk full, I/O error):
@@ -99,10 +103,16 @@ void WriterQueue::writeBatch(std::deque<Job>& batch) {
     if (!committed) {
         if (sqlite3_get_autocommit(db_->handle()) == 0) db_->exec("ROLLBACK");
         std::fill(statuses.begin(), statuses.end(), StoreStatus::failed);
+        failing_.store(true);
     } else {
         std::lock_guard lock(mutex_);
         ++commits_;
     }
+    // Only a batch that changed rows shows that writes reach the file again: reads and empty
+    // commits go through on a full disk too.
+    if (committed && databaseError) failing_.store(true);
+    if (committed && !databaseError && sqlite3_total_changes(db_->handle()) != changesBefore)
+        failing_.store(false);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if (batch[i].afterCommit) batch[i].afterCommit();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,6 +35,8 @@ class WriterQueue {
 
     // Transactions committed so far (for tests and metrics).
     std::uint64_t commits() const;
+    // The last batch that wrote, or failed to, did not reach the file.
+    bool failing() const { return failing_.load(); }
 
   private:
     struct Job {
@@ -53,6 +56,7 @@ class WriterQueue {
     std::deque<Job> queue_;
     bool stopping_ = false;
     std::uint64_t commits_ = 0;
+    std::atomic<bool> failing_{false};
     std::thread thread_;
 };
 

@@ -123,10 +123,10 @@ TEST_F(ClusterNodes, PlayersOnTwoNodesMeetInAQuickMatchAndItIsPaidOut) {
     WireClient& onA = player(0, "qa");
     WireClient& onB = player(1, "qb");
     const std::int64_t before = coins("qa");
-    onA.request("JR", quickMatchRequest(2, 30000, "100"));
+    onA.request("JR", quickMatchRequest(2, 300, "100"));
     auto first = onA.waitFor("JR");
     ASSERT_TRUE(first && !first->err);
-    onB.request("JR", quickMatchRequest(2, 30000, "100"));
+    onB.request("JR", quickMatchRequest(2, 300, "100"));
     auto second = onB.waitFor("JR");
     ASSERT_TRUE(second && !second->err);
     const std::string roomId = first->text("_id");
@@ -139,6 +139,7 @@ TEST_F(ClusterNodes, PlayersOnTwoNodesMeetInAQuickMatchAndItIsPaidOut) {
                 WireClient::Fields{{"isUser", "true"}, {"roomId", roomId}, {"sf", "0"}});
     ASSERT_TRUE(onA.waitFor("GS"));
     ASSERT_TRUE(onB.waitFor("GS"));
+    ASSERT_TRUE(firstTurnsOver(onA));  // else the leave calls the match off
     onB.request("RU", WireClient::Fields{{"roomId", roomId}});
     ASSERT_TRUE(onA.waitFor("RU"));
     ASSERT_TRUE(eventually("SELECT coins FROM accounts WHERE device_id = 'qa'", before + 100));

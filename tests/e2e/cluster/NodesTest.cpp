@@ -82,7 +82,7 @@ TEST_F(TwoNodes, ANodeKilledMidMatchLeavesTheLedgerWholeAndTheOtherNodePlaying) 
     WireClient& a2 = player(0, "a2");
     WireClient& b1 = player(1, "b1");
     WireClient& b2 = player(1, "b2");
-    const std::string roomA = tableForTwo(a1, a2, "100", 30000);
+    const std::string roomA = tableForTwo(a1, a2, "100", 300);
     const std::string roomB = tableForTwo(b1, b2, "100", 30000);
     ASSERT_FALSE(roomA.empty());
     ASSERT_FALSE(roomB.empty());
@@ -102,6 +102,7 @@ TEST_F(TwoNodes, ANodeKilledMidMatchLeavesTheLedgerWholeAndTheOtherNodePlaying) 
     EXPECT_EQ(during.openPots, 2);
 
     // Node a still plays: the leaver makes the other the winner, paid in full.
+    ASSERT_TRUE(firstTurnsOver(a1));  // else the leave calls the match off
     a2.request("RU", WireClient::Fields{{"roomId", roomA}});
     ASSERT_TRUE(a1.waitFor("RU"));
     ASSERT_TRUE(eventually(coinsOf + "'a1'", a1Coins + 100));

@@ -201,6 +201,30 @@ TEST_F(PostgresStore, ALeaverRefundedBeforeTheMatchBeganGetsItsFeeAndNoLoss) {
     expectCoinsConserved();
 }
 
+// A called-off match gives every player its fee back once: the leaver with a loss too, the one
+// refunded before the match began not twice; the pot takes nothing more.
+TEST_F(PostgresStore, ACalledOffMatchGivesEveryFeeBackOnce) {
+    auto a = open("a");
+    Account p1 = guest(*a, "p1"), p2 = guest(*a, "p2"), p3 = guest(*a, "p3");
+    MatchStart start{"pot-1", "room-1", 100, 3, {p1.id, p2.id, p3.id}};
+    ASSERT_EQ(await([&](auto done) { a->startMatch(start, done); }), StoreStatus::ok);
+    LeaverLoss early{"pot-1", {p3.id, 100, false, 0}, true};
+    ASSERT_EQ(await([&](auto done) { a->recordLeaver(early, done); }), StoreStatus::ok);
+    LeaverLoss left{"pot-1", {p2.id, 0, false, 0}};
+    ASSERT_EQ(await([&](auto done) { a->recordLeaver(left, done); }), StoreStatus::ok);
+    const MatchRefund refund{"pot-1", {p1.id, p2.id, p3.id}};
+    EXPECT_EQ(await([&](auto done) { a->refundMatch(refund, done); }), StoreStatus::ok);
+    for (const Account& p : {p1, p2, p3}) EXPECT_EQ(figures(*a, p.id).coins, 1000);
+    EXPECT_EQ(figures(*a, p2.id).totalLose, 1);
+    EXPECT_EQ(await([&](auto done) { a->refundMatch(refund, done); }), StoreStatus::closed);
+    EXPECT_EQ(await([&](auto done) {
+                  a->payOut({"pot-1", {{p1.id, 0, true, 10}}}, done);
+              }),
+              StoreStatus::closed);
+    EXPECT_FALSE(a->writesFailing());
+    expectCoinsConserved();
+}
+
 TEST_F(PostgresStore, DebitsFromTwoNodesAtOnceNeverSpendCoinsTwice) {
     auto a = open("a");
     auto b = open("b");

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <chrono>
 #include <memory>
@@ -143,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, e2e_gameTables, ::testing::Values(3, 4),
 
 const std::string kRunningMatch = runningMatch();
 
-TEST_F(e2e_game, APlayerLeavingMidMatchMakesTheOtherTheWinnerAtOnce) {
+// The other player leaves as soon as the match runs, before every seat had its first turn: the
+// server calls the match off, and the device that stays shows that its fee came back.
+TEST_F(e2e_game, APlayerLeavingBeforeEverySeatHadItsFirstTurnCallsTheMatchOff) {
     GameProcess& leaver = game("leaver");
     GameProcess& stayer = game("stayer");
     // The leaver's script ends once the match runs: its connection goes with the process.
@@ -155,14 +157,9 @@ TEST_F(e2e_game, APlayerLeavingMidMatchMakesTheOtherTheWinnerAtOnce) {
     expectEnded(leaver, 300s);
     expectEnded(stayer, 300s);
     const std::string record = readWhole(stayer.path("result.txt"));
-    std::istringstream lines(record);
-    std::string line, local, winner;
-    while (std::getline(lines, line)) {
-        if (line.rfind("local ", 0) == 0) local = line.substr(6);
-        if (line.rfind("winner ", 0) == 0) winner = line.substr(7);
-    }
-    EXPECT_FALSE(local.empty()) << record;
-    EXPECT_EQ(winner, local) << record;
+    EXPECT_EQ(recordValue(record, "title"), "Match called off, fee returned") << record;
+    EXPECT_THAT(server.log(), ::testing::HasSubstr("every fee goes back"));
+    EXPECT_THAT(server.log(), ::testing::Not(::testing::HasSubstr(" wins ")));
 }
 
 // A match that loses its server first tries to come back; the start menu then tells the player

@@ -76,10 +76,11 @@ TEST_F(e2e_rejoin, AGameKilledMidMatchAndStartedAgainFindsItsMatchFromTheStartMe
     expectPlayedToOneResult(stayer, *victim);
 }
 
-// A short grace: the killed game comes back too late.
+// A short grace: the killed game comes back too late. Short turns let both seats have their
+// first turn before the kill, so the walk-over pays the one who stays.
 class e2e_rejoinLate : public RejoinTest {
   protected:
-    e2e_rejoinLate() : RejoinTest(3'000, 30'000) {}
+    e2e_rejoinLate() : RejoinTest(3'000, 2'000) {}
 };
 
 TEST_F(e2e_rejoinLate, AGameStartedAgainAfterTheGraceStaysInTheLobbyAndTheOtherPlayerHasWon) {
@@ -91,6 +92,7 @@ TEST_F(e2e_rejoinLate, AGameStartedAgainAfterTheGraceStaysInTheLobbyAndTheOtherP
                               "\nrun 600\n"));
     ASSERT_FALSE(awaitFile(*victim, "running.txt").empty()) << victim->output();
     const std::string victimId = awaitSetting(*victim, "userID");
+    ASSERT_TRUE(serverLogged("seat 2 ran out of time")) << server.log();
     kill(*victim);
 
     // The grace runs out and the one player left wins.

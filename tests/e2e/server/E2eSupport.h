@@ -71,4 +71,17 @@ inline std::string tableForTwo(WireClient& host, WireClient& guest, const std::s
     return created->text("_id");
 }
 
+// Waits (bounded) until seat 2 of a two-seat table ran out of time on a turn, so both seats had
+// their first turn: from then on a leave pays the one who stays instead of calling the match off.
+// Short turns (the tables' turn time) keep it brief.
+inline bool firstTurnsOver(WireClient& watcher) {
+    return watcher
+        .waitFor("PT",
+                 [](const ServerEvent& e) {
+                     return e.text("ms").empty() && e.number("cturn") == 2 &&
+                            e.number("nturn") == 1;
+                 })
+        .has_value();
+}
+
 }  // namespace server::e2e

@@ -52,7 +52,7 @@ TEST(ServerLedgerKill, RepeatedKillsDuringMatchesLoseAndDoubleNothing) {
             const std::string fee = std::to_string(10 * (pair + 1));
             WireClient& a = *players[2 * pair];
             WireClient& b = *players[2 * pair + 1];
-            const std::string roomId = tableForTwo(a, b, fee, 30000);
+            const std::string roomId = tableForTwo(a, b, fee, 300);
             ASSERT_FALSE(roomId.empty()) << server.log();
             rooms.push_back(roomId);
             a.request("STARTGAME",
@@ -65,6 +65,7 @@ TEST(ServerLedgerKill, RepeatedKillsDuringMatchesLoseAndDoubleNothing) {
         // One match a round ends (its second player leaves); the others are running at the kill.
         const int ending = round % (kPlayers / 2);
         WireClient& stays = *players[2 * ending];
+        ASSERT_TRUE(firstTurnsOver(stays));
         players[2 * ending + 1]->request("RU", WireClient::Fields{{"roomId", rooms[ending]}});
         ASSERT_TRUE(stays.waitFor("RU"));
         const std::string winner = ids[2 * ending];

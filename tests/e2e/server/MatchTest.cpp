@@ -89,7 +89,7 @@ TEST_F(ServerMatch, TheTurnClockPassesTheTurnWhenNobodyMoves) {
 TEST_F(ServerMatch, AMatchLeftByOnePlayerPaysThePotToTheOtherInTheDatabase) {
     WireClient& a = player("pay-a");
     WireClient& b = player("pay-b");
-    const std::string roomId = seatTwo(a, b, "100", 30000);
+    const std::string roomId = seatTwo(a, b, "100", 300);
     const std::int64_t aBefore = readAccount(server.databasePath(), a.userId)->coins;
     const std::int64_t bBefore = readAccount(server.databasePath(), b.userId)->coins;
     start(a, roomId);
@@ -100,6 +100,7 @@ TEST_F(ServerMatch, AMatchLeftByOnePlayerPaysThePotToTheOtherInTheDatabase) {
     EXPECT_EQ(readAccount(server.databasePath(), b.userId)->totalMatch, 1);
     EXPECT_EQ(readCensus(server.databasePath()).openPots, 200);
 
+    ASSERT_TRUE(firstTurnsOver(a));
     b.request("RU", WireClient::Fields{{"roomId", roomId}});
     ASSERT_TRUE(a.waitFor("RU"));
     // The payout is the server's own; wait (bounded) until it is in the file.

@@ -23,13 +23,14 @@ TEST_F(ServerWithNpmClient, MeetsOurClientAndPlaysToThePayout) {
     const std::string roomId = joined->substr(7);
 
     WireClient& ours = player("ours-device");
-    ours.request("JR", quickMatchRequest(2, 30000, "100"));
+    ours.request("JR", quickMatchRequest(2, 300, "100"));
     auto table = ours.waitFor("JR");
     ASSERT_TRUE(table && !table->err);
     EXPECT_EQ(table->text("_id"), roomId);
     ASSERT_TRUE(ours.waitFor("GS")) << npm.transcript();
     ASSERT_TRUE(npm.lineStartingWith("STARTED", std::chrono::seconds(60))) << npm.transcript();
 
+    ASSERT_TRUE(firstTurnsOver(ours));  // else the leave calls the match off
     ours.request("RU", WireClient::Fields{{"roomId", roomId}});
     auto result = npm.lineStartingWith("RESULT ", std::chrono::seconds(60));
     ASSERT_TRUE(result) << npm.transcript() << server.log();

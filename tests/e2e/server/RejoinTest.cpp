@@ -82,6 +82,8 @@ TEST_F(ServerRejoin, ADroppedSocketComesBackToItsSeatAndTheMatchPaysOnce) {
     // The new connection plays the seat: its turn announcements reach it.
     ASSERT_TRUE(again->waitFor(
         "PT", [](const ServerEvent& e) { return e.text("ms").empty() && e.number("nturn") == 2; }));
+    // A turn that ran out while away was not its first: one that runs out back in the seat is.
+    ASSERT_TRUE(firstTurnsOver(*again));
 
     const std::int64_t before = readAccount(server.databasePath(), a.userId)->coins;
     a.request("RU", WireClient::Fields{{"roomId", roomId}});
@@ -102,6 +104,7 @@ TEST_F(ServerRejoinLate, AfterTheGraceTheSeatIsGoneAndTheOtherPlayerWins) {
     const std::string bId = b->userId;
     const std::int64_t aBefore = readAccount(server.databasePath(), a.userId)->coins;
     startedPair(a, *b);
+    ASSERT_TRUE(firstTurnsOver(a));  // else the seat gone for good calls the match off
     b->close();
     ASSERT_TRUE(a.waitFor("AWAY"));
     auto left = a.waitFor("RU", [&](const ServerEvent& e) { return e.text("id") == bId; });

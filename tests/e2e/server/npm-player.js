@@ -51,7 +51,7 @@ socket.on('res', (sealed) => {
       userId = data._id;
       send('JR', {
         isJoinPlay: 'true', isSubscribe: 'true',
-        property: { m: '0', maxUser: String(seats), t: String(fee), turnTimer: '30000' },
+        property: { m: '0', maxUser: String(seats), t: String(fee), turnTimer: '300' },
       });
       break;
     case 'JR':

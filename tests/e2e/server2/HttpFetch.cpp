@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace server::e2e {
 namespace {
@@ -81,6 +83,18 @@ HttpReply httpPost(unsigned short port, const std::string& target, const std::st
                         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                         std::to_string(body.size()) + "\r\n\r\n" + body,
                     from);
+}
+
+std::map<std::string, double> metricsOf(unsigned short port) {
+    const HttpReply reply = httpGet(port, "/metrics");
+    std::map<std::string, double> series;
+    std::istringstream lines(reply.body);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t space = line.rfind(' ');
+        series[line.substr(0, space)] = std::atof(line.c_str() + space + 1);
+    }
+    return series;
 }
 
 }  // namespace server::e2e

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace server::e2e {
@@ -16,5 +17,8 @@ HttpReply httpGet(unsigned short port, const std::string& target,
                   const std::string& from = "127.0.0.1");
 HttpReply httpPost(unsigned short port, const std::string& target, const std::string& body,
                    const std::string& from = "127.0.0.1");
+
+// "name{labels} value" lines of /metrics, by series.
+std::map<std::string, double> metricsOf(unsigned short port);
 
 }  // namespace server::e2e

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "HttpFetch.h"
 #include "SocialSupport.h"
@@ -16,18 +15,9 @@ namespace {
 using MetricsTest = SocialServerTest;
 using BackupTest = SocialServerTest;
 
-// "name{labels} value" lines of /metrics, by series.
 std::map<std::string, double> metrics(unsigned short port) {
-    HttpReply reply = httpGet(port, "/metrics");
-    EXPECT_EQ(reply.status, 200);
-    std::map<std::string, double> series;
-    std::istringstream lines(reply.body);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t space = line.rfind(' ');
-        series[line.substr(0, space)] = std::atof(line.c_str() + space + 1);
-    }
-    return series;
+    EXPECT_EQ(httpGet(port, "/metrics").status, 200);
+    return metricsOf(port);
 }
 
 std::string tinyPng() { return encodePng(Picture{4, 4, std::vector<std::uint8_t>(64, 0x7f)}); }

@@ -315,6 +315,22 @@ TEST_F(online_Match, AnOpponentLeavingMidMatchMakesTheLocalPlayerTheWinnerAtOnce
     EXPECT_FALSE(match->replyButton->isEnabled());
 }
 
+// The server calls the match off (the opponent left before every seat had its first turn):
+// the leave that follows shows the call-off and the fee that came back, and claims no win.
+TEST_F(online_Match, AMatchCalledOffShowsTheFeeReturnedInsteadOfAWin) {
+    startDrawing();
+    startTwoPlayerGame();
+    bed.answer(R"({"en":"CALLOFF","data":{"roomId":"room","fee":100,"why":"left"}})");
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":2,"id":")") + kRival + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
+    EXPECT_EQ(match->resultTitle->getString(), "Match called off, fee returned");
+    EXPECT_EQ(match->resultWinCoin->getString(), "Fee back: 100");
+    EXPECT_EQ(bed.controller.coins, 1000) << "the fee cut at the start came back";
+    EXPECT_EQ(bed.controller.totalWin, 0);
+    bed.advance(6);
+    saveFrame("result_online_called_off.png");
+}
+
 TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     startDrawing();
     startTwoPlayerGame();

@@ -74,6 +74,15 @@ TEST(ServerHealthRoutes, AnswersHealthUntilStoppingAndLeavesOtherPathsAlone) {
     EXPECT_THAT(metrics->body, HasSubstr("quadrazo_events_in_total 7\n"));
     EXPECT_THAT(metrics->body, HasSubstr("quadrazo_users_signed_up 2\n"));
 
+    // While the store cannot write the node is not healthy, and is again once it can.
+    bool failing = true;
+    routes.setStoreFailing([&] { return failing; });
+    auto storeDown = routes.answer(ask("GET", "/healthz"));
+    EXPECT_EQ(storeDown->status, 503u);
+    EXPECT_EQ(storeDown->body, "store failing\n");
+    failing = false;
+    EXPECT_EQ(routes.answer(ask("GET", "/healthz"))->status, 200u);
+
     routes.setStopping();
     auto stopping = routes.answer(ask("GET", "/healthz"));
     EXPECT_EQ(stopping->status, 503u);

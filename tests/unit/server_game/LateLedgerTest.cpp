@@ -122,6 +122,8 @@ TEST(LateFees, WhoLeavesBeforeTheFeesAreTakenGetsItsFeeBack) {
             EXPECT_EQ(figures(0).totalWin, 0);
         } else {
             EXPECT_EQ(h.to(c[0], "GS").size(), 1u);
+            h.advance(std::chrono::seconds(h.settings.timeToStartSeconds));
+            passEveryFirstTurn(h, 2);
             h.sendText(c[1], "RU", roomData(roomId));  // this one leaves the running match
             q.commitAll();
             EXPECT_EQ(figures(0).coins, coins - 100 + 200) << "the pot of the two who paid";

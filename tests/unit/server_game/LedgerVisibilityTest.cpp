@@ -46,6 +46,9 @@ class DelayedStore : public Store {
     void recordLeaver(LeaverLoss l, Done done) override {
         inner_.recordLeaver(std::move(l), hold(std::move(done)));
     }
+    void refundMatch(MatchRefund r, Done done) override {
+        inner_.refundMatch(std::move(r), hold(std::move(done)));
+    }
     void creditBonus(BonusCredit c, Done done) override {
         inner_.creditBonus(std::move(c), hold(std::move(done)));
     }
@@ -89,6 +92,7 @@ TEST(LedgerVisibility, FiguresAndStartsWaitForTheirCommit) {
     h.settle();
     EXPECT_TRUE(h.last(c[1], "GS").has_value());
     h.advance(std::chrono::seconds(h.settings.timeToStartSeconds));
+    passEveryFirstTurn(h, 2);
 
     const std::int64_t afterFee = h.store.accounts.at(ids[0]).figures.coins;
     h.sendText(c[1], "RU", roomData(roomId));  // the leaver loses, the other wins the pot
@@ -104,6 +108,7 @@ TEST(LedgerVisibility, FiguresAndStartsWaitForTheirCommit) {
     EXPECT_FALSE(flushed);
     delayed->holding = false;
     delayed->release();
+    h.settle();
     EXPECT_TRUE(flushed);
 }
 

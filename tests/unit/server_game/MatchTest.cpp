@@ -192,6 +192,7 @@ TEST(WholeMatch, PlayedToTheEndThePotGoesToTheRefereedWinner) {
 TEST(Leaving, ALeaverLosesAndTheLastPlayerLeftWinsThePot) {
     Harness h;
     Table t = startedTable(h, 3);
+    passEveryFirstTurn(h, 3);
     const std::int64_t afterFee = h.store.accounts.at(t.ids[0]).figures.coins;
     const std::int64_t total = h.store.coinsInPlay();
     // Seat 1 is to move and leaves: seat 2 gets a fresh turn.

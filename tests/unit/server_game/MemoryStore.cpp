@@ -138,9 +138,11 @@ void MemoryStore::payOut(MatchPayout payout, Done done) {
     auto pot = pots.find(payout.potId);
     if (pot == pots.end()) return done(StoreStatus::notFound);
     if (!pot->second.open) return done(StoreStatus::closed);
+    if (failWrites) return done(StoreStatus::failed);
     pot->second.open = false;
     for (const ResultLine& line : payout.lines) applyLine(line);
     writes.push_back("payOut");
+    closedPots.push_back(payout.potId);
     done(StoreStatus::ok);
 }
 
@@ -151,10 +153,28 @@ void MemoryStore::recordLeaver(LeaverLoss loss, Done done) {
     if (loss.refund) {
         accounts[loss.line.accountId].figures.coins += loss.line.coins;
         pot->second.refunded += loss.line.coins;
+        pot->second.feeBack[loss.line.accountId] += loss.line.coins;
     } else {
         applyLine(loss.line);
     }
     writes.push_back("recordLeaver");
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::refundMatch(MatchRefund refund, Done done) {
+    auto pot = pots.find(refund.potId);
+    if (pot == pots.end()) return done(StoreStatus::notFound);
+    if (!pot->second.open) return done(StoreStatus::closed);
+    if (failWrites) return done(StoreStatus::failed);
+    for (const std::string& player : pot->second.players) {
+        const std::int64_t back = pot->second.fee - pot->second.feeBack[player];
+        accounts[player].figures.coins += back;
+        pot->second.refunded += back;
+        pot->second.feeBack[player] += back;
+    }
+    pot->second.open = false;
+    writes.push_back("refundMatch");
+    closedPots.push_back(refund.potId);
     done(StoreStatus::ok);
 }
 
@@ -194,7 +214,8 @@ void MemoryStore::refundOpenPots(CountDone done) {
     int count = 0;
     for (auto& [id, pot] : pots) {
         if (!pot.open || pot.computer) continue;
-        for (const std::string& player : pot.players) accounts[player].figures.coins += pot.fee;
+        for (const std::string& player : pot.players)
+            accounts[player].figures.coins += pot.fee - pot.feeBack[player];
         pot.open = false;
         ++count;
     }

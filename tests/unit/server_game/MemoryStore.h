@@ -19,12 +19,14 @@ class MemoryStore : public Store {
         bool open = true;
         bool computer = false;
         std::int64_t refunded = 0;  // fees given back to players who left before it began
+        std::map<std::string, std::int64_t> feeBack{};  // by player: what came back already
     };
 
     std::map<std::string, Account> accounts;  // by id
     std::map<std::string, Pot> pots;
     // Every call that changed something, in order ("startMatch", "payOut", ...).
     std::vector<std::string> writes;
+    std::vector<std::string> closedPots;  // online pots paid out or refunded, in order
     bool failWrites = false;
     std::map<std::string, std::set<std::string>> friendLinks;  // both ways, by account id
 
@@ -43,6 +45,7 @@ class MemoryStore : public Store {
     void startMatch(MatchStart start, Done done) override;
     void payOut(MatchPayout payout, Done done) override;
     void recordLeaver(LeaverLoss loss, Done done) override;
+    void refundMatch(MatchRefund refund, Done done) override;
     void creditBonus(BonusCredit credit, Done done) override;
     void debitComputerMatch(ComputerMatchFee fee, Done done) override;
     void settleComputerMatch(ComputerMatchResult result, Done done) override;

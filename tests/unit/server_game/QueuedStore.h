@@ -66,6 +66,9 @@ class QueuedStore : public Store {
     void recordLeaver(LeaverLoss l, Done done) override {
         later(done, [=, this] { inner_.recordLeaver(l, done); });
     }
+    void refundMatch(MatchRefund r, Done done) override {
+        later(done, [=, this] { inner_.refundMatch(r, done); });
+    }
     void creditBonus(BonusCredit c, Done done) override {
         later(done, [=, this] { inner_.creditBonus(c, done); });
     }

@@ -109,6 +109,7 @@ TEST(AwaySeat, ComingBackMidRollCarriesTheServersNumberToEvaluate) {
 TEST(AwaySeat, AfterTheGraceTheSeatLeavesAsADropAndTheOtherPlayerWins) {
     Harness h;
     Table t = startedTable(h, 2);
+    passEveryFirstTurn(h, 2);
     const std::int64_t total = h.store.coinsInPlay();
     const std::int64_t coins = h.store.accounts.at(t.ids[0]).figures.coins;
     h.disconnect(t.connections[1]);
@@ -129,6 +130,7 @@ TEST(AwaySeat, AfterTheGraceTheSeatLeavesAsADropAndTheOtherPlayerWins) {
 TEST(AwaySeat, AMatchThatEndsMeanwhileLetsTheAwaySeatGo) {
     Harness h;
     Table t = startedTable(h, 3);
+    passEveryFirstTurn(h, 3);
     h.disconnect(t.connections[2]);
     h.sendText(t.connections[1], "RU", roomData(t.roomId));
     // Two left in the match, one away; the away seat is still a player, so no winner yet.

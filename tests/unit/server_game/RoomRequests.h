@@ -39,4 +39,30 @@ inline std::vector<ConnectionId> fullTable(Harness& h, int count, std::vector<st
     return connections;
 }
 
+// Tables of two, signed up as `prefix`-0, -1, ...: players 2k and 2k+1 share table k.
+struct Tables {
+    std::vector<ConnectionId> connections;
+    std::vector<std::string> ids;
+    std::vector<std::string> rooms;
+};
+
+inline Tables tablesOfTwo(Harness& h, int tables, const std::string& prefix) {
+    Tables t;
+    for (int i = 0; i < 2 * tables; ++i) {
+        std::string id;
+        const ConnectionId c = h.signUp(prefix + std::to_string(i), &id);
+        h.sendText(c, "JR", quickMatchData(2));
+        if (i % 2 == 0) t.rooms.push_back(h.must(c, "JR").text("_id"));
+        t.connections.push_back(c);
+        t.ids.push_back(id);
+    }
+    return t;
+}
+
+// Every seat's first turn of a started match runs out (the tables here turn in 30 s), so the
+// match is under way: from now on a leave pays the one who stays instead of calling it off.
+inline void passEveryFirstTurn(Harness& h, int seats) {
+    for (int i = 0; i < seats; ++i) h.advance(std::chrono::milliseconds(30000));
+}
+
 }  // namespace server::testing

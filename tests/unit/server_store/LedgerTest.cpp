@@ -143,6 +143,42 @@ TEST_F(Ledger, ALeaverRefundedBeforeTheMatchBeganGetsItsFeeAndNoLoss) {
     expectCoinsConserved();
 }
 
+// A match called off gives every player its fee back: those who left with a loss too, those
+// refunded before it began not twice. The pot then takes nothing more.
+TEST_F(Ledger, ACalledOffMatchGivesEveryFeeBackOnce) {
+    ASSERT_EQ(start("pot-1", 100, {0, 1, 2}), StoreStatus::ok);
+    LeaverLoss early{"pot-1", {players[2].id, 100, false, 0}, true};
+    ASSERT_EQ(await([&](auto done) { store->recordLeaver(early, done); }), StoreStatus::ok);
+    LeaverLoss left{"pot-1", {players[1].id, 0, false, 0}};
+    ASSERT_EQ(await([&](auto done) { store->recordLeaver(left, done); }), StoreStatus::ok);
+    const MatchRefund refund{"pot-1", {players[0].id, players[1].id, players[2].id}};
+    EXPECT_EQ(await([&](auto done) { store->refundMatch(refund, done); }), StoreStatus::ok);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(figures(p).coins, 1000) << "player " << p;
+    EXPECT_EQ(figures(1).totalLose, 1) << "leaving still counts";
+    EXPECT_EQ(figures(0).totalWin, 0);
+    EXPECT_EQ(await([&](auto done) { store->refundMatch(refund, done); }), StoreStatus::closed);
+    MatchPayout late{"pot-1", {{players[0].id, 0, true, 10}}};
+    EXPECT_EQ(await([&](auto done) { store->payOut(late, done); }), StoreStatus::closed);
+    EXPECT_EQ(await([&](auto done) {
+                  store->refundMatch({"no-such-pot", {}}, done);
+              }),
+              StoreStatus::notFound);
+    expectCoinsConserved();
+
+    // At a restart, a player refunded before its match began is not refunded again.
+    ASSERT_EQ(start("pot-2", 50, {0, 1}), StoreStatus::ok);
+    LeaverLoss gone{"pot-2", {players[1].id, 50, false, 0}, true};
+    ASSERT_EQ(await([&](auto done) { store->recordLeaver(gone, done); }), StoreStatus::ok);
+    store.reset();
+    store = folder.open();
+    Completion<StoreStatus, int> refunded;
+    store->refundOpenPots(refunded.callback());
+    EXPECT_EQ(refunded.get(), std::make_tuple(StoreStatus::ok, 1));
+    EXPECT_EQ(figures(0).coins, 1000);
+    EXPECT_EQ(figures(1).coins, 1000);
+    expectCoinsConserved();
+}
+
 TEST_F(Ledger, OpenPotsAreRefundedAtTheNextStartAndOnlyOnce) {
     ASSERT_EQ(start("pot-1", 100, {0, 1}), StoreStatus::ok);
     ASSERT_EQ(start("pot-2", 50, {1, 2}), StoreStatus::ok);

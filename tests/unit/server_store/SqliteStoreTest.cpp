@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
 #include "StoreTestSupport.h"
+#include "server/store/WriterQueue.h"
 
 namespace server::test {
 namespace {
@@ -162,6 +165,53 @@ TEST(SqliteStoreWriter, ARefusedChangeInABatchLeavesTheOthersIntact) {
     EXPECT_EQ(r.figures.coins, 1000 + 500 - 5);
     EXPECT_EQ(p.figures.coins, 10 - 5);
     EXPECT_EQ(r.figures.totalMatch, 1);  // the refused start counted nothing
+}
+
+// A database that cannot grow (a full disk, here SQLite's own page limit) fails its writes as
+// the database's failure, not as the ledger's refusal; once a change is written again it is over.
+TEST(SqliteStoreWriter, WritesThatCannotReachTheFileAreReportedUntilOneDoes) {
+    StoreFolder folder;
+    std::filesystem::create_directories(folder.settings().dataFolder);
+    auto opened = sqlite::Database::open(folder.databasePath(), true, false);
+    ASSERT_TRUE(opened);
+    sqlite::Database& db = **opened;
+    ASSERT_TRUE(db.exec("CREATE TABLE t (v BLOB)"));
+    ASSERT_TRUE(db.exec("PRAGMA max_page_count = 3"));
+    WriterQueue writer(std::move(opened).value(), folder.settings());
+    auto write = [&](const std::string& sql) {
+        Completion<StoreStatus> done;
+        writer.submit(
+            [sql](sqlite::Database& d) {
+                return d.exec(sql) ? StoreStatus::ok : StoreStatus::failed;
+            },
+            done.callback());
+        return std::get<0>(done.get());
+    };
+    EXPECT_EQ(write("INSERT INTO t VALUES (zeroblob(100000))"), StoreStatus::failed);
+    EXPECT_TRUE(writer.failing());
+    EXPECT_EQ(write("SELECT 1"), StoreStatus::ok);
+    EXPECT_TRUE(writer.failing()) << "a change that wrote nothing proves nothing";
+    EXPECT_EQ(write("PRAGMA max_page_count = 100000"), StoreStatus::ok);
+    EXPECT_EQ(write("INSERT INTO t VALUES (zeroblob(100000))"), StoreStatus::ok);
+    EXPECT_FALSE(writer.failing());
+}
+
+// A file damaged in the middle is refused when the store opens, naming the file and the fault.
+TEST(SqliteStoreSchema, ADamagedDatabaseIsRefusedWithTheFileNamed) {
+    StoreFolder folder;
+    {
+        auto store = folder.open();
+        for (int i = 0; i < 50; ++i) guest(*store, "device-" + std::to_string(i));
+    }
+    {
+        std::fstream file(folder.databasePath(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        const std::string garbage(4096, '\x5a');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    auto opened = SqliteStore::open(folder.settings());
+    ASSERT_FALSE(opened);
+    EXPECT_THAT(opened.error(), HasSubstr(folder.databasePath() + " is damaged"));
 }
 
 TEST(SqliteStoreSchema, ADatabaseFromANewerServerIsRefused) {
