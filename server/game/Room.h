@@ -55,6 +55,10 @@ class Room : public std::enable_shared_from_this<Room> {
         int seat = 0;  // 1..maxUser; 0 for a user without a seat
         TokenBucket messages{5, 1.0};
         bool away = false;  // connection lost in the match; connection is 0 meanwhile
+        // A computer player the server seated and plays; no connection, no account.
+        bool computer = false;
+        std::string picture;
+        int level = 0;
     };
     struct Match {
         std::string potId;
@@ -66,6 +70,8 @@ class Room : public std::enable_shared_from_this<Room> {
         bool paid = false;   // the store took the fees; a player who leaves before gets its back
         int refunded = 0;    // players who left before that
         GameClock::Millis turnStartedAt{0};
+        std::int64_t prize = 0;
+        rules::SeatFlags computers{};  // seats the server plays
     };
 
     template <class F>
@@ -76,6 +82,8 @@ class Room : public std::enable_shared_from_this<Room> {
     void relay(Member& sender, const Request& request);
     void startGame(Member& sender);
     void move(Member& sender, const rapidjson::Value& data);
+    // An accepted move goes to everybody; `number` is the roll it played (0 for a roll).
+    void echoMove(const Referee::Verdict& verdict, int number);
     void leaveNow(const std::string& userId);
     void takeSeat(Member& member);
     void giveUpSeat(Member& member);
@@ -91,6 +99,17 @@ class Room : public std::enable_shared_from_this<Room> {
     void callOff(int lastSeat);
     void announceTurn(int mover, int next);
     void removeFromMatch(const Member& member);
+
+    // Computer players (RoomComputer.cpp): a lonely public table is filled after its wait,
+    // and the referee moves for the computer seats.
+    void startComputerWait();
+    void fillWithComputers(std::uint64_t serial);
+    void startComputerMatch();
+    void driveComputer(int lastNumber);
+    void computerMoves(std::uint64_t serial, const std::string& message);
+    bool isComputerSeat(int seat) const;  // rules seat 0..3 of the running match
+    bool anyPersonPlays() const;
+    void removeComputers();
 
     // Away seats.
     void goAway(Member& member);
@@ -134,6 +153,8 @@ class Room : public std::enable_shared_from_this<Room> {
     };
     std::map<std::string, Grace> graces_;  // by user id, for away seats
     std::uint64_t graceSerial_ = 0;
+    std::unique_ptr<GameClock::Timer> computerTimer_;
+    std::uint64_t computerSerial_ = 0;
 };
 
 template <class F>
