@@ -309,9 +309,14 @@ StoreStatus payOut(pq::Connection& db, const MatchPayout& payout, std::int64_t n
         bool left = false;
         if (!seen.insert(line.accountId).second) return StoreStatus::failed;
         if (!isPotPlayer(db, payout.potId, line.accountId, left)) return StoreStatus::notFound;
-        // Never more than every seat's fee: the house adds only the computer players' stakes.
-        if (line.coins < 0 || line.coins > pot.fee * pot.playerCount) return StoreStatus::failed;
         if (loadPot(db, payout.potId, pot) != StoreStatus::ok) return StoreStatus::failed;
+        // The house adds at most the stakes of the computer players, the seats nobody paid for.
+        pq::QueryResult paying = db.query("SELECT COUNT(*) FROM pot_players WHERE pot_id = $1",
+                                          pq::Params().add(payout.potId));
+        if (!paying.ok() || paying.rows() != 1) return StoreStatus::failed;
+        if (line.coins < 0 ||
+            line.coins > pot.balance + pot.fee * (pot.playerCount - paying.integer(0, 0)))
+            return StoreStatus::failed;
         // The prize comes from the pot as far as it holds it, the rest from the house.
         const std::int64_t fromPot = std::min(line.coins, pot.balance);
         StoreStatus credited = creditFromPot(db, payout.potId, line.accountId, fromPot, "win", now);

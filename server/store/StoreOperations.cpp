@@ -286,9 +286,17 @@ StoreStatus payOut(sqlite::Database& db, const MatchPayout& payout, std::int64_t
         bool left = false;
         if (!seen.insert(line.accountId).second) return StoreStatus::failed;
         if (!isPotPlayer(db, payout.potId, line.accountId, left)) return StoreStatus::notFound;
-        // Never more than every seat's fee: the house adds only the computer players' stakes.
-        if (line.coins < 0 || line.coins > pot.fee * pot.playerCount) return StoreStatus::failed;
         if (loadPot(db, payout.potId, pot) != StoreStatus::ok) return StoreStatus::failed;
+        // The house adds at most the stakes of the computer players, the seats nobody paid for.
+        std::int64_t paying = 0;
+        {
+            sqlite::Statement count(db, "SELECT COUNT(*) FROM pot_players WHERE pot_id = ?");
+            count.bind(1, payout.potId);
+            if (!count.row()) return StoreStatus::failed;
+            paying = count.integer(0);
+        }
+        if (line.coins < 0 || line.coins > pot.balance + pot.fee * (pot.playerCount - paying))
+            return StoreStatus::failed;
         // The prize comes from the pot as far as it holds it, the rest from the house.
         const std::int64_t fromPot = std::min(line.coins, pot.balance);
         StoreStatus credited = creditFromPot(db, payout.potId, line.accountId, fromPot, "win", now);
