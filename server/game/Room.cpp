@@ -274,6 +274,7 @@ void Room::relay(Member& sender, const Request& request) {
             // The rematch request ("Reply" "true"); any other answer withdraws it.
             if (text == "true") {
                 rematchReplies_.insert(sender.userId);
+                computersAskForRematch();
             } else {
                 rematchReplies_.erase(sender.userId);
             }
@@ -347,7 +348,6 @@ void Room::startGame(Member& sender) {
     start.roomId = setup_.id;
     start.fee = fee();
     match_.emplace(Match{start.potId, start.fee, start.playerCount, players, Referee(inPlay)});
-    match_->prize = prizeFor(core_.settings.rooms, start.fee, start.playerCount);
     match_->computers = computers;
     rematchReplies_.clear();
     ++core_.matchesRunning;
@@ -479,12 +479,14 @@ void Room::endMatch(int winnerSeat) {
     Match& match = *match_;
     MatchPayout payout;
     payout.potId = match.potId;
+    const std::int64_t prize =
+        prizeFor(core_.settings.rooms, match.fee, match.playerCount - match.refunded);
     for (int seat = 0; seat < rules::kSeats; ++seat) {
         if (match.players[seat].empty() || match.computers[seat]) continue;
         ResultLine line;
         line.accountId = match.players[seat];
         line.won = seat == winnerSeat;
-        line.coins = line.won ? match.prize : 0;
+        line.coins = line.won ? prize : 0;
         line.xp = line.won ? core_.settings.xpWin : core_.settings.xpLose;
         payout.lines.push_back(line);
     }
@@ -492,7 +494,7 @@ void Room::endMatch(int winnerSeat) {
     logInfo(kArea, "match ended in room " + setup_.id + " (pot " + match.potId + "): seat " +
                        std::to_string(winnerSeat + 1) + " " + match.players[winnerSeat] +
                        (computerWon ? " (a computer player) wins; the house keeps the pot"
-                                    : " wins " + std::to_string(match.prize)));
+                                    : " wins " + std::to_string(prize)));
     core_.lobby->payOut(std::move(payout));
     lastHistory_ = match.referee.history();
     match_.reset();

@@ -70,7 +70,6 @@ class Room : public std::enable_shared_from_this<Room> {
         bool paid = false;   // the store took the fees; a player who leaves before gets its back
         int refunded = 0;    // players who left before that
         GameClock::Millis turnStartedAt{0};
-        std::int64_t prize = 0;
         rules::SeatFlags computers{};  // seats the server plays
     };
 
@@ -104,12 +103,15 @@ class Room : public std::enable_shared_from_this<Room> {
     // and the referee moves for the computer seats.
     void startComputerWait();
     void fillWithComputers(std::uint64_t serial);
+    void startComputerMatchSoon();
     void startComputerMatch();
     void driveComputer(int lastNumber);
     void computerMoves(std::uint64_t serial, const std::string& message);
     bool isComputerSeat(int seat) const;  // rules seat 0..3 of the running match
     bool anyPersonPlays() const;
     void removeComputers();
+    // Every person asked for the rematch: the computer players ask too, and it starts.
+    void computersAskForRematch();
 
     // Away seats.
     void goAway(Member& member);

@@ -13,8 +13,9 @@ namespace {
 
 constexpr const char* kArea = "game";
 
-// After the fill the devices show the new seats and the pot; the player's own start
-// ("STARTGAME") usually comes first, this is for a player not in seat 1, who sends none.
+// After the fill (or the rematch replies) the devices show the seats and the pot; the player's
+// own start ("STARTGAME") usually comes first, this is for a player not in seat 1, who sends
+// none.
 constexpr std::chrono::seconds kStartAfterFill{5};
 
 }  // namespace
@@ -68,6 +69,10 @@ void Room::fillWithComputers(std::uint64_t serial) {
                        " computer players fill the table of " + personId);
     report();
 
+    startComputerMatchSoon();
+}
+
+void Room::startComputerMatchSoon() {
     const std::uint64_t start = ++computerSerial_;
     computerTimer_ = core_.clock.after(kStartAfterFill, [self = shared_from_this(), start] {
         self->onStrand([self, start] {
@@ -121,6 +126,25 @@ void Room::computerMoves(std::uint64_t serial, const std::string& message) {
         return;
     }
     echoMove(verdict, number);
+}
+
+void Room::computersAskForRematch() {
+    const bool everyPerson = std::all_of(members_.begin(), members_.end(), [&](const Member& m) {
+        return m.seat == 0 || m.computer || rematchReplies_.count(m.userId) > 0;
+    });
+    if (!everyPerson ||
+        std::none_of(members_.begin(), members_.end(), [](const Member& m) { return m.computer; }))
+        return;
+    for (const Member& m : members_) {
+        if (!m.computer) continue;
+        picojson::object reply;
+        reply["type"] = jsonText("NORMAL");
+        reply["msg"] = jsonText("true");
+        reply["senderId"] = jsonText(m.userId);
+        reply["oper"] = jsonText("Reply");
+        toAll("SENDOPER", picojson::value(reply));
+    }
+    startComputerMatchSoon();
 }
 
 void Room::removeComputers() {

@@ -202,7 +202,35 @@ bool applyComputerEcho(const Received& pt, rules::MatchState& board, int& number
     return true;
 }
 
-TEST(ComputerPlayers, TheRefereePlaysTheComputerSeatWithPausesAndPaysTheWinner) {
+// The person plays its seat as a device would and the test watches the computer seat's
+// echoes; the seat that brought every dot home, or -1.
+int playAgainstTheComputer(Harness& h, Table& t, int* computerSteps) {
+    int computerNumber = 0;
+    for (int step = 0; step < 100000; ++step) {
+        const int winner = rules::winnerOf(t.board);
+        if (winner >= 0) return winner;
+        if (t.board.turn == 0) {
+            if (!playOneRoll(h, t)) return -1;
+            continue;
+        }
+        h.clear();
+        int waited = 0;
+        while (h.to(t.connections[0], "PT").empty() && waited < 10000) {
+            h.advance(milliseconds(50));
+            waited += 50;
+        }
+        // A person's pause at the least: never sooner than the devices' die has rolled.
+        EXPECT_GE(waited, 700);
+        const std::vector<Received> echoes = h.to(t.connections[0], "PT");
+        EXPECT_EQ(echoes.size(), 1u) << "one step of the computer seat at a time";
+        if (echoes.size() != 1 || echoes[0].number("cturn") != 2) return -1;
+        if (!applyComputerEcho(echoes[0], t.board, computerNumber)) return -1;
+        ++*computerSteps;
+    }
+    return -1;
+}
+
+TEST(ComputerPlayers, TheRefereePlaysTheComputerSeatWithPausesPaysTheWinnerAndPlaysAgain) {
     Harness h(withComputers());
     const Lonely l = aloneAtATable(h);
     h.advance(seconds(h.settings.computerFillSeconds));
@@ -217,29 +245,8 @@ TEST(ComputerPlayers, TheRefereePlaysTheComputerSeatWithPausesAndPaysTheWinner) 
     t.ids = {l.id, h.must(l.person, "NU").text("id")};
     t.roomId = l.roomId;
     t.board = rules::newMatch({true, true, false, false});
-    int computerNumber = 0;
     int computerSteps = 0;
-    int winner = -1;
-    for (int step = 0; step < 100000 && winner < 0; ++step) {
-        if (t.board.turn == 0) {
-            ASSERT_TRUE(playOneRoll(h, t));
-        } else {
-            h.clear();
-            int waited = 0;
-            while (h.to(l.person, "PT").empty() && waited < 10000) {
-                h.advance(milliseconds(50));
-                waited += 50;
-            }
-            // A person's pause at the least: never sooner than the devices' die has rolled.
-            EXPECT_GE(waited, 700);
-            const std::vector<Received> echoes = h.to(l.person, "PT");
-            ASSERT_EQ(echoes.size(), 1u) << "one step of the computer seat at a time";
-            EXPECT_EQ(echoes[0].number("cturn"), 2);
-            ASSERT_TRUE(applyComputerEcho(echoes[0], t.board, computerNumber));
-            ++computerSteps;
-        }
-        winner = rules::winnerOf(t.board);
-    }
+    const int winner = playAgainstTheComputer(h, t, &computerSteps);
     ASSERT_GE(winner, 0);
     EXPECT_GT(computerSteps, 10);
     const AccountFigures& f = h.store.accounts.at(l.id).figures;
@@ -251,6 +258,21 @@ TEST(ComputerPlayers, TheRefereePlaysTheComputerSeatWithPausesAndPaysTheWinner) 
         EXPECT_EQ(f.totalLose, 1);
     }
     EXPECT_FALSE(h.store.pots.begin()->second.open);
+
+    // The rematch: the person asks, the computer player asks too, and it starts with the fee.
+    h.clear();
+    h.sendText(
+        l.person, "SENDOPER",
+        roomData(l.roomId, R"("type":"NORMAL","receiverId":"","oper":"Reply","msg":"true")"));
+    const std::vector<Received> replies = h.to(l.person, "SENDOPER");
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[1].text("senderId"), t.ids[1]);
+    EXPECT_EQ(replies[1].text("msg"), "true");
+    const std::int64_t coins = f.coins;
+    h.advance(seconds(5));
+    ASSERT_TRUE(h.last(l.person, "GS").has_value());
+    EXPECT_EQ(h.store.accounts.at(l.id).figures.coins, coins - 100);
+    EXPECT_EQ(h.store.accounts.at(l.id).figures.totalMatch, 2);
 }
 
 TEST(ComputerPlayers, APlayerLeavingTheComputersLeavesThePotToTheHouseAndTheRoomCloses) {
