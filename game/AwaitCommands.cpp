@@ -250,8 +250,12 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         }
         out << "winner " << match->winnerSeat << '\n';
         out << "title " << match->resultTitle->getString() << '\n';
+        out << "paid " << match->resultWinCoin->getString() << '\n';
         out << "local " << match->localSeat << '\n';
-        out << "bot " << (match->botMatch ? 1 : 0) << '\n';
+        int computers = 0;  // seats the server's computer players took
+        for (const SEngineIO::userInfo& seat : SEngineIO::getInstance()->seatList())
+            computers += seat.computerPicture.empty() ? 0 : 1;
+        out << "computers " << computers << '\n';
         if (!out) return fail("record-match: cannot write " + file);
         return {};
     });

@@ -47,7 +47,6 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
         localSeat = onlineLocalSeat();
     }
     gameOver = false;
-    botMatch = false;
     match.sixCount = 0;
     sceneMode = (mode == 4 || mode == 5) ? mode : 0;
 

@@ -94,7 +94,6 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     std::array<bool, 4> movable{};
     bool awaitingChoice = false;
     int localSeat = 0;
-    bool botMatch = false;
     MatchState gameState = MatchState::None;
     int winnerSeat = -1;
     int winnerIndex = -1;
@@ -183,7 +182,6 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void createAllListener();
     void removeAllListener();
     void waitinScreenPlyBtnCallBack(engine::Button* button);
-    void joinBoot(float);
     void callStopWaitingAndStartGame(float);
     void callStartGame(float);
     void startGameWithJoinUser();
@@ -293,7 +291,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
   private:
     static constexpr float kOnBoardScale = 0.8f;
 
-    // True on a match played on this device (pass and play, against the computer, botMatch).
+    // True on a match played on this device (pass and play, against the computer).
     bool isDeviceLocal() const;
     bool isSeatType(int seat, SeatType type) const;
     bool mayActFor(int seat) const;
@@ -340,7 +338,12 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     // The online side's helpers (GamePlayOnline*.cpp).
     void showSeatOnBoard(int seat, bool shown);
     void writeSeatName(int seat, const std::string& name);
-    void fillBotSeat(int seat, std::vector<std::string>& usedPictures);
+    // A seat's picture: a person's photo is downloaded; a computer player's comes with its
+    // seat record and is shown at once.
+    void requestSeatPicture(const SEngineIO::userInfo& user);
+    void showComputerSeat(const SEngineIO::userInfo& user);
+    // The seat of `userID` has its picture (`photo`, or none to keep what it shows).
+    void seatPictureArrived(const std::string& userID, std::shared_ptr<engine::Texture> photo);
     void sendRoomStage(const char* stage);
     int seatedUserCount() const;
     void cancelWaitingTimers();

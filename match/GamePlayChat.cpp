@@ -185,10 +185,7 @@ void GamePlay::editingReturn(engine::TextField* field) {
         field->setText("");
         if (text.empty()) return;
         setGameState(MatchState::Playing);
-        if (botMatch)
-            displayChatMsg(localSeat, text);
-        else
-            sendPrivateMessage(profileSeat, text);
+        sendPrivateMessage(profileSeat, text);
     }
 }
 

@@ -44,9 +44,8 @@ void GamePlay::displayDice(float) {
     }
     if (turn < 0) return;
     players[turn]->dice->setVisible(true);
-    const bool localTurnByDevice =
-        isDeviceLocal() && !botMatch && isSeatType(turn, SeatType::PlaySelf);
-    const bool ownTurnOnline = (controller->isOnline || botMatch) && turn == localSeat;
+    const bool localTurnByDevice = isDeviceLocal() && isSeatType(turn, SeatType::PlaySelf);
+    const bool ownTurnOnline = controller->isOnline && turn == localSeat;
     if (localTurnByDevice || ownTurnOnline) players[turn]->hand->setVisible(true);
 }
 

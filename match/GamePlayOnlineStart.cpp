@@ -1,6 +1,6 @@
-// The online match before and around play: the waiting room, the photos, filling a lonely
-// public room with computer players, the starts, the pot, users leaving, rematch replies and
-// the other players' account data.
+// The online match before and around play: the waiting room, the photos and the computer
+// players the server seats at a lonely public table, the starts, the pot, users leaving,
+// rematch replies and the other players' account data.
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -25,17 +25,13 @@
 #include "online/JsonMember.h"
 #include "online/SEngineIO.h"
 #include "platform/Extras.h"
-#include "rules/BotNames.h"
 
 namespace {
 
-constexpr double kJoinBootAfter = 10;
 constexpr double kStopWaitingAfter = 60;
 constexpr double kShuffleEvery = 0.2;
-constexpr double kBotPotAfter = 2;
 constexpr double kStartAfterPot = 3;
 constexpr double kFeeAfterPot = 2;
-constexpr double kComputerFirstRoll = 1.5;
 constexpr std::size_t kNameCharacters = 9;
 constexpr std::uint8_t kDimmed = 150;
 
@@ -85,7 +81,6 @@ void GamePlay::showSeatOnBoard(int seat, bool shown) {
 void GamePlay::cancelWaitingTimers() {
     unschedule("callStopWaitingAndStartGame");
     unschedule("callStartGame");
-    unschedule("joinBoot");
     unschedule("playerWaitingAnimation");
 }
 
@@ -104,31 +99,27 @@ void GamePlay::startOnlineMatch() {
         schedule(
             "playerWaitingAnimation", [this](float dt) { playerWaitingAnimation(dt); },
             kShuffleEvery);
-        if (sceneMode == 0 && !controller->isPrivateRoom)
-            scheduleOnce(
-                "joinBoot", [this](float dt) { joinBoot(dt); }, kJoinBootAfter);
     }
+    // A lonely public table waits for the server: it seats computer players after its wait.
     for (const SEngineIO::userInfo& user : io().seatList())
-        if (!user.userID.empty()) io().downloadProfilePhotoOf(user.userID);
+        if (!user.userID.empty()) requestSeatPicture(user);
 }
 
 // --- Arrivals --------------------------------------------------------------------------------
 
 void GamePlay::onSubscribeRoomDone(int, const SEngineIO::roomInfo& room) {
-    unschedule("joinBoot");
     if (room.roomState == 1) return;
-    if (waitingLayer == nullptr || !controller->isOnline || botMatch) return;
+    if (waitingLayer == nullptr || !controller->isOnline) return;
     const SEngineIO::Seats& seats = io().seatList();
     for (std::size_t k = 0; k < seats.size() && k < 4; ++k) {
         if (seats[k].userID.empty()) continue;
-        io().downloadProfilePhotoOf(seats[k].userID);
+        requestSeatPicture(seats[k]);
         writeSeatName(static_cast<int>(k), cutName(seats[k].userName, kNameCharacters, ".."));
         if (!seats[k].lock) waitingLayer->setVisible(true);
     }
 }
 
 void GamePlay::onUserJoinRoomDone(int err, int seatNo, const SEngineIO::userInfo& user) {
-    unschedule("joinBoot");
     if (err != 0) return;
     const bool privateRoom = (sceneMode == 4 || sceneMode == 5) && controller->isPrivateRoom;
     if (privateRoom) {
@@ -141,11 +132,11 @@ void GamePlay::onUserJoinRoomDone(int err, int seatNo, const SEngineIO::userInfo
         }
     }
     if (privateRoom && seatNo >= 1 && seatNo <= 4) controller->noOfColorSelected[seatNo - 1] = true;
-    if (waitingLayer == nullptr || !controller->isOnline || botMatch) return;
+    if (waitingLayer == nullptr || !controller->isOnline) return;
     const SEngineIO::Seats& seats = io().seatList();
     for (std::size_t k = 0; k < seats.size() && k < 4; ++k) {
         if (seats[k].userID.empty()) continue;
-        io().downloadProfilePhotoOf(seats[k].userID);
+        requestSeatPicture(seats[k]);
         writeSeatName(static_cast<int>(k), cutName(seats[k].userName, kNameCharacters, ".."));
         if (!seats[k].lock) waitingLayer->setVisible(true);
     }
@@ -175,6 +166,21 @@ void GamePlay::onPhotoDownload(int err, const std::string& userID,
     } else {
         photoRetry.succeeded(userID);
     }
+    seatPictureArrived(userID, std::move(photo));
+}
+
+void GamePlay::requestSeatPicture(const SEngineIO::userInfo& user) {
+    if (user.computerPicture.empty()) {
+        io().downloadProfilePhotoOf(user.userID);
+        return;
+    }
+    if (std::find(photoUsers.begin(), photoUsers.end(), user.userID) != photoUsers.end()) return;
+    showComputerSeat(user);
+    seatPictureArrived(user.userID, nullptr);
+}
+
+void GamePlay::seatPictureArrived(const std::string& userID,
+                                  std::shared_ptr<engine::Texture> photo) {
     const SEngineIO::Seats& seats = io().seatList();
     const bool seated = std::any_of(seats.begin(), seats.end(), [&](const SEngineIO::userInfo& u) {
         return u.userID == userID;
@@ -202,7 +208,9 @@ void GamePlay::onPhotoDownload(int err, const std::string& userID,
         "callStopWaitingAndStartGame", [this](float dt) { callStopWaitingAndStartGame(dt); },
         kStopWaitingAfter);
 
-    if (static_cast<int>(photoUsers.size()) == playerCount && waitingLayer->isVisible()) {
+    // Photos asked again (each arrival asks for every seat's) come after the pot has begun.
+    if (static_cast<int>(photoUsers.size()) == playerCount && waitingLayer->isVisible() &&
+        !matchStarting) {
         cancelWaitingTimers();
         if (sceneMode == 0) {
             chipsAnimation(0);
@@ -215,69 +223,34 @@ void GamePlay::onPhotoDownload(int err, const std::string& userID,
         }
         const std::string own = controller->getStringForKey("userID", "");
         for (const SEngineIO::userInfo& user : io().seatList())
-            if (!user.userID.empty() && user.userID != own) io().getUserInfo(user.userID);
+            if (!user.userID.empty() && user.userID != own && user.computerPicture.empty())
+                io().getUserInfo(user.userID);
     }
 }
 
 // --- Waiting runs out ------------------------------------------------------------------------
 
-void GamePlay::joinBoot(float) {
-    if (sceneMode == 4 || botMatch || playerCount == 1) return;
-    const std::string own = controller->getStringForKey("userID", "");
-    if (photoUsers.size() != 1 || photoUsers.front() != own) return;
-    unschedule("playerWaitingAnimation");
-    waitingHomeButton->setOpacity(kDimmed);
-    waitingHomeButton->setEnabled(false);
-    botMatch = true;
-    sendRoomStage("9");
-    unschedule("joinBoot");
-    controller->isOnline = false;
-
-    std::vector<std::string> usedPictures;
-    for (int k = 0; k < playerCount && k < 4; ++k) {
-        if (k == localSeat) {
-            controller->seatType[k] = SeatType::PlaySelf;
-            controller->localSeat = k;
-            nameLabels[k]->setOpacity(255);
-            nameLabels[k]->setVisible(true);
-        } else {
-            fillBotSeat(k, usedPictures);
-        }
-        controller->noOfColorSelected[k] = true;
+void GamePlay::showComputerSeat(const SEngineIO::userInfo& user) {
+    const int k = user.seatNo - 1;
+    if (k < 0 || k >= 4) return;
+    // The server drew its name, picture and level; the picture is one of the game's own,
+    // named without any folder.
+    writeSeatName(k, cutName(user.userName, kNameCharacters, ".."));
+    const std::string& picture = user.computerPicture;
+    const bool plainName = picture.size() > 4 &&
+                           picture.compare(picture.size() - 4, 4, ".png") == 0 &&
+                           std::all_of(picture.begin(), picture.end() - 4,
+                                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    if (plainName && engine::Director::instance().files().exists(picture)) {
+        if (static_cast<std::size_t>(k) < waitingAvatars.size())
+            waitingAvatars[k]->loadTextures(picture, picture);
+        avatars[k]->loadTextures(picture, picture);
+        match::setPicture(*resultAvatars[k], picture);
+        match::setPicture(*profileAvatars[k], picture);
     }
-    match.inPlay = controller->noOfColorSelected;
-    scheduleOnce(
-        "chipsAnimation", [this](float dt) { chipsAnimation(dt); }, kBotPotAfter);
-}
-
-void GamePlay::fillBotSeat(int k, std::vector<std::string>& usedPictures) {
-    const bool female = controller->getRandom(0, 1) == 1;
-    const std::string name =
-        female ? rules::botFemaleName(randomSource()) : rules::botMaleName(randomSource());
-    std::string picture;
-    do {
-        if (controller->getRandom(0, 1) == 0)
-            picture = "botProfile" +
-                      std::to_string(female ? controller->getRandom(5, 11)
-                                            : controller->getRandom(1, 4)) +
-                      ".png";
-        else
-            picture =
-                "profile" +
-                std::to_string(female ? controller->getRandom(4, 6) : controller->getRandom(1, 3)) +
-                ".png";
-    } while (std::find(usedPictures.begin(), usedPictures.end(), picture) != usedPictures.end());
-    usedPictures.push_back(picture);
-
-    writeSeatName(k, name);
-    if (static_cast<std::size_t>(k) < waitingAvatars.size())
-        waitingAvatars[k]->loadTextures(picture, picture);
-    avatars[k]->loadTextures(picture, picture);
-    match::setPicture(*profileAvatars[k], picture);
     match::setPicture(*flags[k], "in.png");
     match::setPicture(*profileFlags[k], "in.png");
-    controller->seatType[k] = SeatType::PlayAi;
-    const int level = controller->getRandom(2, 10);
+    const int level = user.computerLevel;
     profileLevels[k]->setString(formatted("Level: %d", level));
     levelLabels[k]->setString(formatted("Level-%d", level));
     const int coins = controller->coins > 4999
@@ -297,20 +270,9 @@ void GamePlay::callStopWaitingAndStartGame(float) {
 // --- Starting --------------------------------------------------------------------------------
 
 void GamePlay::callStartGame(float) {
-    if (!botMatch && controller->isOnline && sceneMode == 0) sendRoomStage("10");
-    if (botMatch) {
-        homeButton->setEnabled(true);
-        waitingHomeButton->setEnabled(true);
-        waitingHomeButton->setOpacity(255);
-        waitingLayer->setVisible(false);
-        cutMatchFees(0);
-        if (isSeatType(0, SeatType::PlayAi))
-            scheduleOnce(
-                "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerFirstRoll);
-        return;
-    }
+    if (controller->isOnline && sceneMode == 0) sendRoomStage("10");
     for (const SEngineIO::userInfo& user : io().seatList())
-        if (!user.userID.empty()) io().getUserInfo(user.userID);
+        if (!user.userID.empty() && user.computerPicture.empty()) io().getUserInfo(user.userID);
     io().startGame(1, false);
 }
 
@@ -322,7 +284,8 @@ void GamePlay::startGameWithJoinUser() {
         const bool seated = !seats[k].userID.empty();
         showSeatOnBoard(static_cast<int>(k), seated);
         controller->noOfColorSelected[k] = seated;
-        if (seated && seats[k].userID != own) io().getUserInfo(seats[k].userID);
+        if (seated && seats[k].userID != own && seats[k].computerPicture.empty())
+            io().getUserInfo(seats[k].userID);
     }
     playerCount = roomPlayers = seatedUserCount();
     controller->playerCount = playerCount;
@@ -332,7 +295,6 @@ void GamePlay::startGameWithJoinUser() {
 
 void GamePlay::onGameStart(int err) {
     if (err != 0) return;
-    unschedule("joinBoot");
     if (sceneMode == 0) {
         // The players of the match, for the rematch replies and the leavers to count against.
         roomPlayers = seatedUserCount();
@@ -346,15 +308,10 @@ void GamePlay::onUpdateUserInfoEvent(int err) {
     if (err != 0) return;
     waitingLayer->setVisible(false);
     homeButton->setEnabled(true);
-    if (botMatch) {
-        showTimeRound();
-        startDiceTouch(0);
-        if (gameState != MatchState::Result) displayDice(0);
-    }
 }
 
 bool GamePlay::onlinePotAnimation() {
-    if (!botMatch && controller->isOnline && sceneMode == 0 && seatedUserCount() < playerCount) {
+    if (controller->isOnline && sceneMode == 0 && seatedUserCount() < playerCount) {
         backToWaiting();
         return false;
     }
@@ -367,9 +324,8 @@ bool GamePlay::onlinePotAnimation() {
     const engine::Vec2 centre = match::windowCentre();
     int potPlayers = 0;
     for (int seat = 0; seat < 4; ++seat) {
-        const bool inRoom = botMatch ? seat < playerCount
-                                     : seat < static_cast<int>(io().seatList().size()) &&
-                                           !io().seatList()[seat].userID.empty();
+        const bool inRoom = seat < static_cast<int>(io().seatList().size()) &&
+                            !io().seatList()[seat].userID.empty();
         if (!inRoom) continue;
         ++potPlayers;
         showSeatOnBoard(seat, true);
@@ -387,11 +343,9 @@ bool GamePlay::onlinePotAnimation() {
                 engine::RemoveSelf::create()));
         }
     }
-    if (!botMatch) {
-        for (int seat = 0; seat < 4; ++seat)
-            controller->seatType[seat] =
-                seat == localSeat ? SeatType::PlaySelf : SeatType::PlayOpponent;
-    }
+    for (int seat = 0; seat < 4; ++seat)
+        controller->seatType[seat] =
+            seat == localSeat ? SeatType::PlaySelf : SeatType::PlayOpponent;
     auto bigCoin = match::makeSprite("single_coin.png");
     bigCoin->setScale(0.9f);
     bigCoin->setPosition(centre.x - 70, centre.y);
@@ -410,7 +364,7 @@ bool GamePlay::onlinePotAnimation() {
                                  engine::MoveBy::create(0.5f, {0, 130}),
                                  engine::DelayTime::create(5), engine::RemoveSelf::create()));
 
-    if (sceneMode == 0 && (localSeat == 0 || botMatch))
+    if (sceneMode == 0 && localSeat == 0)
         scheduleOnce(
             "callStartGame", [this](float dt) { callStartGame(dt); }, kStartAfterPot);
     else if (sceneMode == 4 || sceneMode == 5)
@@ -440,8 +394,6 @@ void GamePlay::backToWaiting() {
     waitingHomeButton->setOpacity(255);
     schedule(
         "playerWaitingAnimation", [this](float dt) { playerWaitingAnimation(dt); }, kShuffleEvery);
-    scheduleOnce(
-        "joinBoot", [this](float dt) { joinBoot(dt); }, kJoinBootAfter);
 }
 
 // --- Private rooms ---------------------------------------------------------------------------
@@ -501,9 +453,6 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
                 waitingPlayButton->setVisible(false);
                 waitingPlayButton->setEnabled(false);
                 waitingPlayButton->setOpacity(kDimmed);
-            } else if (sceneMode == 0) {
-                scheduleOnce(
-                    "joinBoot", [this](float dt) { joinBoot(dt); }, kJoinBootAfter);
             }
         } else if (locked > 1 && locked < playerCount && sceneMode == 0) {
             waitingHomeButton->setEnabled(true);
@@ -564,12 +513,7 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
         }
     } else {
         removeAllListener();
-        if (online || botMatch) {
-            // A match against filled-in computer players ran with the flag clear; the user is
-            // still signed in, so it is the online lobby that opens.
-            controller->isOnline = true;
-            controller->createScene(2, 0);
-        }
+        if (online) controller->createScene(2, 0);
         return;
     }
     nameLabels[s]->setOpacity(0);

@@ -24,7 +24,7 @@ void forEachNodeBelow(engine::Node* root, const std::vector<engine::Node*>& live
 bool GamePlay::pausesUnder(MatchState state) const {
     const bool covered = state == MatchState::QuitQuestion || state == MatchState::Chat ||
                          state == MatchState::Profile;
-    return covered && isDeviceLocal() && !botMatch;
+    return covered && isDeviceLocal();
 }
 
 void GamePlay::pauseMatch() {

@@ -47,7 +47,7 @@ void noticeLostServer(GameController& settings) {
 }  // namespace
 
 bool GamePlay::mayRejoin() const {
-    if (botMatch || isDeviceLocal()) return false;
+    if (isDeviceLocal()) return false;
     if (waitingLayer != nullptr && waitingLayer->isVisible()) return false;
     return gameState == MatchState::Playing || gameState == MatchState::Chat ||
            gameState == MatchState::Profile || gameState == MatchState::QuitQuestion;
@@ -146,7 +146,11 @@ void GamePlay::resumeHeldRejoin() {
         showSeatOnBoard(seat, seated);
         if (!seated) continue;
         writeSeatName(seat, cutName(seats[k].userName, kNameCharacters, ".."));
-        if (seats[k].userID != own) io().getUserInfo(seats[k].userID);
+        if (!seats[k].computerPicture.empty()) {
+            showComputerSeat(seats[k]);
+        } else if (seats[k].userID != own) {
+            io().getUserInfo(seats[k].userID);
+        }
     }
     roomPlayers = seatedUserCount();
     onRejoinMatch(0, held);

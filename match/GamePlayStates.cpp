@@ -1,5 +1,6 @@
 // The life of a match: building it, its states, the end, the pay-out, the rematch and the
 // ways out.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/ChipsFormat.h"
@@ -106,7 +107,7 @@ void GamePlay::setGameState(MatchState state) {
             quitLayer->setVisible(false);
             resultLayer->setVisible(true);
             unschedule("changeTimerColor");
-            if (controller->isOnline || botMatch) payOut();
+            if (controller->isOnline) payOut();
             break;
         case MatchState::QuitQuestion:
             resultLayer->setVisible(false);
@@ -121,7 +122,7 @@ void GamePlay::setGameState(MatchState state) {
             break;
         case MatchState::Profile: {
             profileLayer->setVisible(true);
-            const bool ownOrLocal = profileSeat == localSeat || (isDeviceLocal() && !botMatch);
+            const bool ownOrLocal = profileSeat == localSeat || isDeviceLocal();
             privateChatField->setVisible(!ownOrLocal);
             privateChatBack->setVisible(!ownOrLocal);
             privateChatSend->setVisible(!ownOrLocal);
@@ -172,8 +173,7 @@ void GamePlay::onMatchWon(int seat, int value) {
     stopAllActionsByTag(kComputerPickTag);
     diceState = DiceState::Idle;
     // The fanfare is for a person who won here, not for a computer's or a remote player's win.
-    const bool wonHere =
-        isDeviceLocal() && !botMatch ? isSeatType(seat, SeatType::PlaySelf) : seat == localSeat;
+    const bool wonHere = isDeviceLocal() ? isSeatType(seat, SeatType::PlaySelf) : seat == localSeat;
     scheduleOnce(
         "callSetGameWinState",
         [this, wonHere](float dt) {
@@ -184,6 +184,19 @@ void GamePlay::onMatchWon(int seat, int value) {
 }
 
 void GamePlay::callSetGameWinState(float) { setGameState(MatchState::Result); }
+
+namespace {
+
+// What the server pays the winner: the prize its rooms announce for this fee, or the whole
+// pot for a fee no room has.
+int matchPrize(const GameController& account, int players) {
+    const std::size_t rooms = std::min(account.roomFeeCoins.size(), account.roomWinCoins.size());
+    for (std::size_t i = 0; i < rooms; ++i)
+        if (account.roomFeeCoins[i] == account.matchFee) return account.roomWinCoins[i];
+    return players * account.matchFee;
+}
+
+}  // namespace
 
 void GamePlay::payOut() {
     GameController& account = *controller;
@@ -199,12 +212,12 @@ void GamePlay::payOut() {
         return;
     }
     const int level = checkUserLevel();
-    const int pot = playerCount * account.matchFee;
+    const int prize = matchPrize(account, playerCount);
     if (winnerSeat == localSeat) {
-        account.coins += pot;
+        account.coins += prize;
         account.totalWin += 1;
         account.xpPoints += account.xpWin;
-        resultWinCoin->setString(formatted("Win Coin: %s", getChipsFormat(false, pot)));
+        resultWinCoin->setString(formatted("Win Coin: %s", getChipsFormat(false, prize)));
         sendUserUpdate({{"coins", account.coins},
                         {"total_win", account.totalWin},
                         {"level", level},
@@ -281,7 +294,6 @@ void GamePlay::reSetAllPlayer(float) {
     winnerSeat = -1;
 
     if (isDeviceLocal()) {
-        if (botMatch) cutMatchFees(0);
         for (int seat = 0; seat < rules::kSeats; ++seat) {
             if (isSeatType(seat, SeatType::PlaySelf)) {
                 localSeat = seat;
@@ -324,7 +336,7 @@ void GamePlay::cancleBtnCallBack(engine::Button*) {
 void GamePlay::confirmBtnCallBack(engine::Button*) {
     if (gameState != MatchState::QuitQuestion) return;
     controller->playSFX(scenewidgets::kPressSound);
-    if (isDeviceLocal() && !botMatch) {
+    if (isDeviceLocal()) {
         goToStartMenu();
         return;
     }
@@ -339,7 +351,7 @@ void GamePlay::confirmBtnCallBack(engine::Button*) {
 void GamePlay::replyBtnCallBack(engine::Button* button) {
     if (gameState != MatchState::Result) return;
     controller->playSFX(scenewidgets::kPressSound);
-    if (controller->coins < controller->matchFee && (controller->isOnline || botMatch)) {
+    if (controller->coins < controller->matchFee && controller->isOnline) {
         setGameState(MatchState::Leaving);
         leaveRoom();
     } else if (controller->isOnline) {
@@ -359,7 +371,7 @@ void GamePlay::shareBtnCallBack(engine::Button*) {
 void GamePlay::homeBtnCallBack(engine::Button*) {
     if (gameState != MatchState::Result) return;
     controller->playSFX(scenewidgets::kPressSound);
-    if (isDeviceLocal() && !botMatch) {
+    if (isDeviceLocal()) {
         goToStartMenu();
         return;
     }

@@ -30,6 +30,10 @@ SEngineIO::userInfo readUserInfo(const rapidjson::Value& user) {
                              boolMember(user, "isScrb"), boolMember(user, "isJoin"),
                              intMember(user, "lock").value_or(0) == 1, stringMember(user, "ip"),
                              portText(user, "port"), intMember(user, "sno").value_or(0));
+    if (intMember(user, "bot").value_or(0) == 1) {
+        info.computerPicture = stringMember(user, "pic");
+        info.computerLevel = intMember(user, "lvl").value_or(0);
+    }
     return info;
 }
 

@@ -9,7 +9,7 @@
 namespace online {
 
 // "un", "id", "isScrb", "isJoin", "lock" (integer 1 means occupied), "ip", "port" (integer,
-// kept as decimal text) and "sno".
+// kept as decimal text) and "sno"; for a computer player ("bot" 1) also "pic" and "lvl".
 SEngineIO::userInfo readUserInfo(const rapidjson::Value& user);
 
 // Overwrites only the fields the room object carries ("_id", "gs", "autostart", "autopack",

@@ -33,6 +33,10 @@ class SEngineIO : public engine::SocketIODelegate {
         bool pack = true;  // only the "PACK" event clears it
         bool lock = false;
         int seatNo = 0;
+        // A computer player the server seated: its picture (of the game's content) and level;
+        // empty and 0 for a person.
+        std::string computerPicture;
+        int computerLevel = 0;
 
         userInfo() = default;
         userInfo(std::string userName, std::string userID, bool isSubscribe, bool isJoin, bool lock,

@@ -133,6 +133,8 @@ void fillSeat(SEngineIO::userInfo& seat, const rapidjson::Value& data, int seatN
     seat.lock = true;
     seat.uIP = user.uIP;
     seat.uPort = user.uPort;
+    seat.computerPicture = user.computerPicture;
+    seat.computerLevel = user.computerLevel;
 }
 
 void clearSeat(SEngineIO::userInfo& seat) {
@@ -143,6 +145,8 @@ void clearSeat(SEngineIO::userInfo& seat) {
     seat.isSubscribe = false;
     seat.isJoin = false;
     seat.lock = false;
+    seat.computerPicture.clear();
+    seat.computerLevel = 0;
 }
 
 }  // namespace

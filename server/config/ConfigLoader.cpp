@@ -87,6 +87,9 @@ void readRooms(ConfigSection& economy, GameSettings& config) {
         room.text("name", offer.name, checkRoomName);
         room.whole("fee", offer.fee, 0, kCoinLimit);
         room.whole("prize", offer.prize, 0, kCoinLimit);
+        // Every table size pays this prize: above what two players pay in, coins would be made.
+        if (!error && offer.prize > 2 * offer.fee)
+            room.fail(roomPath + ".prize", "must not be above twice the fee");
         room.finish();
         if (error) {
             economy.fail(error->setting, error->problem);
@@ -165,7 +168,12 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
     section.rate("requests_per_second", play.requestsPerSecond, 0.1, 100'000);
     section.whole("login_alert_grace_ms", play.loginAlertGraceMs, 0, 60'000);
     section.whole("seat_grace_ms", play.seatGraceMs, 0, 600'000);
-    section.whole("min_computer_match_seconds", play.minComputerMatchSeconds, 0, 3600);
+    section.whole("computer_fill_seconds", play.computerFillSeconds, 0, 600);
+    section.whole("computer_think_ms", play.computerThinkMs, 0, 10'000);
+    // Older files may still name it: matches against computer players are no longer played on
+    // the devices, so nothing reads it.
+    int unusedComputerMatchSeconds = 0;
+    section.whole("min_computer_match_seconds", unusedComputerMatchSeconds, 0, 3600);
     section.whole("max_property_count", play.maxPropertyCount, 1, 1024);
     section.whole("max_property_bytes", play.maxPropertyBytes, 16, 64 * 1024);
     section.whole("max_name_bytes", play.maxNameBytes, 11, 1024);

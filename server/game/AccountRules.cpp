@@ -57,13 +57,6 @@ bool claimMatches(const FigureClaim& claim, const AccountFigures& expected) {
            same(claim.playerMatch4, expected.playerMatch4);
 }
 
-void countMatchOf(AccountFigures& figures, int players) {
-    ++figures.totalMatch;
-    if (players == 2) ++figures.playerMatch2;
-    if (players == 3) ++figures.playerMatch3;
-    if (players == 4) ++figures.playerMatch4;
-}
-
 }  // namespace
 
 bool versionBelow(std::string_view version, std::string_view minimum) {
@@ -131,34 +124,6 @@ ClaimDecision judgeClaim(const AccountFigures& figures, const FigureClaim& claim
     if (!claim.any()) return {ClaimVerdict::none, 0};
     if (claimMatches(claim, figures)) return {ClaimVerdict::alreadyTrue, 0};
 
-    if (context.computerFee && claim.totalMatch) {
-        AccountFigures after = figures;
-        after.coins -= *context.computerFee;
-        countMatchOf(after, context.computerPlayers);
-        if (claimMatches(claim, after)) return {ClaimVerdict::computerFee, 0};
-    }
-    if (context.openComputerFee) {
-        const std::int64_t pot = *context.openComputerFee * context.openComputerPlayers;
-        if (claim.totalWin && claim.coins && *claim.coins > figures.coins &&
-            *claim.coins <= figures.coins + pot) {
-            AccountFigures after = figures;
-            after.coins = *claim.coins;
-            ++after.totalWin;
-            after.xp += context.xpWin;
-            if (claimMatches(claim, after)) {
-                return {ClaimVerdict::computerWin, *claim.coins - figures.coins};
-            }
-        }
-        if (claim.totalLose) {
-            AccountFigures after = figures;
-            ++after.totalLose;
-            after.xp += context.xpLose;
-            if (claimMatches(claim, after)) return {ClaimVerdict::computerLoss, 0};
-            // A match given up before its end counts the loss alone.
-            after.xp = figures.xp;
-            if (claimMatches(claim, after)) return {ClaimVerdict::computerLoss, 0};
-        }
-    }
     if (context.videoAllowed && claim.coins && *claim.coins > figures.coins &&
         *claim.coins <= figures.coins + context.videoBonus) {
         AccountFigures after = figures;

@@ -54,27 +54,16 @@ struct FigureClaim {
 
 // What the ledger would allow right now for the claimant.
 struct ClaimContext {
-    // A match against computer players may be paid for (fee and players of its room).
-    std::optional<std::int64_t> computerFee;
-    int computerPlayers = 0;
-    // A computer match paid for and not settled yet: its fee and players.
-    std::optional<std::int64_t> openComputerFee;
-    int openComputerPlayers = 0;
     // A rewarded video may be credited now (the waiting time has passed).
     bool videoAllowed = false;
     std::int64_t videoBonus = 0;
-    std::int64_t xpWin = 0;
-    std::int64_t xpLose = 0;
 };
 
 enum class ClaimVerdict {
-    none,          // no economy field at all
-    alreadyTrue,   // the figures already are what the client says
-    computerFee,   // the fee of a computer match
-    computerWin,   // its win, with `credit`
-    computerLoss,  // its loss
-    videoBonus,    // a rewarded video, with `credit`
-    unexplained,   // nothing the ledger allows gives these figures
+    none,         // no economy field at all
+    alreadyTrue,  // the figures already are what the client says
+    videoBonus,   // a rewarded video, with `credit`
+    unexplained,  // nothing the ledger allows gives these figures
 };
 struct ClaimDecision {
     ClaimVerdict verdict = ClaimVerdict::none;

@@ -70,9 +70,11 @@ struct GameSettings {
     // to sign up again and play on; its turns time out meanwhile. 0: the seat leaves at once.
     int seatGraceMs = 60000;
 
-    // The shortest a match against computer players can really last: a win claimed sooner
-    // after its fee is not credited (the fee and win claims alone would otherwise mint coins).
-    int minComputerMatchSeconds = 120;
+    // A player alone in its seat at a public table this long gets computer players in the
+    // free seats, played by the server (0: never). Before each roll a computer player thinks
+    // this long, on top of the time the devices take to show the last move.
+    int computerFillSeconds = 10;
+    int computerThinkMs = 1350;
 
     // Notification boxes: messages one box holds at most, and bytes of one message.
     std::size_t notificationBoxLimit = 50;

@@ -466,63 +466,19 @@ void Lobby::updateInfo(ConnectionId connection, const std::string& self, const R
 
     const GameSettings& settings = core_.settings;
     ClaimContext context;
-    context.xpWin = settings.xpWin;
-    context.xpLose = settings.xpLose;
     context.videoBonus = settings.videoBonusCoins;
     const std::int64_t now = core_.clock.unixSeconds();
     context.videoAllowed =
         account.lastVideoBonusAt == 0 ||
         now - account.lastVideoBonusAt >= std::int64_t{settings.videoBonusWaitMinutes} * 60;
-    if (user.computer) {
-        if (user.computer->openPot) {
-            context.openComputerFee = user.computer->fee;
-            context.openComputerPlayers = user.computer->players;
-        } else {
-            context.computerFee = user.computer->fee;
-            context.computerPlayers = user.computer->players;
-        }
-    }
+    // Matches, against people or the server's computer players, are the referee's to pay:
+    // no claim of a result moves coins.
     ClaimDecision decision = judgeClaim(account.figures, claim, context);
-    if (decision.verdict == ClaimVerdict::computerWin &&
-        now - user.computer->paidAt < settings.minComputerMatchSeconds) {
-        decision.verdict = ClaimVerdict::unexplained;  // no match is won that fast
-    }
     AccountFigures& figures = account.figures;
     switch (decision.verdict) {
         case ClaimVerdict::none:
         case ClaimVerdict::alreadyTrue:
             break;
-        case ClaimVerdict::computerFee: {
-            ComputerMatchFee fee;
-            fee.potId = newId();
-            fee.accountId = self;
-            fee.fee = user.computer->fee;
-            fee.playerCount = user.computer->players;
-            user.computer->openPot = fee.potId;
-            user.computer->paidAt = now;
-            figures.coins -= fee.fee;
-            countMatch(figures, fee.playerCount);
-            ++*pending;
-            beginWrites({self});
-            core_.store.debitComputerMatch(fee, written);
-            logInfo(kArea, "computer match paid by " + self + " (pot " + fee.potId + ")");
-            break;
-        }
-        case ClaimVerdict::computerWin:
-        case ClaimVerdict::computerLoss: {
-            ComputerMatchResult result;
-            result.potId = *user.computer->openPot;
-            result.line.accountId = self;
-            result.line.won = decision.verdict == ClaimVerdict::computerWin;
-            result.line.coins = decision.credit;
-            result.line.xp = claim.xp ? *claim.xp - figures.xp : 0;
-            user.computer->openPot.reset();
-            applyLine(result.line);
-            ++*pending;
-            beginWrites({self});
-            core_.store.settleComputerMatch(result, written);
-            break;
-        }
         case ClaimVerdict::videoBonus: {
             BonusCredit credit;
             credit.accountId = self;
@@ -866,24 +822,7 @@ void Lobby::memberLeft(std::string roomId, std::string userId) {
         auto user = users_.find(userId);
         if (user == users_.end()) return;
         user->second.rooms.erase(roomId);
-        // A computer match already paid for is played on the device: its result may still
-        // come after the room (or the connection) is gone.
-        if (user->second.computer && user->second.computer->roomId == roomId &&
-            !user->second.computer->openPot) {
-            user->second.computer.reset();
-        }
         forgetIfIdle(userId);
-    });
-}
-
-void Lobby::allowComputerMatch(std::string userId, std::string roomId, std::int64_t fee,
-                               int players) {
-    onStrand([this, userId = std::move(userId), roomId = std::move(roomId), fee, players] {
-        auto user = users_.find(userId);
-        if (user == users_.end()) return;
-        // An open pot waits for its result; a second table does not wipe it.
-        if (user->second.computer && user->second.computer->openPot) return;
-        user->second.computer = Computer{roomId, fee, players, std::nullopt};
     });
 }
 
@@ -976,9 +915,7 @@ void Lobby::forgetIfIdle(const std::string& userId) {
     auto user = users_.find(userId);
     if (user == users_.end()) return;
     const User& u = user->second;
-    const bool computerPotOpen = u.computer && u.computer->openPot;
-    if (u.connection == 0 && u.rooms.empty() && u.pendingJoins == 0 && u.writesInFlight == 0 &&
-        !computerPotOpen) {
+    if (u.connection == 0 && u.rooms.empty() && u.pendingJoins == 0 && u.writesInFlight == 0) {
         users_.erase(user);
     }
 }

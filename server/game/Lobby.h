@@ -36,7 +36,6 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     // full and open another.
     void joinFinished(JoinAsk ask, JoinOutcome outcome,
                       std::optional<RoomSummary> summary = std::nullopt);
-    void allowComputerMatch(std::string userId, std::string roomId, std::int64_t fee, int players);
     using StartDone = std::function<void(bool ok, std::string why)>;
     void startMatch(MatchStart start, StartDone done);
     void payOut(MatchPayout payout);
@@ -53,20 +52,12 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
                                     std::vector<std::string> friendIds, int onOff);
 
   private:
-    struct Computer {
-        std::string roomId;
-        std::int64_t fee = 0;
-        int players = 0;
-        std::optional<std::string> openPot;
-        std::int64_t paidAt = 0;  // unix seconds of the open pot's fee
-    };
     struct User {
         Account account;
         ConnectionId connection = 0;
         PeerAddress peer;
         std::set<std::string> rooms;
         int pendingJoins = 0;
-        std::optional<Computer> computer;
         // Ledger changes handed to the store and not yet committed; what the account looks like
         // is only shown once they are (the answers wait in `afterWrites`).
         int writesInFlight = 0;

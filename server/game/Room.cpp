@@ -4,6 +4,7 @@
 
 #include "rules/Turns.h"
 #include "server/game/Lobby.h"
+#include "server/game/Prize.h"
 #include "server/game/Randomness.h"
 #include "server/log/Log.h"
 
@@ -62,7 +63,7 @@ void Room::join(JoinAsk ask) {
         picojson::value arrival = seatRecord(member);
         std::vector<ConnectionId> others;
         for (const Member& m : members_) {
-            if (m.userId != member.userId && !m.away) others.push_back(m.connection);
+            if (m.userId != member.userId && !m.away && !m.computer) others.push_back(m.connection);
         }
         if (!others.empty()) {
             core_.eventsOut += others.size();
@@ -71,6 +72,7 @@ void Room::join(JoinAsk ask) {
         rematchReplies_.clear();
         core_.lobby->memberJoined(setup_.id, member.userId);
         core_.lobby->joinFinished(std::move(ask), JoinOutcome::joined, summary());
+        if (member.seat > 0) startComputerWait();
     });
 }
 
@@ -93,15 +95,20 @@ void Room::leaveNow(const std::string& userId) {
     rematchReplies_.erase(userId);
     core_.lobby->memberLeft(setup_.id, userId);
     if (match_ && gone.seat > 0) removeFromMatch(gone);
+    if (!std::any_of(members_.begin(), members_.end(), [](const Member& m) { return !m.computer; }))
+        removeComputers();
     if (members_.empty()) {
         closed_ = true;
         timer_.reset();
+        computerTimer_.reset();
         graces_.clear();
         if (match_) {
             logWarning(kArea, "room " + setup_.id + " emptied during its match; pot " +
                                   match_->potId + " stays open");
             --core_.matchesRunning;
         }
+    } else {
+        startComputerWait();
     }
     report();
 }
@@ -125,6 +132,11 @@ void Room::removeFromMatch(const Member& member) {
     core_.lobby->recordLeaver(loss);
     const std::optional<int> next = match.referee.removeSeat(seat);
     logInfo(kArea, "room " + setup_.id + ": " + member.userId + " left the running match");
+    if (!anyPersonPlays()) {
+        // Only computer players are left: the house keeps the pot, whoever would have won.
+        endMatch(match.referee.seatToMove());
+        return;
+    }
     const int last = match.referee.onlySeatLeft();
     if (last >= 0) {
         if (paysStayer) {
@@ -225,13 +237,6 @@ void Room::changeProperties(Member& sender, const rapidjson::Value& data) {
         setup_.properties[name] = value;
         changedJson[name] = jsonText(value);
     }
-    auto mode = changed.find("m");
-    if (mode != changed.end() && mode->second == "9" && setup_.isPublic && !match_ &&
-        sender.seat > 0 && seatedCount() == 1) {
-        // Alone at a public table: the device fills the seats with computer players and plays
-        // on its own; the ledger allows one fee for it.
-        core_.lobby->allowComputerMatch(sender.userId, setup_.id, fee(), setup_.maxUser);
-    }
     picojson::object push;
     push["oldProperty"] = old;
     push["changedProperty"] = picojson::value(changedJson);
@@ -273,6 +278,7 @@ void Room::relay(Member& sender, const Request& request) {
             // The rematch request ("Reply" "true"); any other answer withdraws it.
             if (text == "true") {
                 rematchReplies_.insert(sender.userId);
+                computersAskForRematch();
             } else {
                 rematchReplies_.erase(sender.userId);
             }
@@ -321,7 +327,7 @@ void Room::startGame(Member& sender) {
     }
     if (hadMatch_) {
         for (const Member& m : members_) {
-            if (m.seat > 0 && !rematchReplies_.count(m.userId)) {
+            if (m.seat > 0 && !m.computer && !rematchReplies_.count(m.userId)) {
                 refuse(sender, "STARTGAME", "rematch not asked by every player");
                 toOne(sender.connection, "STARTGAME", emptyObject(), true,
                       "waiting for every player");
@@ -330,21 +336,25 @@ void Room::startGame(Member& sender) {
         }
     }
     rules::SeatFlags inPlay{};
+    rules::SeatFlags computers{};
     std::vector<std::string> players(rules::kSeats);
     MatchStart start;
     for (const Member& m : members_) {
         if (m.seat < 1 || m.seat > rules::kSeats) continue;
         inPlay[m.seat - 1] = true;
         players[m.seat - 1] = m.userId;
-        start.playerIds.push_back(m.userId);
+        computers[m.seat - 1] = m.computer;
+        ++start.playerCount;
+        // Computer players pay no fee: the house stands behind them.
+        if (!m.computer) start.playerIds.push_back(m.userId);
     }
     start.potId = newId();
     start.roomId = setup_.id;
     start.fee = fee();
-    start.playerCount = static_cast<int>(start.playerIds.size());
     match_.emplace(Match{start.potId, start.fee, start.playerCount, players, Referee(inPlay)});
     match_->entrants = start.playerIds;
     match_->startedWith = inPlay;
+    match_->computers = computers;
     rematchReplies_.clear();
     ++core_.matchesRunning;
     report();
@@ -414,6 +424,7 @@ void Room::announceTurn(int mover, int next) {
     pt["ms"] = jsonText("");
     pt["cd"] = jsonText("");
     toAll("PT", picojson::value(pt));
+    driveComputer(0);
 }
 
 void Room::restartTurnClock() {
@@ -451,10 +462,14 @@ void Room::move(Member& sender, const rapidjson::Value& data) {
     if (flag == "true" || flag == "false") passFlag = flag == "true";
     const std::string message = textField(data, "ms");
     if (message.size() > 512) return refuse(sender, "SM", "move message too long");
+    const int number = match_->referee.pendingNumber();
     const Referee::Verdict verdict =
         match_->referee.apply(sender.seat - 1, message, passFlag, core_.dice);
     if (!verdict.accepted) return refuse(sender, "SM", verdict.refusal + " (" + message + ")");
+    echoMove(verdict, number);
+}
 
+void Room::echoMove(const Referee::Verdict& verdict, int number) {
     const auto used = core_.clock.now() - match_->turnStartedAt;
     picojson::object pt;
     pt["cturn"] = jsonNumber(verdict.mover + 1);
@@ -469,24 +484,29 @@ void Room::move(Member& sender, const rapidjson::Value& data) {
     }
     turnPassed(verdict.mover, verdict.next);
     restartTurnClock();
+    driveComputer(number);
 }
 
 void Room::endMatch(int winnerSeat) {
     Match& match = *match_;
     MatchPayout payout;
     payout.potId = match.potId;
+    const std::int64_t prize =
+        prizeFor(core_.settings.rooms, match.fee, match.playerCount - match.refunded);
     for (int seat = 0; seat < rules::kSeats; ++seat) {
-        if (match.players[seat].empty()) continue;
+        if (match.players[seat].empty() || match.computers[seat]) continue;
         ResultLine line;
         line.accountId = match.players[seat];
         line.won = seat == winnerSeat;
-        line.coins = line.won ? match.fee * (match.playerCount - match.refunded) : 0;
+        line.coins = line.won ? prize : 0;
         line.xp = line.won ? core_.settings.xpWin : core_.settings.xpLose;
         payout.lines.push_back(line);
     }
+    const bool computerWon = match.computers[winnerSeat];
     logInfo(kArea, "match ended in room " + setup_.id + " (pot " + match.potId + "): seat " +
-                       std::to_string(winnerSeat + 1) + " " + match.players[winnerSeat] + " wins " +
-                       std::to_string(match.fee * match.playerCount));
+                       std::to_string(winnerSeat + 1) + " " + match.players[winnerSeat] +
+                       (computerWon ? " (a computer player) wins; the house keeps the pot"
+                                    : " wins " + std::to_string(prize)));
     core_.lobby->payOut(std::move(payout));
     lastHistory_ = match.referee.history();
     match_.reset();
@@ -495,6 +515,8 @@ void Room::endMatch(int winnerSeat) {
     rematchReplies_.clear();
     timer_.reset();
     ++timerSerial_;
+    computerTimer_.reset();
+    ++computerSerial_;
     report();
     // Nothing is left to come back to: away seats leave once the payout is on its way.
     onStrand([this] { leaveAwayMembers(); });
@@ -554,6 +576,8 @@ void Room::stop(std::function<void()> stopped) {
         timer_.reset();
         ++timerSerial_;
         graces_.clear();
+        computerTimer_.reset();
+        ++computerSerial_;
         if (match_ && !closed_) {
             // A stop is not a leave: nobody wins a match that the server ends.
             logInfo(kArea, "room " + setup_.id + ": the server stops during the match of pot " +
@@ -578,6 +602,11 @@ picojson::value Room::seatRecord(const Member& member) const {
     record["port"] = jsonNumber(member.peer.port);
     record["sno"] = jsonNumber(member.seat);
     if (member.away) record["away"] = jsonNumber(1);
+    if (member.computer) {
+        record["bot"] = jsonNumber(1);
+        record["pic"] = jsonText(member.picture);
+        record["lvl"] = jsonNumber(member.level);
+    }
     return picojson::value(record);
 }
 
@@ -624,7 +653,7 @@ void Room::toAll(std::string_view code, const picojson::value& data) {
     std::vector<ConnectionId> to;
     to.reserve(members_.size());
     for (const Member& m : members_) {
-        if (!m.away) to.push_back(m.connection);
+        if (!m.away && !m.computer) to.push_back(m.connection);
     }
     if (to.empty()) return;
     core_.eventsOut += to.size();

@@ -56,6 +56,10 @@ class Room : public std::enable_shared_from_this<Room> {
         int seat = 0;  // 1..maxUser; 0 for a user without a seat
         TokenBucket messages{5, 1.0};
         bool away = false;  // connection lost in the match; connection is 0 meanwhile
+        // A computer player the server seated and plays; no connection, no account.
+        bool computer = false;
+        std::string picture;
+        int level = 0;
     };
     struct Match {
         std::string potId;
@@ -74,6 +78,7 @@ class Room : public std::enable_shared_from_this<Room> {
         rules::SeatFlags startedWith{};
         rules::SeatFlags hadTurn{};
         bool underWay = false;
+        rules::SeatFlags computers{};  // seats the server plays
     };
 
     template <class F>
@@ -84,6 +89,8 @@ class Room : public std::enable_shared_from_this<Room> {
     void relay(Member& sender, const Request& request);
     void startGame(Member& sender);
     void move(Member& sender, const rapidjson::Value& data);
+    // An accepted move goes to everybody; `number` is the roll it played (0 for a roll).
+    void echoMove(const Referee::Verdict& verdict, int number);
     void leaveNow(const std::string& userId);
     void takeSeat(Member& member);
     void giveUpSeat(Member& member);
@@ -107,6 +114,20 @@ class Room : public std::enable_shared_from_this<Room> {
     void noteUnderWay();
     void announceTurn(int mover, int next);
     void removeFromMatch(const Member& member);
+
+    // Computer players (RoomComputer.cpp): a lonely public table is filled after its wait,
+    // and the referee moves for the computer seats.
+    void startComputerWait();
+    void fillWithComputers(std::uint64_t serial);
+    void startComputerMatchSoon();
+    void startComputerMatch();
+    void driveComputer(int lastNumber);
+    void computerMoves(std::uint64_t serial, const std::string& message);
+    bool isComputerSeat(int seat) const;  // rules seat 0..3 of the running match
+    bool anyPersonPlays() const;
+    void removeComputers();
+    // Every person asked for the rematch: the computer players ask too, and it starts.
+    void computersAskForRematch();
 
     // Away seats.
     void goAway(Member& member);
@@ -150,6 +171,8 @@ class Room : public std::enable_shared_from_this<Room> {
     };
     std::map<std::string, Grace> graces_;  // by user id, for away seats
     std::uint64_t graceSerial_ = 0;
+    std::unique_ptr<GameClock::Timer> computerTimer_;
+    std::uint64_t computerSerial_ = 0;
 };
 
 template <class F>

@@ -132,16 +132,21 @@ struct Pot {
     std::string kind;
     std::string state;
     std::int64_t balance = 0;
+    std::int64_t fee = 0;
+    std::int64_t playerCount = 0;  // seats in play, the server's computer players included
 };
 
 StoreStatus loadPot(pq::Connection& db, const std::string& potId, Pot& pot) {
     pq::QueryResult found = db.query(
-        "SELECT kind, state, balance FROM pots WHERE id = $1 FOR UPDATE", pq::Params().add(potId));
+        "SELECT kind, state, balance, fee, player_count FROM pots WHERE id = $1 FOR UPDATE",
+        pq::Params().add(potId));
     if (!found.ok()) return StoreStatus::failed;
     if (found.rows() == 0) return StoreStatus::notFound;
     pot.kind = found.text(0, 0);
     pot.state = found.text(0, 1);
     pot.balance = found.integer(0, 2);
+    pot.fee = found.integer(0, 3);
+    pot.playerCount = found.integer(0, 4);
     return StoreStatus::ok;
 }
 
@@ -294,7 +299,7 @@ StoreStatus startMatch(pq::Connection& db, const std::string& node, const MatchS
                        std::int64_t now) {
     std::set<std::string> distinct(start.playerIds.begin(), start.playerIds.end());
     if (start.fee < 0 || start.playerIds.empty() || distinct.size() != start.playerIds.size() ||
-        static_cast<int>(start.playerIds.size()) != start.playerCount)
+        static_cast<int>(start.playerIds.size()) > start.playerCount)
         return StoreStatus::failed;
     StoreStatus opened =
         openPot(db, start.potId, "online", node, start.roomId, start.fee, start.playerCount, now);
@@ -325,8 +330,20 @@ StoreStatus payOut(pq::Connection& db, const MatchPayout& payout, std::int64_t n
         bool left = false;
         if (!seen.insert(line.accountId).second) return StoreStatus::failed;
         if (!isPotPlayer(db, payout.potId, line.accountId, left)) return StoreStatus::notFound;
-        StoreStatus credited =
-            creditFromPot(db, payout.potId, line.accountId, line.coins, "win", now);
+        if (loadPot(db, payout.potId, pot) != StoreStatus::ok) return StoreStatus::failed;
+        // The house adds at most the stakes of the computer players, the seats nobody paid for.
+        pq::QueryResult paying = db.query("SELECT COUNT(*) FROM pot_players WHERE pot_id = $1",
+                                          pq::Params().add(payout.potId));
+        if (!paying.ok() || paying.rows() != 1) return StoreStatus::failed;
+        if (line.coins < 0 ||
+            line.coins > pot.balance + pot.fee * (pot.playerCount - paying.integer(0, 0)))
+            return StoreStatus::failed;
+        // The prize comes from the pot as far as it holds it, the rest from the house.
+        const std::int64_t fromPot = std::min(line.coins, pot.balance);
+        StoreStatus credited = creditFromPot(db, payout.potId, line.accountId, fromPot, "win", now);
+        if (credited != StoreStatus::ok) return credited;
+        credited =
+            moveCoins(db, line.accountId, payout.potId, "house-prize", line.coins - fromPot, now);
         if (credited != StoreStatus::ok) return credited;
         if (left) continue;  // a leaver's loss was counted when it left
         StoreStatus counted = countResult(db, line);

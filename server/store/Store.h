@@ -68,16 +68,19 @@ struct ResultLine {
 
 // An online match that starts: every player pays `fee` and counts a match (total and by
 // `playerCount`); the pot `potId` stays open with players x fee until it is paid or refunded.
+// Seats beyond `playerIds` are the server's computer players, who pay nothing.
 struct MatchStart {
     std::string potId;  // 24 hex, unique
     std::string roomId;
     std::int64_t fee = 0;
-    int playerCount = 0;  // 2 to 4
+    int playerCount = 0;  // seats in play, 2 to 4
     std::vector<std::string> playerIds;
 };
 
 // The end of an online match: the pot closes; `lines` hold the winner's credit and every
 // other player's loss. A pot that is already closed changes nothing and answers `closed`.
+// The winner's credit (the table's prize) comes from the pot, and what the pot lacks from the
+// house on a "house-prize" line; what the pot keeps beyond it is the house's.
 struct MatchPayout {
     std::string potId;
     std::vector<ResultLine> lines;

@@ -120,15 +120,20 @@ struct Pot {
     std::string kind;
     std::string state;
     std::int64_t balance = 0;
+    std::int64_t fee = 0;
+    std::int64_t playerCount = 0;  // seats in play, the server's computer players included
 };
 
 StoreStatus loadPot(sqlite::Database& db, const std::string& potId, Pot& pot) {
-    sqlite::Statement select(db, "SELECT kind, state, balance FROM pots WHERE id = ?");
+    sqlite::Statement select(
+        db, "SELECT kind, state, balance, fee, player_count FROM pots WHERE id = ?");
     select.bind(1, potId);
     if (!select.row()) return select.failed() ? StoreStatus::failed : StoreStatus::notFound;
     pot.kind = select.text(0);
     pot.state = select.text(1);
     pot.balance = select.integer(2);
+    pot.fee = select.integer(3);
+    pot.playerCount = select.integer(4);
     return StoreStatus::ok;
 }
 
@@ -287,7 +292,7 @@ StoreStatus setBan(sqlite::Database& db, const std::string& id, bool banned,
 StoreStatus startMatch(sqlite::Database& db, const MatchStart& start, std::int64_t now) {
     std::set<std::string> distinct(start.playerIds.begin(), start.playerIds.end());
     if (start.fee < 0 || start.playerIds.empty() || distinct.size() != start.playerIds.size() ||
-        static_cast<int>(start.playerIds.size()) != start.playerCount)
+        static_cast<int>(start.playerIds.size()) > start.playerCount)
         return StoreStatus::failed;
     StoreStatus opened =
         openPot(db, start.potId, "online", start.roomId, start.fee, start.playerCount, now);
@@ -311,8 +316,23 @@ StoreStatus payOut(sqlite::Database& db, const MatchPayout& payout, std::int64_t
         bool left = false;
         if (!seen.insert(line.accountId).second) return StoreStatus::failed;
         if (!isPotPlayer(db, payout.potId, line.accountId, left)) return StoreStatus::notFound;
-        StoreStatus credited =
-            creditFromPot(db, payout.potId, line.accountId, line.coins, "win", now);
+        if (loadPot(db, payout.potId, pot) != StoreStatus::ok) return StoreStatus::failed;
+        // The house adds at most the stakes of the computer players, the seats nobody paid for.
+        std::int64_t paying = 0;
+        {
+            sqlite::Statement count(db, "SELECT COUNT(*) FROM pot_players WHERE pot_id = ?");
+            count.bind(1, payout.potId);
+            if (!count.row()) return StoreStatus::failed;
+            paying = count.integer(0);
+        }
+        if (line.coins < 0 || line.coins > pot.balance + pot.fee * (pot.playerCount - paying))
+            return StoreStatus::failed;
+        // The prize comes from the pot as far as it holds it, the rest from the house.
+        const std::int64_t fromPot = std::min(line.coins, pot.balance);
+        StoreStatus credited = creditFromPot(db, payout.potId, line.accountId, fromPot, "win", now);
+        if (credited != StoreStatus::ok) return credited;
+        credited =
+            moveCoins(db, line.accountId, payout.potId, "house-prize", line.coins - fromPot, now);
         if (credited != StoreStatus::ok) return credited;
         if (left) continue;  // a leaver's loss was counted when it left
         StoreStatus counted = countResult(db, line);

@@ -25,7 +25,7 @@ PgCensus pgCensus(const std::string& conninfo) {
     c.openPots = pgScalar(conninfo, "SELECT COUNT(*) FROM pots WHERE state = 'open'");
     c.issued = pgScalar(conninfo,
                         "SELECT COALESCE(SUM(coins), 0) FROM ledger WHERE kind = 'start' OR "
-                        "kind = 'house-stakes' OR kind LIKE 'bonus-%'");
+                        "kind LIKE 'house-%' OR kind LIKE 'bonus-%'");
     c.accountsOffLedger = pgScalar(
         conninfo,
         "SELECT COUNT(*) FROM accounts a WHERE coins <> (SELECT COALESCE(SUM(coins), 0) FROM "

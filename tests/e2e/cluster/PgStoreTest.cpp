@@ -225,6 +225,41 @@ TEST_F(PostgresStore, ACalledOffMatchGivesEveryFeeBackOnce) {
     expectCoinsConserved();
 }
 
+// As in the SQLite store: a match with computer players in its seats pays the prize from the
+// person's fee and the house; a payout above that, or against a refunded seat, is refused.
+TEST_F(PostgresStore, APrizeBeyondThePersonsFeesComesFromTheHouseAndOnlyForComputerSeats) {
+    auto a = open("a");
+    Account person = guest(*a, "person"), p2 = guest(*a, "p2"), p3 = guest(*a, "p3");
+    MatchStart computers{"pot-c", "room-1", 100, 3, {person.id}};
+    ASSERT_EQ(await([&](auto done) { a->startMatch(computers, done); }), StoreStatus::ok);
+    EXPECT_EQ(figures(*a, person.id).playerMatch3, 1);
+    EXPECT_EQ(await([&](auto done) {
+                  a->payOut({"pot-c", {{person.id, 301, true, 0}}}, done);
+              }),
+              StoreStatus::failed);
+    ASSERT_EQ(await([&](auto done) {
+                  a->payOut({"pot-c", {{person.id, 190, true, 10}}}, done);
+              }),
+              StoreStatus::ok);
+    EXPECT_EQ(figures(*a, person.id).coins, 1090);
+    EXPECT_EQ(pgScalar(conninfo, "SELECT coins FROM ledger WHERE kind = 'house-prize'"), 90);
+
+    MatchStart people{"pot-p", "room-1", 100, 3, {p2.id, p3.id, person.id}};
+    ASSERT_EQ(await([&](auto done) { a->startMatch(people, done); }), StoreStatus::ok);
+    LeaverLoss refund{"pot-p", {person.id, 100, false, 0}, true};
+    ASSERT_EQ(await([&](auto done) { a->recordLeaver(refund, done); }), StoreStatus::ok);
+    EXPECT_EQ(await([&](auto done) {
+                  a->payOut({"pot-p", {{p2.id, 201, true, 0}}}, done);
+              }),
+              StoreStatus::failed)
+        << "the house stands behind computer players only";
+    ASSERT_EQ(await([&](auto done) {
+                  a->payOut({"pot-p", {{p2.id, 190, true, 0}}}, done);
+              }),
+              StoreStatus::ok);
+    expectCoinsConserved();
+}
+
 TEST_F(PostgresStore, DebitsFromTwoNodesAtOnceNeverSpendCoinsTwice) {
     auto a = open("a");
     auto b = open("b");

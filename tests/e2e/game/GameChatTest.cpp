@@ -44,7 +44,7 @@ TEST_F(e2e_gameChat, PublicMessagesReachTheRoomAndAPrivateOneOnlyItsReceiver) {
     for (GameProcess* device : devices) {
         const std::string record = awaitFile(*device, "seat.txt");
         ASSERT_FALSE(record.empty()) << device->output();
-        EXPECT_EQ(recordValue(record, "bot"), "0") << record;
+        EXPECT_EQ(recordValue(record, "computers"), "0") << record;
         const int seat = std::stoi(recordValue(record, "local"));
         ASSERT_TRUE(seat >= 0 && seat < 3) << record;
         ASSERT_EQ(bySeat[seat], nullptr) << "two devices in seat " << seat;

@@ -83,7 +83,7 @@ std::string sharedPart(const std::string& record) {
     std::istringstream lines(record);
     std::string line, out;
     while (std::getline(lines, line))
-        if (line.rfind("local ", 0) != 0) out += line + "\n";
+        if (line.rfind("local ", 0) != 0 && line.rfind("paid ", 0) != 0) out += line + "\n";
     return out;
 }
 

@@ -32,7 +32,8 @@ std::string awaitScript(const GameProcess& game, const std::string& file);
 
 // The value of a "KEY VALUE" line of a match record ("" when there is none).
 std::string recordValue(const std::string& record, const std::string& key);
-// The lines of a match record that every device of the match must share.
+// The lines of a match record that every device of the match must share: all but which seat
+// is the device's own and what it was paid.
 std::string sharedPart(const std::string& record);
 
 // A real server and the headless games that play against it; every process goes with the test.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameE2e.h"
+#include "LedgerFile.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(e2e_game, TwoPlayersMeetAtAPublicTableAndPlayItToOneResultOnBothDevices) 
     EXPECT_EQ(sharedPart(one), sharedPart(two));
     EXPECT_NE(one.find("seat 0 in"), std::string::npos) << one;
     EXPECT_NE(one.find("seat 1 in"), std::string::npos) << one;
-    EXPECT_NE(one.find("bot 0"), std::string::npos) << one;
+    EXPECT_NE(one.find("computers 0"), std::string::npos) << one;
     // The winner has all four dots home.
     const bool firstWon = one.find("seat 0 in 58 58 58 58") != std::string::npos;
     const bool secondWon = one.find("seat 1 in 58 58 58 58") != std::string::npos;
@@ -44,17 +45,50 @@ TEST_F(e2e_game, TwoPlayersMeetAtAPublicTableAndPlayItToOneResultOnBothDevices) 
     EXPECT_NE(one.find("Win The Match..!"), std::string::npos) << one;
 }
 
-TEST_F(e2e_game, ALonelyPublicTableIsFilledWithComputerPlayersAfterTenSeconds) {
+// Alone at a public table, the player gets the server's computer player after the wait and
+// plays a whole match against it; the server's referee decides it and its ledger pays it.
+class e2e_gameComputer : public GameTest {
+  protected:
+    e2e_gameComputer() : GameTest(R"("computer_think_ms": 300)") {}
+};
+
+TEST_F(e2e_gameComputer, ALonelyPublicTableIsPlayedToTheEndAgainstTheServersComputerPlayer) {
     GameProcess& alone = game("alone");
     ASSERT_TRUE(alone.start(kQuickMatch +
-                            // The waiting screen goes when the computer match starts.
-                            "await-hidden waitingName0 60\n"
+                            "autoplay 1500\n"
                             "record-match " +
-                            alone.path("result.txt") + "\n"));
-    expectEnded(alone, 200s);
+                            alone.path("result.txt") + "\nrun 2\n"));
+    const std::string id = awaitSetting(alone, "userID");
+    ASSERT_FALSE(id.empty()) << alone.output();
+    expectEnded(alone, 1700s);
     const std::string record = readWhole(alone.path("result.txt"));
-    EXPECT_NE(record.find("bot 1"), std::string::npos) << record;
+    EXPECT_EQ(recordValue(record, "computers"), "1") << record;
+    EXPECT_EQ(recordValue(record, "local"), "0") << record;
     EXPECT_NE(record.find("seat 1 in"), std::string::npos) << record;
+    const std::string winner = recordValue(record, "winner");
+    ASSERT_TRUE(winner == "0" || winner == "1") << record;
+    EXPECT_NE(record.find("seat " + winner + " in 58 58 58 58"), std::string::npos) << record;
+
+    // The first table: fee 10, prize 20. The person paid its fee alone, so a win takes the
+    // 10 of the pot and 10 of the house; a loss leaves the fee to the house.
+    EXPECT_EQ(ledgerLines(id, "fee").coins, -10);
+    const Lines won = awaitLedgerLines(id, "win", winner == "0" ? 1 : 0);
+    if (winner == "0") {
+        EXPECT_EQ(won.coins, 10) << record;
+        EXPECT_EQ(awaitLedgerLines(id, "house-prize", 1).coins, 10) << record;
+        EXPECT_EQ(recordValue(record, "paid"), "Win Coin: 20") << record;
+    } else {
+        EXPECT_EQ(won.count, 0) << record;
+        EXPECT_EQ(ledgerLines(id, "house-prize").count, 0) << record;
+    }
+    const std::optional<server::e2e::AccountRow> row =
+        server::e2e::readAccount(server.databasePath(), id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->totalWin, winner == "0" ? 1 : 0);
+    EXPECT_EQ(row->totalLose, winner == "0" ? 0 : 1);
+    const server::e2e::CoinCensus census = server::e2e::readCensus(server.databasePath());
+    EXPECT_EQ(census.openPots, 0);
+    EXPECT_EQ(census.accounts + census.openPots + census.kept, census.issued);
 }
 
 TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
@@ -99,7 +133,7 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
     for (const std::string* record : {&one, &two}) {
         EXPECT_NE(record->find("seat 0 in"), std::string::npos) << *record;
         EXPECT_NE(record->find("seat 1 in"), std::string::npos) << *record;
-        EXPECT_NE(record->find("bot 0"), std::string::npos) << *record;
+        EXPECT_NE(record->find("computers 0"), std::string::npos) << *record;
     }
 }
 
@@ -131,7 +165,7 @@ TEST_P(e2e_gameTables, EveryPlayerOfALargerTableIsSeatedAndTheMatchStarts) {
                 record.find("seat " + std::to_string(seat) + (seat < players ? " in" : " out")),
                 std::string::npos)
                 << record;
-        EXPECT_NE(record.find("bot 0"), std::string::npos) << record;
+        EXPECT_NE(record.find("computers 0"), std::string::npos) << record;
         const std::size_t local = record.find("local ");
         if (local != std::string::npos) localSeats.insert(record.substr(local, 7));
     }

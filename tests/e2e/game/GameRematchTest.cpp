@@ -42,7 +42,7 @@ TEST_F(e2e_gameRematch, BothAskingAfterTheResultSeatsThemAgainForOneMoreFeeEach)
     for (GameProcess* player : {&first, &second}) {
         const std::string rematch = awaitFile(*player, "rematch.txt");
         ASSERT_FALSE(rematch.empty()) << player->output();
-        EXPECT_EQ(recordValue(rematch, "bot"), "0") << rematch;
+        EXPECT_EQ(recordValue(rematch, "computers"), "0") << rematch;
         EXPECT_EQ(recordValue(rematch, "winner"), "-1") << rematch;
         for (const char* seat : {"seat 0", "seat 1"})
             EXPECT_EQ(recordValue(rematch, seat), "in -1 -1 -1 -1") << rematch;

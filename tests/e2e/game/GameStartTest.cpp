@@ -24,7 +24,7 @@ TEST_F(e2e_gameStart, ATableNotFullStartsWithThosePresentAfterAMinute) {
     for (GameProcess* player : {&first, &second}) {
         const std::string record = awaitFile(*player, "start.txt");
         ASSERT_FALSE(record.empty()) << player->output();
-        EXPECT_EQ(recordValue(record, "bot"), "0") << record;
+        EXPECT_EQ(recordValue(record, "computers"), "0") << record;
         EXPECT_EQ(recordValue(record, "seat 0"), "in -1 -1 -1 -1") << record;
         EXPECT_EQ(recordValue(record, "seat 1"), "in -1 -1 -1 -1") << record;
         EXPECT_EQ(recordValue(record, "seat 2"), "out -1 -1 -1 -1") << record;

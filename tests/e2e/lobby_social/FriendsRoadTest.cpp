@@ -143,7 +143,7 @@ TEST_P(e2e_lobbyFriendsNames, EachSeesTheOtherOnlineOneInvitesTheOtherAcceptsAnd
     for (const std::string& record : {annRecord, bobRecord}) {
         EXPECT_NE(record.find("seat 0 in"), std::string::npos) << record;
         EXPECT_NE(record.find("seat 1 in"), std::string::npos) << record;
-        EXPECT_NE(record.find("bot 0"), std::string::npos) << record;
+        EXPECT_NE(record.find("computers 0"), std::string::npos) << record;
     }
     EXPECT_NE(annRecord.find("local 0"), std::string::npos) << annRecord;
     EXPECT_NE(bobRecord.find("local 1"), std::string::npos) << bobRecord;

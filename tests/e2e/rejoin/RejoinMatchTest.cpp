@@ -23,7 +23,7 @@ void expectOneMatch(MatchRecord& one, MatchRecord& two) {
     EXPECT_NE(one.local, two.local);
     EXPECT_NE(one.record.find("seat " + one.winner + " in 58 58 58 58"), std::string::npos)
         << one.record;
-    EXPECT_NE(one.record.find("bot 0"), std::string::npos) << one.record;
+    EXPECT_NE(one.record.find("computers 0"), std::string::npos) << one.record;
 }
 
 // The default grace (60 s) and 30 s turns: the seat must come back long before either runs out.

@@ -208,15 +208,3 @@ TEST_F(matchPause, EveryOverlayThatCoversTheBoardPausesAndClosingItResumes) {
         SetUp();
     }
 }
-
-TEST_F(matchPause, ARoomWithComputerPlayersRunsOnUnderTheQuestion) {
-    openMatch(personAgainstComputer());
-    game().botMatch = true;
-    openQuitQuestion();
-    EXPECT_FALSE(game().isMatchPaused());
-    advance(30);
-    EXPECT_EQ(turn(), 1);
-    advance(1.35 + 0.1);
-    EXPECT_TRUE(rolling(seat(1)));
-    EXPECT_EQ(game().gameState, GamePlay::MatchState::QuitQuestion);
-}

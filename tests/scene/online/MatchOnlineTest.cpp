@@ -125,36 +125,60 @@ class online_Match : public ::testing::Test {
     bool drawing = false;
 };
 
-TEST_F(online_Match, ALonelyPublicRoomIsFilledWithComputerPlayersAfterTenSeconds) {
+// The server seats computer players at a lonely public table after its wait; the device only
+// waits for their seat records and shows them like anybody's.
+constexpr const char* kComputer = "c0mputer0000000000000001";
+
+std::string computerArrives(int seat, const std::string& name, const std::string& picture,
+                            int level) {
+    return R"({"en":"NU","data":{"sno":)" + std::to_string(seat) +
+           R"(,"isScrb":true,"isJoin":true,"lock":1,"un":")" + name + R"(","id":")" + kComputer +
+           R"(","bot":1,"pic":")" + picture + R"(","lvl":)" + std::to_string(level) + "}}";
+}
+
+TEST_F(online_Match, ALonelyPublicRoomWaitsForTheServersComputerPlayersAndShowsThemAsSeats) {
+    startDrawing();
     enter({me(), ""});
+    photoOf(OnlineSceneBed::kOwnId, "botProfile6.png");
+    bed.advance(30);
     EXPECT_TRUE(match->waitingLayer->isVisible());
-    photoOf(OnlineSceneBed::kOwnId);
-    bed.advance(9.9);
-    EXPECT_FALSE(match->botMatch);
-    bed.advance(0.2);
-    EXPECT_TRUE(match->botMatch);
-    EXPECT_FALSE(bed.controller.isOnline);
-    EXPECT_EQ(bed.controller.seatType[1], SeatType::PlayAi);
-    EXPECT_EQ(bed.controller.seatType[0], SeatType::PlaySelf);
-    EXPECT_FALSE(match->nameLabels[1]->getString().empty());
-    ASSERT_TRUE(bed.awaitRequests("CRP"));
-    rapidjson::Document stage;
-    ASSERT_TRUE(bed.lastRequest("CRP", stage));
-    EXPECT_STREQ(stage["data"]["property"]["m"].GetString(), "9");
-
-    bed.advance(2 + 3);  // the pot after 2 s, the start 3 s later
-    EXPECT_FALSE(match->waitingLayer->isVisible());
-    ASSERT_TRUE(bed.awaitRequests("UUI"));
-    bed.advanceFrames(10);
-    EXPECT_EQ(bed.requestsOf("UUI").size(), 1u);  // the fee, once
-    EXPECT_EQ(bed.controller.coins, 900);
-    EXPECT_TRUE(bed.requestsOf("STARTGAME").empty());
-
-    // Leaving it goes back to the online lobby: the user is still signed in.
-    bed.answer(std::string(R"({"en":"RU","data":{"sno":1,"id":")") + OnlineSceneBed::kOwnId +
-               R"("}})");
-    ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 2; }));
     EXPECT_TRUE(bed.controller.isOnline);
+    EXPECT_TRUE(bed.requestsOf("CRP").empty()) << "no computer match of the device's own";
+    EXPECT_FALSE(match->matchStarting);
+
+    bed.answer(computerArrives(2, "Meera_Kapoor", "botProfile9.png", 7));
+    ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList()[1].userID == kComputer; }));
+    EXPECT_EQ(match->waitingLabels[1]->getString(), "Meera_Kap..");
+    EXPECT_EQ(match->nameLabels[1]->getString(), "Meera_Kap..");
+    EXPECT_EQ(match->levelLabels[1]->getString(), "Level-7");
+    EXPECT_EQ(match->photoUsers.size(), 2u) << "its picture came with its seat";
+    EXPECT_TRUE(match->matchStarting);
+    bed.advance(0.8);
+    saveFrame("waiting_screen_computer_seat.png");
+    bed.advance(2.2);  // the pot, then seat 1's start, as at any table
+    ASSERT_TRUE(bed.awaitRequests("STARTGAME"));
+    bed.answer(R"({"en":"GS","data":{"timeToStart":1}})");
+    ASSERT_TRUE(bed.awaitRequests("UUI"));
+    bed.answer(R"({"en":"UUI","data":{},"msg":"ok"})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return !match->waitingLayer->isVisible(); }));
+    EXPECT_EQ(bed.controller.seatType[1], SeatType::PlayOpponent);
+    for (const std::string& request : bed.requestsOf("GUI"))
+        EXPECT_EQ(request.find(kComputer), std::string::npos) << "it has no account to ask for";
+
+    // Its moves come from the server like a remote player's.
+    bed.answer(moveEcho(2, 2, "", 0));
+    bed.answer(moveEcho(2, 2, R"({"rnd":"6","uno":"1","x":"0.000000","y":"0.000000"})"));
+    ASSERT_TRUE(
+        bed.pumpUntil([&] { return match->players[1]->dice->getNumberOfRunningActions(); }));
+    bed.advance(0.7);
+    bed.answer(moveEcho(2, 2, R"({"rnd":"6","rx":"2.012"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->diceValue == 6; }));
+    bed.advance(1.5);
+    bed.answer(moveEcho(2, 2, R"({"TP":"2"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->match.positions[1][2] == 13; }))
+        << "out of the yard onto its start";
+    bed.advance(1);
+    saveFrame("running_match_computer_seat.png");
 }
 
 TEST_F(online_Match, APhotoThatNeverComesIsAskedAgainBoundedlyAndDoesNotHoldTheRoom) {
@@ -162,8 +186,8 @@ TEST_F(online_Match, APhotoThatNeverComesIsAskedAgainBoundedlyAndDoesNotHoldTheR
     // Every download fails: the retries stop, and the user counts as arrived without a photo.
     for (int i = 0; i < 8; ++i) io->onPhotoDownload(1, OnlineSceneBed::kOwnId, nullptr);
     EXPECT_EQ(match->photoUsers, std::vector<std::string>{OnlineSceneBed::kOwnId});
-    bed.advance(10.1);
-    EXPECT_TRUE(match->botMatch);
+    bed.answer(computerArrives(2, "Arjun", "profile2.png", 3));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->matchStarting; }));
 }
 
 TEST_F(online_Match, ArrivalsFillTheWaitingScreenAndTheFullRoomStartsThroughTheServer) {
@@ -177,8 +201,6 @@ TEST_F(online_Match, ArrivalsFillTheWaitingScreenAndTheFullRoomStartsThroughTheS
     EXPECT_FALSE(match->waitingHomeButton->isEnabled());  // the room is full
     photoOf(kRival);
     EXPECT_TRUE(match->matchStarting);
-    bed.advance(10);  // no computer players: somebody came
-    EXPECT_FALSE(match->botMatch);
     ASSERT_TRUE(bed.awaitRequests("STARTGAME"));
     rapidjson::Document stage;
     ASSERT_TRUE(bed.lastRequest("CRP", stage));
@@ -200,7 +222,6 @@ TEST_F(online_Match, ATableNotFullStartsWithThosePresentAMinuteAfterTheLastPhoto
     bed.advance(59.5);
     EXPECT_TRUE(match->waitingLayer->isVisible());
     EXPECT_FALSE(match->matchStarting);
-    EXPECT_FALSE(match->botMatch);
     bed.advance(0.6);
     ASSERT_TRUE(bed.awaitRequests("CRP"));
     rapidjson::Document stage;
@@ -218,7 +239,6 @@ TEST_F(online_Match, ATableNotFullStartsWithThosePresentAMinuteAfterTheLastPhoto
     bed.answer(moveEcho(1, 1, "", 0));
     ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::DiceState::Ready; }));
     bed.advance(0.5);
-    EXPECT_FALSE(match->botMatch);
     for (const auto& dot : match->players[2]->dots) EXPECT_FALSE(dot.sprite->isVisible());
     saveFrame("running_match_seat_left_empty.png");
 }
@@ -333,12 +353,17 @@ TEST_F(online_Match, AMatchCalledOffShowsTheFeeReturnedInsteadOfAWin) {
 
 TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     startDrawing();
+    bed.controller.roomFeeCoins = {50, 100};
+    bed.controller.roomWinCoins = {95, 190};
     startTwoPlayerGame();
     match->match.positions[0] = {rules::kHome, rules::kHome, rules::kHome, 57};
     bed.answer(moveEcho(1, 1, R"({"rnd":"1","rx":"2.012"})"));
     ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
     EXPECT_EQ(match->winnerSeat, 0);
     EXPECT_EQ(match->resultTitle->getString(), "Guest0001 Win The Match..!");
+    // What the server pays: the table's prize, not the whole pot.
+    EXPECT_EQ(match->resultWinCoin->getString(), "Win Coin: 190");
+    EXPECT_EQ(bed.controller.coins, 900 + 190);
     ASSERT_TRUE(bed.awaitRequests("STOPGAME"));
     // The start's pot stays 6 s; a real match outlasts it.
     bed.advance(6);

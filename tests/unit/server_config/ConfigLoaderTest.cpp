@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "economy.rooms[0].name"},
         BrokenCase{R"("economy": {"rooms": [{"name": "A", "fee": 1, "prize": 2, "colour": 1}]})",
                    "economy.rooms[0].colour"},
+        BrokenCase{R"("economy": {"rooms": [{"name": "A", "fee": 10, "prize": 21}]})",
+                   "economy.rooms[0].prize"},
         BrokenCase{R"("economy": {"daily_bonus": [1, 2, 3]})", "economy.daily_bonus"},
         BrokenCase{R"("economy": {"daily_bonus": [1, 2, -3, 4, 5]})", "economy.daily_bonus[2]"},
         BrokenCase{R"("play": {"minimum_version": "1.x"})", "play.minimum_version"},

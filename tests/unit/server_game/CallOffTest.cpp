@@ -69,7 +69,8 @@ TEST(CallOff, ALeaveBeforeEverySeatHadItsFirstTurnReturnsEveryFee) {
         const int callOff = firstIndex(h, seats[0], "CALLOFF");
         if (!c.calledOff) {
             EXPECT_EQ(callOff, -1);
-            EXPECT_EQ(h.store.accounts.at(ids[0]).figures.coins, before[0] + 100);
+            EXPECT_EQ(h.store.accounts.at(ids[0]).figures.coins, before[0] - 100 + 190)
+                << "the prize";
             EXPECT_EQ(h.store.accounts.at(ids[0]).figures.totalWin, 1);
             continue;
         }

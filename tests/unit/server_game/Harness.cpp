@@ -121,6 +121,8 @@ GameSettings testSettings() {
     s.loginAlertGraceMs = 2000;
     // Tests send many requests at one instant of the manual clock; the limits get their own.
     s.requestBurst = 1'000'000;
+    // Lonely tables stay lonely unless a test asks for computer players.
+    s.computerFillSeconds = 0;
     return s;
 }
 

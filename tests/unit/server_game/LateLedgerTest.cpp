@@ -126,7 +126,7 @@ TEST(LateFees, WhoLeavesBeforeTheFeesAreTakenGetsItsFeeBack) {
             passEveryFirstTurn(h, 2);
             h.sendText(c[1], "RU", roomData(roomId));  // this one leaves the running match
             q.commitAll();
-            EXPECT_EQ(figures(0).coins, coins - 100 + 200) << "the pot of the two who paid";
+            EXPECT_EQ(figures(0).coins, coins - 100 + 190) << "the prize of a fee both paid";
             EXPECT_EQ(figures(1).totalLose, 1);
         }
         for (const auto& [id, pot] : h.store.pots) EXPECT_FALSE(pot.open) << id;

@@ -53,7 +53,7 @@ TEST(LedgerRetry, APayoutTheStoreCannotWriteIsTriedAgainUntilItIs) {
     EXPECT_TRUE(f.potOpen());
     EXPECT_EQ(h.service->counters().ledgerWaiting, 1u);
     h.sendText(f.t.connections[0], "GUI", R"({"uid":")" + f.t.ids[0] + R"("})");
-    EXPECT_EQ(h.must(f.t.connections[0], "GUI").number("coins"), f.afterFee + 200);
+    EXPECT_EQ(h.must(f.t.connections[0], "GUI").number("coins"), f.afterFee + 190);
 
     // Another table cannot start while the payout waits, even with the store writing again
     // (the retry is not due yet).
@@ -72,7 +72,7 @@ TEST(LedgerRetry, APayoutTheStoreCannotWriteIsTriedAgainUntilItIs) {
     h.store.failWrites = false;
     h.advance(seconds(30));
     EXPECT_FALSE(f.potOpen());
-    EXPECT_EQ(h.store.accounts.at(f.t.ids[0]).figures.coins, f.afterFee + 200);
+    EXPECT_EQ(h.store.accounts.at(f.t.ids[0]).figures.coins, f.afterFee + 190);
     EXPECT_EQ(h.store.accounts.at(f.t.ids[0]).figures.totalWin, 1);
     EXPECT_EQ(h.service->counters().ledgerWaiting, 0u);
     h.clear();
@@ -112,7 +112,7 @@ TEST(LedgerRetry, WhatIsStillNotWrittenAtTheStopIsReported) {
     f.h.settle();
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(f.potOpen());
-    EXPECT_TRUE(log.has("payout not stored at the stop", f.t.ids[0] + " wins 200"));
+    EXPECT_TRUE(log.has("payout not stored at the stop", f.t.ids[0] + " wins 190"));
 }
 
 }  // namespace

@@ -95,12 +95,12 @@ TEST(LedgerVisibility, FiguresAndStartsWaitForTheirCommit) {
     passEveryFirstTurn(h, 2);
 
     const std::int64_t afterFee = h.store.accounts.at(ids[0]).figures.coins;
-    h.sendText(c[1], "RU", roomData(roomId));  // the leaver loses, the other wins the pot
+    h.sendText(c[1], "RU", roomData(roomId));  // the leaver loses, the other wins the prize
     h.sendText(c[0], "GUI", R"({"uid":")" + ids[0] + R"("})");
     EXPECT_TRUE(h.to(c[0], "GUI").empty()) << "the payout is not committed yet";
     delayed->release();
     h.settle();
-    EXPECT_EQ(h.must(c[0], "GUI").number("coins"), afterFee + 200);
+    EXPECT_EQ(h.must(c[0], "GUI").number("coins"), afterFee + 190);
 
     bool flushed = false;
     h.service->stop([&] { flushed = true; });

@@ -150,7 +150,7 @@ TEST(MoveRefusals, NoEchoAndNoChangeForMovesThatBreakTheRules) {
     EXPECT_EQ(h.to(t.connections[1], "PT").size(), 2u);
 }
 
-TEST(WholeMatch, PlayedToTheEndThePotGoesToTheRefereedWinner) {
+TEST(WholeMatch, PlayedToTheEndThePrizeGoesToTheRefereedWinner) {
     for (int players = 2; players <= 4; ++players) {
         Harness h;
         Table t = startedTable(h, players);
@@ -161,7 +161,8 @@ TEST(WholeMatch, PlayedToTheEndThePotGoesToTheRefereedWinner) {
         ASSERT_GE(winner, 0) << players << " players";
         for (int seat = 0; seat < players; ++seat) {
             const AccountFigures& f = h.store.accounts.at(t.ids[seat]).figures;
-            EXPECT_EQ(f.coins, coinsBefore + (seat == winner ? 100 * players : 0)) << seat;
+            // The table's prize, whatever its size; the house keeps the rest of the pot.
+            EXPECT_EQ(f.coins, coinsBefore + (seat == winner ? 190 : 0)) << seat;
             EXPECT_EQ(f.totalWin, seat == winner ? 1 : 0);
             EXPECT_EQ(f.totalLose, seat == winner ? 0 : 1);
             EXPECT_EQ(f.xp, seat == winner ? h.settings.xpWin : h.settings.xpLose);
@@ -189,7 +190,7 @@ TEST(WholeMatch, PlayedToTheEndThePotGoesToTheRefereedWinner) {
     }
 }
 
-TEST(Leaving, ALeaverLosesAndTheLastPlayerLeftWinsThePot) {
+TEST(Leaving, ALeaverLosesAndTheLastPlayerLeftWinsThePrize) {
     Harness h;
     Table t = startedTable(h, 3);
     passEveryFirstTurn(h, 3);
@@ -202,10 +203,10 @@ TEST(Leaving, ALeaverLosesAndTheLastPlayerLeftWinsThePot) {
     EXPECT_EQ(pt->text("ms"), "");
     EXPECT_EQ(pt->number("nturn"), 2);
     EXPECT_EQ(h.store.accounts.at(t.ids[0]).figures.totalLose, 1);
-    // Seat 3's connection drops and does not come back: seat 2 wins three fees.
+    // Seat 3's connection drops and does not come back: seat 2 wins the table's prize.
     h.disconnect(t.connections[2]);
     h.advance(std::chrono::milliseconds(h.settings.seatGraceMs));
-    EXPECT_EQ(h.store.accounts.at(t.ids[1]).figures.coins, afterFee + 300);
+    EXPECT_EQ(h.store.accounts.at(t.ids[1]).figures.coins, afterFee + 190);
     EXPECT_EQ(h.store.accounts.at(t.ids[1]).figures.totalWin, 1);
     EXPECT_EQ(h.store.accounts.at(t.ids[2]).figures.totalLose, 1);
     EXPECT_EQ(h.store.coinsInPlay(), total);
@@ -232,105 +233,6 @@ TEST(Rematch, StartsOnlyWhenEveryPlayerAskedAndPaysAgain) {
     EXPECT_TRUE(h.last(t.connections[1], "GS").has_value());
     EXPECT_EQ(h.store.accounts.at(t.ids[0]).figures.coins, coins - 100);
     EXPECT_EQ(h.store.accounts.at(t.ids[0]).figures.totalMatch, 2);
-}
-
-TEST(ComputerMatch, OneFeeAndAtMostOneWinOfAtMostThePotPerStart) {
-    Harness h;
-    std::string id;
-    const ConnectionId c = h.signUp("device-1", &id);
-    h.sendText(c, "JR", quickMatchData(2));
-    const std::string roomId = h.must(c, "JR").text("_id");
-    const AccountFigures start = h.store.accounts.at(id).figures;
-    auto claim = [&](const std::string& fields) {
-        h.sendText(c, "UUI", R"({"fields":)" + fields + "}");
-        EXPECT_FALSE(h.must(c, "UUI").err);
-        return h.store.accounts.at(id).figures;
-    };
-    const std::string fee = R"({"coins":)" + std::to_string(start.coins - 100) +
-                            R"(,"player_match_2":1,"total_match":1})";
-    EXPECT_EQ(claim(fee).coins, start.coins) << "no computer match yet";
-    h.sendText(c, "CRP", roomData(roomId, R"("property":{"m":"9"})"));
-    EXPECT_EQ(claim(fee).coins, start.coins - 100);
-    EXPECT_EQ(h.store.accounts.at(id).figures.totalMatch, 1);
-    const std::string feeAgain = R"({"coins":)" + std::to_string(start.coins - 200) +
-                                 R"(,"player_match_2":2,"total_match":2})";
-    EXPECT_EQ(claim(feeAgain).coins, start.coins - 100) << "the first is not settled";
-    const auto win = [&](std::int64_t coins) {
-        return R"({"coins":)" + std::to_string(coins) +
-               R"(,"level":1,"total_win":1,"xp_points":10})";
-    };
-    EXPECT_EQ(claim(win(start.coins + 100)).coins, start.coins - 100) << "won too soon";
-    h.advance(std::chrono::seconds(h.settings.minComputerMatchSeconds));
-    EXPECT_EQ(claim(win(start.coins + 101)).coins, start.coins - 100) << "more than the pot";
-    EXPECT_EQ(claim(win(start.coins + 100)).coins, start.coins + 100);
-    EXPECT_EQ(h.store.accounts.at(id).figures.totalWin, 1);
-    EXPECT_EQ(h.store.accounts.at(id).figures.xp, 10);
-    const std::string winAgain =
-        R"({"coins":)" + std::to_string(start.coins + 300) + R"(,"total_win":2,"xp_points":20})";
-    EXPECT_EQ(claim(winAgain).coins, start.coins + 100) << "one win per fee";
-    // The rematch pays again.
-    EXPECT_EQ(claim(R"({"coins":)" + std::to_string(start.coins) +
-                    R"(,"player_match_2":2,"total_match":2})")
-                  .coins,
-              start.coins);
-}
-
-// Only the player who waits alone in its seat is filled in with computer players; a user
-// without a seat may neither switch the table over nor be allowed its fee.
-TEST(ComputerMatch, OnlyTheSeatedPlayerCallsInComputerPlayers) {
-    Harness h;
-    std::string seatedId, watcherId;
-    const ConnectionId seated = h.signUp("device-seated", &seatedId);
-    h.sendText(seated, "JR", quickMatchData(2));
-    const std::string roomId = h.must(seated, "JR").text("_id");
-    const ConnectionId watcher = h.signUp("device-watcher", &watcherId);
-    h.sendText(watcher, "JRB", R"({"isSubscribe":"false","roomId":")" + roomId + R"("})");
-    ASSERT_FALSE(h.must(watcher, "JRB").err);
-    const std::int64_t coins = h.store.accounts.at(watcherId).figures.coins;
-    ASSERT_EQ(h.store.accounts.at(seatedId).figures.coins, coins);
-    const std::string fee = R"({"fields":{"coins":)" + std::to_string(coins - 100) +
-                            R"(,"player_match_2":1,"total_match":1}})";
-
-    h.sendText(watcher, "CRP", roomData(roomId, R"("property":{"m":"9"})"));
-    EXPECT_TRUE(h.to(seated, "CRP").empty()) << "the table stays a human one";
-    h.sendText(watcher, "UUI", fee);
-    EXPECT_EQ(h.store.accounts.at(watcherId).figures.coins, coins);
-
-    h.sendText(seated, "CRP", roomData(roomId, R"("property":{"m":"9"})"));
-    EXPECT_EQ(h.must(watcher, "CRP").object().at("changedProperty").serialize(), R"({"m":"9"})");
-    h.sendText(watcher, "UUI", fee);
-    EXPECT_EQ(h.store.accounts.at(watcherId).figures.coins, coins) << "still not the watcher's";
-    h.sendText(seated, "UUI", fee);
-    EXPECT_EQ(h.store.accounts.at(seatedId).figures.coins, coins - 100);
-}
-
-// The fee is paid on the device; a connection lost while the match goes on must not cost the
-// win, and the account's figures must stay readable after each ledger write.
-TEST(ComputerMatch, AWinClaimedAfterAReconnectIsStillPaid) {
-    Harness h;
-    std::string id;
-    ConnectionId c = h.signUp("device-1", &id);
-    h.sendText(c, "JR", quickMatchData(2));
-    const std::string roomId = h.must(c, "JR").text("_id");
-    h.sendText(c, "CRP", roomData(roomId, R"("property":{"m":"9"})"));
-    const AccountFigures start = h.store.accounts.at(id).figures;
-    h.sendText(c, "UUI",
-               R"({"fields":{"coins":)" + std::to_string(start.coins - 100) +
-                   R"(,"player_match_2":)" + std::to_string(start.playerMatch2 + 1) +
-                   R"(,"total_match":)" + std::to_string(start.totalMatch + 1) + "}}");
-    EXPECT_EQ(h.store.accounts.at(id).figures.coins, start.coins - 100);
-    h.sendText(c, "GUI", R"({"uid":")" + id + R"("})");
-    EXPECT_EQ(h.must(c, "GUI").number("coins"), start.coins - 100);
-
-    h.disconnect(c);
-    h.advance(std::chrono::seconds(h.settings.minComputerMatchSeconds));
-    c = h.signUp("device-1");
-    h.sendText(c, "UUI",
-               R"({"fields":{"coins":)" + std::to_string(start.coins + 100) + R"(,"total_win":)" +
-                   std::to_string(start.totalWin + 1) + "}}");
-    EXPECT_EQ(h.store.accounts.at(id).figures.coins, start.coins + 100);
-    h.sendText(c, "GUI", R"({"uid":")" + id + R"("})");
-    EXPECT_EQ(h.must(c, "GUI").number("coins"), start.coins + 100);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::int64_t MemoryStore::coinsInPlay() const {
         if (pot.open && !pot.computer)
             total += pot.fee * static_cast<std::int64_t>(pot.players.size()) - pot.refunded;
     }
-    return total;
+    return total + house;
 }
 
 void MemoryStore::findById(std::string id, AccountDone done) {
@@ -140,7 +140,12 @@ void MemoryStore::payOut(MatchPayout payout, Done done) {
     if (!pot->second.open) return done(StoreStatus::closed);
     if (failWrites) return done(StoreStatus::failed);
     pot->second.open = false;
-    for (const ResultLine& line : payout.lines) applyLine(line);
+    house += pot->second.fee * static_cast<std::int64_t>(pot->second.players.size()) -
+             pot->second.refunded;
+    for (const ResultLine& line : payout.lines) {
+        applyLine(line);
+        house -= line.coins;
+    }
     writes.push_back("payOut");
     closedPots.push_back(payout.potId);
     done(StoreStatus::ok);

@@ -32,7 +32,9 @@ class MemoryStore : public Store {
 
     Account& byDevice(const std::string& deviceId);
     // Coins of every account plus what open online pots hold.
+    // Accounts, open pots and the house's share of the closed ones: what the economy holds.
     std::int64_t coinsInPlay() const;
+    std::int64_t house = 0;  // what payouts left in their pots, less what they took beyond
 
     void findById(std::string id, AccountDone done) override;
     void findOrCreateGuest(std::string deviceId, std::string name, std::int64_t startingCoins,

@@ -118,7 +118,7 @@ TEST(AwaySeat, AfterTheGraceTheSeatLeavesAsADropAndTheOtherPlayerWins) {
     h.advance(milliseconds(1));
     const Received left = h.must(t.connections[0], "RU");
     EXPECT_EQ(left.number("sno"), 2);
-    EXPECT_EQ(h.store.accounts.at(t.ids[0]).figures.coins, coins + 200);
+    EXPECT_EQ(h.store.accounts.at(t.ids[0]).figures.coins, coins + 190);
     EXPECT_EQ(h.store.accounts.at(t.ids[1]).figures.totalLose, 1);
     EXPECT_EQ(h.store.coinsInPlay(), total);
     // Too late: signing up again finds no match to take back.

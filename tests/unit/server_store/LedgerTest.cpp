@@ -72,6 +72,37 @@ TEST_F(Ledger, AHouseCutIsKeptInTheBooksAndLevelsFollowExperience) {
     expectCoinsConserved();
 }
 
+// Seats beyond the paying players are the server's computer players: the house stands behind
+// their stakes, so a prize above what the pot holds comes from the house, on a line of its own.
+TEST_F(Ledger, APrizeAboveWhatThePersonsPaidInIsTheHousesAndBalancesTheCensus) {
+    MatchStart s{"pot-c", "room-1", 100, 4, {players[0].id}};
+    ASSERT_EQ(await([&](auto done) { store->startMatch(s, done); }), StoreStatus::ok);
+    EXPECT_EQ(figures(0).coins, 900);
+    EXPECT_EQ(figures(0).playerMatch4, 1);
+    MatchPayout greedy{"pot-c", {{players[0].id, 401, true, 10}}};
+    EXPECT_EQ(await([&](auto done) { store->payOut(greedy, done); }), StoreStatus::failed);
+    MatchPayout prize{"pot-c", {{players[0].id, 190, true, 10}}};
+    ASSERT_EQ(await([&](auto done) { store->payOut(prize, done); }), StoreStatus::ok);
+    EXPECT_EQ(figures(0).coins, 1090);
+    // The house's 90 are brought in like a bonus: three starts of 1000 and them.
+    EXPECT_EQ(census(folder.databasePath()).issued, 3090);
+    EXPECT_EQ(census(folder.databasePath()).kept, 0);
+    expectCoinsConserved();
+
+    // A computer player won: the person's fee is the house's.
+    MatchStart lost{"pot-d", "room-1", 100, 2, {players[1].id}};
+    ASSERT_EQ(await([&](auto done) { store->startMatch(lost, done); }), StoreStatus::ok);
+    MatchPayout loss{"pot-d", {{players[1].id, 0, false, 5}}};
+    ASSERT_EQ(await([&](auto done) { store->payOut(loss, done); }), StoreStatus::ok);
+    EXPECT_EQ(figures(1).coins, 900);
+    EXPECT_EQ(figures(1).totalLose, 1);
+    EXPECT_EQ(census(folder.databasePath()).kept, 100);
+    expectCoinsConserved();
+    // More paying players than seats is no match.
+    MatchStart crowded{"pot-e", "room-1", 100, 1, {players[0].id, players[1].id}};
+    EXPECT_EQ(await([&](auto done) { store->startMatch(crowded, done); }), StoreStatus::failed);
+}
+
 TEST_F(Ledger, PayoutsThatWouldMakeCoinsOrPayStrangersAreRefused) {
     ASSERT_EQ(start("pot-1", 100, {0, 1}), StoreStatus::ok);
     struct Case {
@@ -80,7 +111,9 @@ TEST_F(Ledger, PayoutsThatWouldMakeCoinsOrPayStrangersAreRefused) {
         StoreStatus expected;
     };
     const Case cases[] = {
-        {"more than the pot", {"pot-1", {{players[0].id, 201, true, 0}}}, StoreStatus::failed},
+        {"more than every seat's fee",
+         {"pot-1", {{players[0].id, 201, true, 0}}},
+         StoreStatus::failed},
         {"a player not in the match",
          {"pot-1", {{players[2].id, 200, true, 0}}},
          StoreStatus::notFound},
