@@ -95,13 +95,13 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
         return refuse("wrong access key", "Something went wrong..!");
     }
     if (versionBelow(textField(data, "vno"), settings.minimumVersion)) {
-        return refuse("version " + textField(data, "vno") + " below " + settings.minimumVersion,
-                      settings.updateNotice);
+        return refuse(
+            "version " + clipped(textField(data, "vno")) + " below " + settings.minimumVersion,
+            settings.updateNotice);
     }
     const std::string kind = textField(data, "ut");
     if (kind != "GUEST" && kind != "FACEBOOK") {
-        return refuse("sign-up kind " + kind.substr(0, 32) + " not offered",
-                      "Something went wrong..!");
+        return refuse("sign-up kind " + clipped(kind) + " not offered", "Something went wrong..!");
     }
     const std::optional<std::string> deviceId =
         protocol::openEnvelope(textField(data, "dids"), settings.cipherKey);
@@ -148,8 +148,8 @@ void Lobby::signUpFacebook(ConnectionId connection, PeerAddress peer, std::strin
     core_.facebook->verify(facebookId, std::move(token), [=](FacebookVerdict verdict) {
         self->onStrand([=, verdict = std::move(verdict)]() mutable {
             if (!verdict.ok) {
-                logWarning(kArea, "refused Facebook SIGNUP of " + facebookId.substr(0, 64) +
-                                      " from " + peer.ip + ": " + verdict.why);
+                logWarning(kArea, "refused Facebook SIGNUP of " + clipped(facebookId) + " from " +
+                                      peer.ip + ": " + verdict.why);
                 self->core_.send(connection, "SIGNUP", emptyObject(), true,
                                  "Facebook sign-in failed.");
                 return;
@@ -627,7 +627,8 @@ RoomAsk readRoomAsk(const rapidjson::Value& data, const GameSettings& settings) 
     for (auto m = property->MemberBegin(); m != property->MemberEnd(); ++m) {
         std::string name(m->name.GetString(), m->name.GetStringLength());
         std::string value = textField(*property, name.c_str());
-        if (isReservedProperty(name)) continue;
+        // The owner is whoever asks, never what the request says.
+        if (isReservedProperty(name) || name == "user_id") continue;
         if (name.size() > settings.maxPropertyBytes || value.size() > settings.maxPropertyBytes) {
             ask.problem = "property too long";
             return ask;
@@ -702,6 +703,7 @@ void Lobby::quickMatch(ConnectionId connection, const std::string& self, const R
         setup.maxUser = ask.maxUser;
         setup.turnMs = ask.turnMs;
         setup.properties = ask.properties;
+        setup.properties["user_id"] = self;
         room = openRoom(setup);
     }
     JoinAsk join;

@@ -524,8 +524,6 @@ picojson::value Room::seatRecord(const Member& member) const {
     record["id"] = jsonText(member.userId);
     record["isScrb"] = jsonFlag(member.seat > 0);
     record["isJoin"] = jsonFlag(true);
-    record["ip"] = jsonText(member.peer.ip);
-    record["port"] = jsonNumber(member.peer.port);
     record["sno"] = jsonNumber(member.seat);
     if (member.away) record["away"] = jsonNumber(1);
     return picojson::value(record);

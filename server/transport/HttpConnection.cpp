@@ -46,9 +46,18 @@ Reply refuse(TransportCore& core, const PeerAddress& peer,
     // The path only: the query may hold a live session id.
     logWarning("transport", "refused " + peer.ip + ":" + std::to_string(peer.port) + " " +
                                 std::string(request.method_string()) + " " +
-                                std::string(splitTarget(view(request.target())).first) + ": " +
+                                clipped(splitTarget(view(request.target())).first) + ": " +
                                 refusal.message);
     return {{status, "application/json", refusalBody(refusal)}, false};
+}
+
+// A new session holds a place of its address as a connection does, however many share one TCP
+// connection; null when the address has none left.
+std::shared_ptr<Session> openSession(const std::shared_ptr<TransportCore>& core,
+                                     asio::any_io_executor executor, const PeerAddress& peer) {
+    if (!core->addressLimits.admit(peer.ip, AddressLimits::Clock::now())) return nullptr;
+    const ConnectionId id = core->nextConnectionId();
+    return std::make_shared<Session>(core, std::move(executor), id, peer, true);
 }
 
 Reply plainReply(unsigned status, std::string body, bool keepAlive = true) {
@@ -65,8 +74,9 @@ asio::awaitable<Reply> answerEngineIo(std::shared_ptr<TransportCore> core, const
         // Sessions outlive their HTTP requests, so they are bounded on their own.
         if (core->sessionCount() >= core->settings.maxConnections)
             co_return refuse(*core, peer, request, {3, "too many sessions"}, 503);
-        auto session = std::make_shared<Session>(core, asio::make_strand(core->io),
-                                                 core->nextConnectionId(), peer);
+        auto session = openSession(core, asio::make_strand(core->io), peer);
+        if (!session)
+            co_return refuse(*core, peer, request, {3, "too many sessions from that address"}, 503);
         core->add(session);
         HttpReply open;
         open.body = co_await runOn(session->executor(), [&] { return session->openPolling(); });
@@ -98,7 +108,7 @@ Reply answerRoute(TransportCore& core, const PeerAddress& peer,
                         true};
         } catch (const std::exception& error) {
             logError("transport",
-                     "route failed for " + std::string(request.target()) + ": " + error.what());
+                     "route failed for " + clipped(view(request.target())) + ": " + error.what());
             return plainReply(500, "internal error");
         }
     }
@@ -164,8 +174,11 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
                         refusal = EngineIoRefusal{3, "too many sessions"};
                         refusalStatus = 503;
                     } else {
-                        session = std::make_shared<Session>(core, stream.get_executor(),
-                                                            core->nextConnectionId(), peer);
+                        session = openSession(core, stream.get_executor(), peer);
+                        if (!session) {
+                            refusal = EngineIoRefusal{3, "too many sessions from that address"};
+                            refusalStatus = 503;
+                        }
                     }
                     if (session) {
                         auto ws = std::make_shared<WsConnection>(core, std::move(stream));
