@@ -63,6 +63,12 @@ void MeteredStore::updateProfile(std::string id, std::string name, std::string p
 void MeteredStore::setCountryCode(std::string id, std::string countryCode, Done done) {
     inner_.setCountryCode(std::move(id), std::move(countryCode), std::move(done));
 }
+void MeteredStore::findGuest(std::string deviceId, AccountDone done) {
+    inner_.findGuest(std::move(deviceId), std::move(done));
+}
+void MeteredStore::setGuestSecret(std::string id, std::string secretHash, Done done) {
+    inner_.setGuestSecret(std::move(id), std::move(secretHash), std::move(done));
+}
 void MeteredStore::setBan(std::string id, bool banned, std::string reason, Done done) {
     inner_.setBan(std::move(id), banned, std::move(reason), std::move(done));
 }

@@ -38,6 +38,8 @@ struct Account {
     // Unix seconds of the last rewarded-video credit; 0 for never.
     std::int64_t lastVideoBonusAt = 0;
     bool facebookBonusPaid = false;
+    // Guests: the hash of the secret the account was issued; empty before its first one.
+    std::string guestSecretHash;
 };
 
 // The level that `xp` experience gives, as the match counts it: level L covers T(L - 1) up to
@@ -152,6 +154,10 @@ class Store {
     // device never gets two accounts, however many sign-ups race.
     virtual void findOrCreateGuest(std::string deviceId, std::string name,
                                    std::int64_t startingCoins, AccountDone done) = 0;
+    // The account of a device; notFound when it has none (nothing is created).
+    virtual void findGuest(std::string deviceId, AccountDone done) = 0;
+    // Gives the guest account `id` its secret's hash, unless it has one already (`closed`).
+    virtual void setGuestSecret(std::string id, std::string secretHash, Done done) = 0;
     virtual void findOrCreateFacebook(std::string facebookId, std::string name,
                                       std::int64_t startingCoins, AccountDone done) = 0;
     virtual void updateProfile(std::string id, std::string name, std::string pushId, Done done) = 0;
