@@ -51,10 +51,11 @@ Reply refuse(TransportCore& core, const PeerAddress& peer,
     return {{status, "application/json", refusalBody(refusal)}, false};
 }
 
-// A new session holds a place of its address as a connection does, however many share one TCP
-// connection; null when the address has none left.
-std::shared_ptr<Session> openSession(const std::shared_ptr<TransportCore>& core,
-                                     asio::any_io_executor executor, const PeerAddress& peer) {
+// A polling session outlives its requests, and one keep-alive connection may open any number:
+// each holds a place of its address as a connection does. Null when the address has none left.
+std::shared_ptr<Session> openPollingSession(const std::shared_ptr<TransportCore>& core,
+                                            asio::any_io_executor executor,
+                                            const PeerAddress& peer) {
     if (!core->addressLimits.admit(peer.ip, AddressLimits::Clock::now())) return nullptr;
     const ConnectionId id = core->nextConnectionId();
     return std::make_shared<Session>(core, std::move(executor), id, peer, true);
@@ -74,7 +75,7 @@ asio::awaitable<Reply> answerEngineIo(std::shared_ptr<TransportCore> core, const
         // Sessions outlive their HTTP requests, so they are bounded on their own.
         if (core->sessionCount() >= core->settings.maxConnections)
             co_return refuse(*core, peer, request, {3, "too many sessions"}, 503);
-        auto session = openSession(core, asio::make_strand(core->io), peer);
+        auto session = openPollingSession(core, asio::make_strand(core->io), peer);
         if (!session)
             co_return refuse(*core, peer, request, {3, "too many sessions from that address"}, 503);
         core->add(session);
@@ -174,11 +175,9 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
                         refusal = EngineIoRefusal{3, "too many sessions"};
                         refusalStatus = 503;
                     } else {
-                        session = openSession(core, stream.get_executor(), peer);
-                        if (!session) {
-                            refusal = EngineIoRefusal{3, "too many sessions from that address"};
-                            refusalStatus = 503;
-                        }
+                        // Its TCP connection already holds the address's place.
+                        session = std::make_shared<Session>(core, stream.get_executor(),
+                                                            core->nextConnectionId(), peer);
                     }
                     if (session) {
                         auto ws = std::make_shared<WsConnection>(core, std::move(stream));

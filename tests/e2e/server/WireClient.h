@@ -36,7 +36,8 @@ class WireClient {
     using Fields = std::map<std::string, std::string>;
     static constexpr std::chrono::seconds kPatience{30};
 
-    WireClient(unsigned short port, std::string cipherKey);
+    // `fromAddress`: the local address to connect from (127.0.0.2 and so on), empty for any.
+    WireClient(unsigned short port, std::string cipherKey, const std::string& fromAddress = "");
     ~WireClient();
     WireClient(const WireClient&) = delete;
     WireClient& operator=(const WireClient&) = delete;
@@ -61,9 +62,16 @@ class WireClient {
     bool waitClosed(std::chrono::milliseconds limit = kPatience);
     void close();
 
-    // The guest sign-up as the game sends it; the answer.
+    // The guest sign-up as the game sends it, with the guest secret an earlier sign-up of the
+    // device was issued (kept for the whole test program); the answer.
     std::optional<ServerEvent> signUp(const std::string& deviceId, const std::string& name,
                                       const std::string& accessKey, const std::string& version);
+    // The same presenting `secret` ("" for none), whatever the device was issued.
+    std::optional<ServerEvent> signUpPresenting(const std::string& deviceId,
+                                                const std::string& name,
+                                                const std::string& accessKey,
+                                                const std::string& version,
+                                                const std::string& secret);
     std::string userId;  // set by a successful signUp
 
   private:
