@@ -233,6 +233,13 @@ bool WireClient::has(const std::string& code) {
     return false;
 }
 
+std::size_t WireClient::count(const std::string& code) {
+    std::lock_guard lock(core_->mutex);
+    std::size_t n = 0;
+    for (const ServerEvent& event : core_->events) n += event.code == code ? 1 : 0;
+    return n;
+}
+
 bool WireClient::waitClosed(std::chrono::milliseconds limit) {
     std::unique_lock lock(core_->mutex);
     return core_->changed.wait_for(lock, limit, [&] { return core_->closed; });

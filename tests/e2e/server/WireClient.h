@@ -56,8 +56,9 @@ class WireClient {
     std::optional<ServerEvent> waitFor(const std::string& code,
                                        std::function<bool(const ServerEvent&)> accept = {},
                                        std::chrono::milliseconds limit = kPatience);
-    // Whether an event with this code is queued now (no waiting).
+    // Whether an event with this code is queued now (no waiting), and how many are.
     bool has(const std::string& code);
+    std::size_t count(const std::string& code);
     // True once the server closed the connection (bounded wait).
     bool waitClosed(std::chrono::milliseconds limit = kPatience);
     void close();
