@@ -9,6 +9,8 @@ namespace server {
 
 namespace {
 
+constexpr std::string_view kPending = "pending:";
+
 std::string hex(const unsigned char* bytes, std::size_t size) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
@@ -18,6 +20,13 @@ std::string hex(const unsigned char* bytes, std::size_t size) {
         text += kHex[bytes[i] & 15];
     }
     return text;
+}
+
+bool matches(std::string_view presented, std::string_view hash) {
+    if (presented.empty() || hash.empty()) return false;
+    const std::string presentedHash = guestSecretHash(presented);
+    return presentedHash.size() == hash.size() &&
+           CRYPTO_memcmp(presentedHash.data(), hash.data(), hash.size()) == 0;
 }
 
 }  // namespace
@@ -36,11 +45,17 @@ std::string guestSecretHash(std::string_view secret) {
     return hex(digest, size);
 }
 
-bool guestSecretMatches(std::string_view presented, std::string_view storedHash) {
-    if (presented.empty() || storedHash.empty()) return false;
-    const std::string hash = guestSecretHash(presented);
-    return hash.size() == storedHash.size() &&
-           CRYPTO_memcmp(hash.data(), storedHash.data(), hash.size()) == 0;
+std::string pendingGuestSecret(std::string_view secret) {
+    return std::string(kPending) + guestSecretHash(secret);
+}
+
+GuestSecretVerdict judgeGuestSecret(std::string_view presented, std::string_view stored) {
+    if (stored.empty()) return GuestSecretVerdict::issue;
+    if (stored.substr(0, kPending.size()) == kPending) {
+        return matches(presented, stored.substr(kPending.size())) ? GuestSecretVerdict::confirms
+                                                                  : GuestSecretVerdict::issue;
+    }
+    return matches(presented, stored) ? GuestSecretVerdict::opens : GuestSecretVerdict::refused;
 }
 
 }  // namespace server

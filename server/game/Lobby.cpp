@@ -166,7 +166,8 @@ void Lobby::createGuest(GuestAsk guest) {
                                   });
 }
 
-// An account with a secret opens only with it; one without gets its secret now.
+// An account that holds a secret opens only with it; one that holds none, or only one still
+// pending, is issued a new one (GuestSecret.h).
 void Lobby::openGuest(GuestAsk guest, Account account) {
     auto refuseSecret = [this](const GuestAsk& ask, const std::string& id) {
         logWarning(kArea, "refused SIGNUP of " + id + " from " + ask.peer.ip +
@@ -174,31 +175,33 @@ void Lobby::openGuest(GuestAsk guest, Account account) {
         core_.send(ask.connection, "SIGNUP", emptyObject(), true,
                    "This guest account belongs to another device.");
     };
-    if (!account.guestSecretHash.empty()) {
-        if (!guestSecretMatches(guest.secret, account.guestSecretHash))
-            return refuseSecret(guest, account.id);
+    const GuestSecretVerdict verdict = judgeGuestSecret(guest.secret, account.guestSecretHash);
+    if (verdict == GuestSecretVerdict::refused) return refuseSecret(guest, account.id);
+    if (verdict == GuestSecretVerdict::opens || account.banned) {
+        // A banned account is issued nothing it could not use; finishSignUp refuses it.
         keepPushId(account, guest.pushId);
         return finishSignUp(guest.connection, guest.peer, guest.deviceId, std::move(account));
     }
-    std::string secret = newGuestSecret();
-    std::string hash = guestSecretHash(secret);
+    std::string secret = verdict == GuestSecretVerdict::issue ? newGuestSecret() : std::string();
+    std::string next = secret.empty() ? guestSecretHash(guest.secret) : pendingGuestSecret(secret);
     const std::string id = account.id;
+    const std::string held = account.guestSecretHash;
     core_.store.setGuestSecret(
-        id, hash,
+        id, held, next,
         [self = shared_from_this(), guest = std::move(guest), account = std::move(account),
-         secret = std::move(secret), hash, refuseSecret](StoreStatus status) mutable {
+         secret = std::move(secret), next, refuseSecret](StoreStatus status) mutable {
             self->onStrand([self, guest = std::move(guest), account = std::move(account),
-                            secret = std::move(secret), hash, status, refuseSecret]() mutable {
+                            secret = std::move(secret), next, status, refuseSecret]() mutable {
                 if (status == StoreStatus::closed) {
-                    // Another sign-up of the device was issued one first.
+                    // Another sign-up of the device changed it first.
                     return refuseSecret(guest, account.id);
                 }
                 if (status != StoreStatus::ok) {
-                    // The account still opens; it gets its secret at a later sign-up.
+                    // The account still opens; what it holds stays as it was.
                     logError(kArea, "guest secret of " + account.id + " not stored");
                     secret.clear();
                 } else {
-                    account.guestSecretHash = hash;
+                    account.guestSecretHash = next;
                 }
                 self->keepPushId(account, guest.pushId);
                 self->finishSignUp(guest.connection, guest.peer, guest.deviceId, std::move(account),

@@ -66,8 +66,9 @@ void MeteredStore::setCountryCode(std::string id, std::string countryCode, Done 
 void MeteredStore::findGuest(std::string deviceId, AccountDone done) {
     inner_.findGuest(std::move(deviceId), std::move(done));
 }
-void MeteredStore::setGuestSecret(std::string id, std::string secretHash, Done done) {
-    inner_.setGuestSecret(std::move(id), std::move(secretHash), std::move(done));
+void MeteredStore::setGuestSecret(std::string id, std::string expected, std::string next,
+                                  Done done) {
+    inner_.setGuestSecret(std::move(id), std::move(expected), std::move(next), std::move(done));
 }
 void MeteredStore::setBan(std::string id, bool banned, std::string reason, Done done) {
     inner_.setBan(std::move(id), banned, std::move(reason), std::move(done));

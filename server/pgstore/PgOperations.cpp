@@ -269,13 +269,13 @@ StoreStatus findGuest(pq::Connection& db, const std::string& deviceId, Account& 
     return loadBy(db, "device_id", deviceId, out, false);
 }
 
-StoreStatus setGuestSecret(pq::Connection& db, const std::string& id,
-                           const std::string& secretHash) {
-    if (secretHash.empty()) return StoreStatus::failed;
+StoreStatus setGuestSecret(pq::Connection& db, const std::string& id, const std::string& expected,
+                           const std::string& next) {
+    if (next.empty()) return StoreStatus::failed;
     const StoreStatus set = changedOne(
         db.query("UPDATE accounts SET guest_secret_hash = $1 WHERE id = $2 AND device_id IS NOT "
-                 "NULL AND guest_secret_hash = ''",
-                 pq::Params().add(secretHash).add(id)));
+                 "NULL AND guest_secret_hash = $3",
+                 pq::Params().add(next).add(id).add(expected)));
     if (set != StoreStatus::notFound) return set;
     Account exists;
     const StoreStatus found = loadBy(db, "id", id, exists, false);

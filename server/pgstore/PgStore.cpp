@@ -255,9 +255,10 @@ void PgStore::findGuest(std::string deviceId, AccountDone done) {
         });
 }
 
-void PgStore::setGuestSecret(std::string id, std::string secretHash, Done done) {
+void PgStore::setGuestSecret(std::string id, std::string expected, std::string next, Done done) {
     change(
-        {id}, [=](pq::Connection& db) { return pgoperations::setGuestSecret(db, id, secretHash); },
+        {id},
+        [=](pq::Connection& db) { return pgoperations::setGuestSecret(db, id, expected, next); },
         std::move(done));
 }
 

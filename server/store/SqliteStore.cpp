@@ -132,9 +132,11 @@ void SqliteStore::findGuest(std::string deviceId, AccountDone done) {
         });
 }
 
-void SqliteStore::setGuestSecret(std::string id, std::string secretHash, Done done) {
+void SqliteStore::setGuestSecret(std::string id, std::string expected, std::string next,
+                                 Done done) {
     write(
-        {id}, [=](sqlite::Database& db) { return operations::setGuestSecret(db, id, secretHash); },
+        {id},
+        [=](sqlite::Database& db) { return operations::setGuestSecret(db, id, expected, next); },
         std::move(done));
 }
 

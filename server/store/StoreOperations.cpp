@@ -252,13 +252,13 @@ StoreStatus findGuest(sqlite::Database& db, const std::string& deviceId, Account
     return loadBy(db, "device_id", deviceId, out);
 }
 
-StoreStatus setGuestSecret(sqlite::Database& db, const std::string& id,
-                           const std::string& secretHash) {
-    if (secretHash.empty()) return StoreStatus::failed;
+StoreStatus setGuestSecret(sqlite::Database& db, const std::string& id, const std::string& expected,
+                           const std::string& next) {
+    if (next.empty()) return StoreStatus::failed;
     sqlite::Statement update(db,
                              "UPDATE accounts SET guest_secret_hash = ? WHERE id = ? AND "
-                             "device_id IS NOT NULL AND guest_secret_hash = ''");
-    if (!update.bind(1, secretHash).bind(2, id).run()) return StoreStatus::failed;
+                             "device_id IS NOT NULL AND guest_secret_hash = ?");
+    if (!update.bind(1, next).bind(2, id).bind(3, expected).run()) return StoreStatus::failed;
     if (sqlite3_changes(db.handle()) == 1) return StoreStatus::ok;
     Account exists;
     const StoreStatus found = loadBy(db, "id", id, exists);

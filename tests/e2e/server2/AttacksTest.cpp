@@ -101,6 +101,11 @@ TEST_F(AttackTest, AGuestAccountDoesNotOpenForItsDeviceIdAlone) {
     const std::string secret = first->text("gsec");
     ASSERT_EQ(secret.size(), 32u);
     victim->close();
+    // The device's next sign-up presents it; from then on the account is the device's.
+    auto next = connect();
+    auto confirmed = next->signUp("victim-device", "Vic", kAccessKey, "1.0");
+    ASSERT_TRUE(confirmed && !confirmed->err);
+    next->close();
 
     for (const std::string& presented : {std::string(), std::string(32, '0'), secret + "x"}) {
         auto thief = attacker();

@@ -36,15 +36,20 @@ Received signUpWith(Harness& h, ConnectionId c, const std::string& device,
     return h.must(c, "SIGNUP");
 }
 
-TEST(GuestSecret, TheFirstSignUpIssuesItAndTheAccountThenOpensOnlyWithIt) {
+TEST(GuestSecret, OnceTheDeviceHasPresentedItTheAccountOpensOnlyWithIt) {
     Harness h;
     const Received first = signUpWith(h, h.connect(), "device-1", "");
     ASSERT_FALSE(first.err);
     const std::string secret = first.text("gsec");
     EXPECT_TRUE(std::regex_match(secret, std::regex("[0-9a-f]{32}")));
     const Account& stored = h.store.accounts.at(first.text("_id"));
-    EXPECT_EQ(stored.guestSecretHash, guestSecretHash(secret)) << "the store keeps only its hash";
-    EXPECT_NE(stored.guestSecretHash, secret);
+    EXPECT_EQ(stored.guestSecretHash, pendingGuestSecret(secret)) << "pending, and only a hash";
+    EXPECT_EQ(stored.guestSecretHash.find(secret), std::string::npos);
+
+    const Received confirming = signUpWith(h, h.connect(), "device-1", secret);
+    ASSERT_FALSE(confirming.err);
+    EXPECT_FALSE(confirming.has("gsec")) << "nothing new to keep";
+    EXPECT_EQ(stored.guestSecretHash, guestSecretHash(secret));
 
     struct Case {
         const char* name;
@@ -62,12 +67,29 @@ TEST(GuestSecret, TheFirstSignUpIssuesItAndTheAccountThenOpensOnlyWithIt) {
         EXPECT_EQ(answer.err, !c.opens) << c.name;
         if (c.opens) {
             EXPECT_EQ(answer.text("_id"), first.text("_id")) << c.name;
-            EXPECT_FALSE(answer.has("gsec")) << "issued once: " << c.name;
+            EXPECT_FALSE(answer.has("gsec")) << c.name;
         } else {
             EXPECT_FALSE(answer.has("_id")) << c.name;
             EXPECT_EQ(answer.msg, "This guest account belongs to another device.") << c.name;
         }
     }
+}
+
+TEST(GuestSecret, AnAnswerLostOnItsWayLocksNobodyOut) {
+    Harness h;
+    const Received lost = signUpWith(h, h.connect(), "device-1", "");
+    // The device never got that answer: it signs up again with nothing, and again with the
+    // stale secret; each opens and issues the one to keep instead.
+    const Received again = signUpWith(h, h.connect(), "device-1", "");
+    ASSERT_FALSE(again.err);
+    EXPECT_EQ(again.text("_id"), lost.text("_id"));
+    EXPECT_NE(again.text("gsec"), lost.text("gsec"));
+    const Received stale = signUpWith(h, h.connect(), "device-1", lost.text("gsec"));
+    ASSERT_FALSE(stale.err);
+    const std::string kept = stale.text("gsec");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_FALSE(signUpWith(h, h.connect(), "device-1", kept).err);
+    EXPECT_TRUE(signUpWith(h, h.connect(), "device-1", "").err) << "held from now on";
 }
 
 TEST(GuestSecret, AnAccountMadeBeforeOpensWithoutOneAndGetsItThen) {
@@ -78,7 +100,7 @@ TEST(GuestSecret, AnAccountMadeBeforeOpensWithoutOneAndGetsItThen) {
     const Received again = signUpWith(h, h.connect(), "device-1", "whatever-it-had");
     ASSERT_FALSE(again.err);
     EXPECT_EQ(again.text("_id"), made.text("_id"));
-    EXPECT_EQ(stored.guestSecretHash, guestSecretHash(again.text("gsec")));
+    EXPECT_EQ(stored.guestSecretHash, pendingGuestSecret(again.text("gsec")));
 }
 
 TEST(GuestSecret, AStoreThatCannotKeepItStillLetsThePlayerIn) {

@@ -27,8 +27,8 @@ class DelayedStore : public Store {
     void findGuest(std::string d, AccountDone done) override {
         inner_.findGuest(std::move(d), std::move(done));
     }
-    void setGuestSecret(std::string id, std::string h, Done done) override {
-        inner_.setGuestSecret(std::move(id), std::move(h), std::move(done));
+    void setGuestSecret(std::string id, std::string e, std::string n, Done done) override {
+        inner_.setGuestSecret(std::move(id), std::move(e), std::move(n), std::move(done));
     }
     void findOrCreateFacebook(std::string f, std::string n, std::int64_t c,
                               AccountDone done) override {

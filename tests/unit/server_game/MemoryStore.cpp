@@ -65,12 +65,13 @@ void MemoryStore::findGuest(std::string deviceId, AccountDone done) {
     done(StoreStatus::notFound, {});
 }
 
-void MemoryStore::setGuestSecret(std::string id, std::string secretHash, Done done) {
+void MemoryStore::setGuestSecret(std::string id, std::string expected, std::string next,
+                                 Done done) {
     auto it = accounts.find(id);
     if (it == accounts.end()) return done(StoreStatus::notFound);
     if (failWrites) return done(StoreStatus::failed);
-    if (!it->second.guestSecretHash.empty()) return done(StoreStatus::closed);
-    it->second.guestSecretHash = secretHash;
+    if (it->second.guestSecretHash != expected) return done(StoreStatus::closed);
+    it->second.guestSecretHash = next;
     writes.push_back("setGuestSecret");
     done(StoreStatus::ok);
 }
