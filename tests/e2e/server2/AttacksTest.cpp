@@ -203,7 +203,9 @@ TEST_F(IdleConnectionsTest, ConnectionsThatNeverSignUpAreBoundedAndThenClosed) {
     }
     EXPECT_EQ(admitted, 30) << "the bound of open connections per address";
     for (auto& client : idle) {
-        if (client->connected()) EXPECT_TRUE(client->waitClosed()) << "closed after its deadline";
+        if (client->connected()) {
+            EXPECT_TRUE(client->waitClosed()) << "closed after its deadline";
+        }
     }
     EXPECT_NE(server.log().find("no sign-up in time"), std::string::npos);
     expectPlayersServed("idle");
