@@ -2,6 +2,7 @@
 #include <picojson.h>
 
 #include "app/GameController.h"
+#include "online/GuestSecret.h"
 #include "online/JsonMember.h"
 #include "online/RequestData.h"
 #include "online/SEngineIO.h"
@@ -28,6 +29,10 @@ std::string signupRequest(const std::string& userName, const std::string& email,
     data["dids"] = picojson::value(sealedDeviceId);
     data["vno"] = picojson::value(controller->getExtras()->getVersion());
     data["pushid"] = picojson::value(controller->pushId);
+    if (type == "GUEST") {
+        const std::string secret = online::storedGuestSecret();
+        if (!secret.empty()) data["gsec"] = picojson::value(secret);
+    }
     return online::serializeRequest(data);
 }
 
@@ -78,6 +83,7 @@ void SEngineIO::signupEventCall(int err, const Document& document) {
     const auto* data = online::findMember(document, "data");
     if (err == 0) {
         connectionState_ = 2;
+        if (data) online::keepGuestSecret(*data);
         if (data && online::hasMember(*data, "_id")) userId_ = online::stringMember(*data, "_id");
         if (isGuest_) downloadSignupProfilePhotoOf(userId_);
     } else {

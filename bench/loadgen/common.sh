@@ -50,11 +50,13 @@ write_server_config() {
 {
   "listen": {"address": "127.0.0.1", "port": ${3:-0}, "io_threads": $2,${4:+ $4,}
              "packets_per_second": 100000, "packet_burst": 100000, "max_connections": 200000,
+             "max_connections_per_address": 0, "connections_per_address_per_second": 0,
              "write_queue_limit": 4096},
   "keys": {"cipher_key": "$bench_cipher_key", "access_key": "$bench_access_key"},
   "economy": {"starting_coins": 100000000, "rooms": [{"name": "T10", "fee": 10, "prize": 20}]},
   "play": {"time_to_start_seconds": 0, "request_burst": 100000, "requests_per_second": 100000,
-           "message_burst": 10000, "messages_per_second": 10000},
+           "message_burst": 10000, "messages_per_second": 10000, "new_accounts_per_hour": 0,
+           "property_burst": 10000, "property_changes_per_second": 10000},
   "store": {"data_folder": "data"},
   "log_level": "warning"
 }

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "engine/core/Director.h"
+#include "engine/files/Files.h"
+#include "platform/KeptDeviceId.h"
+
 namespace {
 constexpr const char* kNoArguments = "()V";
 constexpr const char* kText = "(Ljava/lang/String;)V";
@@ -12,7 +16,15 @@ constexpr const char* kReturnsText = "()Ljava/lang/String;";
 ExtrasImplAndroid::ExtrasImplAndroid(Extras* owner, platform::android::HostClass host,
                                      std::string defaultDeviceId)
     : owner_(owner), host_(std::move(host)), deviceId_(std::move(defaultDeviceId)) {
-    if (auto id = host_.callString("getUniqueID", kReturnsText)) deviceId_ = std::move(*id);
+    if (auto id = host_.callString("getUniqueID", kReturnsText); id && !id->empty()) {
+        deviceId_ = std::move(*id);
+    } else if (deviceId_ == platform::kSharedDeviceId) {
+        // No id from the host and only the one every device shares: a random one of this
+        // install's own, kept for every later start.
+        std::string kept = platform::keptDeviceId(
+            engine::Director::instance().files().writablePath() + "device-android.id");
+        if (!kept.empty()) deviceId_ = std::move(kept);
+    }
 }
 
 ExtrasImplAndroid::~ExtrasImplAndroid() = default;

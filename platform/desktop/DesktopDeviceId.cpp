@@ -4,50 +4,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <mutex>
-#include <random>
+
+#include "platform/KeptDeviceId.h"
 
 namespace platform {
 namespace {
 
 constexpr int kSlots = 16;
-constexpr std::size_t kIdLength = 16;
-
-std::string freshId() {
-    std::random_device source;
-    std::uniform_int_distribution<int> digit(0, 15);
-    std::string id;
-    for (std::size_t i = 0; i < kIdLength; ++i) id += "0123456789abcdef"[digit(source)];
-    return id;
-}
-
-bool isId(const std::string& text) {
-    if (text.size() != kIdLength) return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
-}
-
-std::string readId(const std::string& path) {
-    std::ifstream in(path);
-    std::string id;
-    std::getline(in, id);
-    return isId(id) ? id : std::string();
-}
-
-// Written beside and renamed into place, so a copy killed halfway leaves the old file or none.
-bool writeId(const std::string& path, const std::string& id) {
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::trunc);
-        out << id << '\n';
-        if (!out.flush()) return false;
-    }
-    return std::rename(partial.c_str(), path.c_str()) == 0;
-}
 
 struct Claim {
     int slot = 0;  // 0: no slot, the configured id
@@ -64,11 +28,8 @@ Claim claimSlot(const std::string& configured, const std::string& folder) {
             continue;  // another copy of the game is this device
         }
         // The lock stays held until the process ends: the slot is this copy's.
-        std::string id = readId(base + ".id");
-        if (id.empty()) {
-            id = freshId();
-            if (!writeId(base + ".id", id)) return {0, configured};
-        }
+        std::string id = keptDeviceId(base + ".id");
+        if (id.empty()) return {0, configured};
         return {slot, id};
     }
     return {0, configured};

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "platform/KeptDeviceId.h"
+
 namespace platform {
 
 // The id that the game's built-in configuration gives every desktop alike.
-inline constexpr const char* kSharedDesktopDeviceId = "quadrazo-desktop";
+inline constexpr const char* kSharedDesktopDeviceId = kSharedDeviceId;
 
 // The desktop's stand-in for a phone's device id. A configuration that names an id of its own
 // keeps it. Otherwise each copy of the game running at once is a device of its own, so that two

@@ -1,5 +1,8 @@
 #include "server/cluster/Cluster.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -36,13 +39,37 @@ std::optional<ConnectionId> connectionField(const rapidjson::Value& message) {
 struct Opened {
     std::string code;
     bool err = false;
+    std::string guestSecret;  // a sign-up answer's newly issued one
 };
 std::optional<Opened> peek(const std::string& sealed, const std::string& key) {
     std::optional<std::string> text = protocol::openEnvelope(sealed, key);
     if (!text) return std::nullopt;
     std::optional<rapidjson::Document> envelope = parseBounded(*text);
     if (!envelope || !envelope->IsObject()) return std::nullopt;
-    return Opened{textField(*envelope, "en"), flagField(*envelope, "err")};
+    Opened opened{textField(*envelope, "en"), flagField(*envelope, "err"), {}};
+    auto data = envelope->FindMember("data");
+    if (data != envelope->MemberEnd() && data->value.IsObject())
+        opened.guestSecret = textField(data->value, "gsec");
+    return opened;
+}
+
+// The sealed sign-up request `sealed` presenting `secret`: the room's node replays it after
+// this node has issued the account its secret.
+std::string presenting(const std::string& sealed, const std::string& secret,
+                       const std::string& key) {
+    std::optional<std::string> text = protocol::openEnvelope(sealed, key);
+    if (!text) return sealed;
+    std::optional<rapidjson::Document> envelope = parseBounded(*text);
+    if (!envelope || !envelope->IsObject()) return sealed;
+    auto data = envelope->FindMember("data");
+    if (data == envelope->MemberEnd() || !data->value.IsObject()) return sealed;
+    auto& allocator = envelope->GetAllocator();
+    data->value.RemoveMember("gsec");
+    data->value.AddMember("gsec", rapidjson::Value(secret.c_str(), allocator), allocator);
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    envelope->Accept(writer);
+    return protocol::sealEnvelope(std::string(out.GetString(), out.GetSize()), key);
 }
 
 // "node maxUser turnMs fee" of a waiting public table, for quick matches on other nodes.
@@ -261,6 +288,10 @@ void Cluster::send(ConnectionId to, std::shared_ptr<const std::string> argument)
                     signedUp_.erase(to);
                 } else {
                     signedUp_.insert(to);
+                    auto request = signUps_.find(to);
+                    if (!event->guestSecret.empty() && request != signUps_.end())
+                        request->second =
+                            presenting(request->second, event->guestSecret, cipherKey_);
                 }
             }
         }

@@ -174,6 +174,18 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
     // the devices, so nothing reads it.
     int unusedComputerMatchSeconds = 0;
     section.whole("min_computer_match_seconds", unusedComputerMatchSeconds, 0, 3600);
+    section.whole("sign_up_timeout_ms", play.signUpTimeoutMs, 1000, 3'600'000);
+    section.whole("new_account_burst", play.newAccountBurst, 1, 1'000'000);
+    section.rate("new_accounts_per_hour", play.newAccountsPerHour, 0, 1'000'000);
+    section.whole("max_room_watchers", play.maxRoomWatchers, 0, 1000);
+    section.whole("property_burst", play.propertyBurst, 1, 10'000);
+    section.rate("property_changes_per_second", play.propertyChangesPerSecond, 0.001, 10'000);
+    section.whole("code_failures_per_account", play.codeFailuresPerAccount, 1, 10'000);
+    section.whole("code_failures_per_address", play.codeFailuresPerAddress, 1, 100'000);
+    section.whole("code_pause_ms", play.codePauseMs, 1, 3'600'000);
+    section.whole("code_pause_max_ms", play.codePauseMaxMs, 1, 86'400'000);
+    if (!section.failed() && play.codePauseMs > play.codePauseMaxMs)
+        section.fail(section.pathOf("code_pause_ms"), "must not be above play.code_pause_max_ms");
     section.whole("max_property_count", play.maxPropertyCount, 1, 1024);
     section.whole("max_property_bytes", play.maxPropertyBytes, 16, 64 * 1024);
     section.whole("max_name_bytes", play.maxNameBytes, 11, 1024);

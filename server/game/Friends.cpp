@@ -92,7 +92,7 @@ void Friends::sendNote(ConnectionId connection, const std::string& self, const R
     auto sender = online_.find(self);
     if (!plausibleId(friendId) || sender == online_.end() ||
         sender->second.friends.count(friendId) == 0) {
-        return refuse("not a friend: " + friendId.substr(0, 32));
+        return refuse("not a friend: " + clipped(friendId));
     }
     const rapidjson::Value* property = nullptr;
     if (data.IsObject()) {
@@ -156,7 +156,7 @@ void Friends::deleteNote(ConnectionId connection, const std::string& self, const
     core_.store.deleteNotification(self, nid, [&core, connection, self, nid](StoreStatus status) {
         boost::asio::post(core.lobbyStrand, [&core, connection, self, nid, status] {
             if (status != StoreStatus::ok) {
-                logWarning(kArea, "refused DN of " + nid.substr(0, 32) + " by " + self);
+                logWarning(kArea, "refused DN of " + clipped(nid) + " by " + self);
             }
             core.send(connection, "DN", emptyObject(), status != StoreStatus::ok);
         });

@@ -69,7 +69,7 @@ class GameService::Impl {
             if (!room) {
                 core_.tally.refused("no_room");
                 logWarning(kArea, "refused " + request->code + " from " + who.userId +
-                                      ": no room " + roomId.substr(0, 32));
+                                      ": no room " + clipped(roomId));
                 return;
             }
             room->handle(connection, who.userId, std::move(*request));
@@ -80,7 +80,7 @@ class GameService::Impl {
             return;
         }
         core_.tally.refused("unknown_code");
-        logDebug(kArea, "dropped unknown code " + request->code.substr(0, 32));
+        logDebug(kArea, "dropped unknown code " + clipped(request->code));
     }
 
     ServiceCore& core() { return core_; }

@@ -52,7 +52,7 @@ struct GameSettings {
     int minTurnMs = 5000;
     int maxTurnMs = 120000;
 
-    // In-room messages: at most this many bytes of text, and a token bucket per connection.
+    // In-room messages: at most this many bytes of text, and a token bucket per account.
     std::size_t maxMessageBytes = 64;
     int messageBurst = 5;
     double messagesPerSecond = 1.0;
@@ -75,6 +75,28 @@ struct GameSettings {
     // this long, on top of the time the devices take to show the last move.
     int computerFillSeconds = 10;
     int computerThinkMs = 1350;
+
+    // A connection that joined but has not signed up this long after is closed.
+    int signUpTimeoutMs = 30000;
+
+    // New guest accounts from one address: a burst, then so many an hour (0: no bound). A
+    // carrier's NAT puts many phones behind one address, so the bound is for floods only.
+    int newAccountBurst = 100;
+    double newAccountsPerHour = 120;
+
+    // Members of one room without a seat (watchers, a joiner of a running game).
+    int maxRoomWatchers = 8;
+    // "CRP" of one account: a burst, then so many a second. Each goes to every member.
+    int propertyBurst = 10;
+    double propertyChangesPerSecond = 1.0;
+
+    // Failed joins by code ("JRB"): so many are free per account and per address, then each
+    // further one doubles a pause (from the first up to the longest) in which joins by code are
+    // refused. Failures are forgotten after a quiet longest pause.
+    int codeFailuresPerAccount = 5;
+    int codeFailuresPerAddress = 20;
+    int codePauseMs = 2000;
+    int codePauseMaxMs = 900000;
 
     // Notification boxes: messages one box holds at most, and bytes of one message.
     std::size_t notificationBoxLimit = 50;

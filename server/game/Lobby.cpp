@@ -5,6 +5,7 @@
 
 #include "protocol/Envelope.h"
 #include "server/game/AccountRules.h"
+#include "server/game/GuestSecret.h"
 #include "server/game/Randomness.h"
 #include "server/game/Room.h"
 #include "server/log/Log.h"
@@ -53,7 +54,16 @@ const rapidjson::Value* objectMember(const rapidjson::Value& object, const char*
 
 }  // namespace
 
-Lobby::Lobby(ServiceCore& core) : core_(core), friends_(core) {}
+Lobby::Lobby(ServiceCore& core)
+    : core_(core),
+      friends_(core),
+      accountGuesses_(core.settings.codeFailuresPerAccount,
+                      GameClock::Millis(core.settings.codePauseMs),
+                      GameClock::Millis(core.settings.codePauseMaxMs)),
+      addressGuesses_(core.settings.codeFailuresPerAddress,
+                      GameClock::Millis(core.settings.codePauseMs),
+                      GameClock::Millis(core.settings.codePauseMaxMs)),
+      newAccounts_(core.settings.newAccountBurst, core.settings.newAccountsPerHour / 3600.0) {}
 
 // ---- requests -----------------------------------------------------------------------------
 
@@ -89,13 +99,13 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
         return refuse("wrong access key", "Something went wrong..!");
     }
     if (versionBelow(textField(data, "vno"), settings.minimumVersion)) {
-        return refuse("version " + textField(data, "vno") + " below " + settings.minimumVersion,
-                      settings.updateNotice);
+        return refuse(
+            "version " + clipped(textField(data, "vno")) + " below " + settings.minimumVersion,
+            settings.updateNotice);
     }
     const std::string kind = textField(data, "ut");
     if (kind != "GUEST" && kind != "FACEBOOK") {
-        return refuse("sign-up kind " + kind.substr(0, 32) + " not offered",
-                      "Something went wrong..!");
+        return refuse("sign-up kind " + clipped(kind) + " not offered", "Something went wrong..!");
     }
     const std::optional<std::string> deviceId =
         protocol::openEnvelope(textField(data, "dids"), settings.cipherKey);
@@ -109,20 +119,87 @@ void Lobby::signUp(ConnectionId connection, const PeerAddress& peer, const Reque
         return signUpFacebook(connection, peer, *deviceId, textField(data, "fbid"),
                               textField(data, "oft"), name, pushId);
     }
-    core_.store.findOrCreateGuest(
-        *deviceId, name, settings.startingCoins,
-        [self = shared_from_this(), connection, peer, deviceId = *deviceId, pushId](
-            StoreStatus status, Account account) {
-            self->onStrand([self, connection, peer, deviceId, pushId, status,
-                            account = std::move(account)]() mutable {
-                if (status != StoreStatus::ok) {
-                    logError(kArea, "sign-up of a device failed in the store");
-                    self->core_.send(connection, "SIGNUP", emptyObject(), true,
-                                     "server connection issue.");
-                    return;
+    GuestAsk guest{connection, peer, *deviceId, name, pushId, textField(data, "gsec")};
+    core_.store.findGuest(guest.deviceId, [self = shared_from_this(), guest = std::move(guest)](
+                                              StoreStatus status, Account account) mutable {
+        self->onStrand(
+            [self, guest = std::move(guest), status, account = std::move(account)]() mutable {
+                if (status == StoreStatus::ok) return self->openGuest(std::move(guest), account);
+                if (status == StoreStatus::notFound) return self->createGuest(std::move(guest));
+                self->guestStoreFailed(guest.connection);
+            });
+    });
+}
+
+void Lobby::guestStoreFailed(ConnectionId connection) {
+    logError(kArea, "sign-up of a device failed in the store");
+    core_.send(connection, "SIGNUP", emptyObject(), true, "server connection issue.");
+}
+
+// A device that has no account yet: one more from its address, unless that address has made
+// too many lately.
+void Lobby::createGuest(GuestAsk guest) {
+    const GameSettings& settings = core_.settings;
+    if (settings.newAccountsPerHour > 0 && !newAccounts_.take(guest.peer.ip, core_.clock.now())) {
+        logWarning(kArea, "refused SIGNUP from " + guest.peer.ip + ": too many new accounts");
+        core_.send(guest.connection, "SIGNUP", emptyObject(), true,
+                   "Too many new players from your network. Please try again later.");
+        return;
+    }
+    const std::string deviceId = guest.deviceId;
+    const std::string name = guest.name;
+    core_.store.findOrCreateGuest(deviceId, name, settings.startingCoins,
+                                  [self = shared_from_this(), guest = std::move(guest)](
+                                      StoreStatus status, Account account) mutable {
+                                      self->onStrand([self, guest = std::move(guest), status,
+                                                      account = std::move(account)]() mutable {
+                                          if (status != StoreStatus::ok)
+                                              return self->guestStoreFailed(guest.connection);
+                                          self->openGuest(std::move(guest), account);
+                                      });
+                                  });
+}
+
+// An account that holds a secret opens only with it; one that holds none, or only one still
+// pending, is issued a new one (GuestSecret.h).
+void Lobby::openGuest(GuestAsk guest, Account account) {
+    auto refuseSecret = [this](const GuestAsk& ask, const std::string& id) {
+        logWarning(kArea, "refused SIGNUP of " + id + " from " + ask.peer.ip +
+                              ": the guest secret does not match");
+        core_.send(ask.connection, "SIGNUP", emptyObject(), true,
+                   "This guest account belongs to another device.");
+    };
+    const GuestSecretVerdict verdict = judgeGuestSecret(guest.secret, account.guestSecretHash);
+    if (verdict == GuestSecretVerdict::refused) return refuseSecret(guest, account.id);
+    if (verdict == GuestSecretVerdict::opens || account.banned) {
+        // A banned account is issued nothing it could not use; finishSignUp refuses it.
+        keepPushId(account, guest.pushId);
+        return finishSignUp(guest.connection, guest.peer, guest.deviceId, std::move(account));
+    }
+    std::string secret = verdict == GuestSecretVerdict::issue ? newGuestSecret() : std::string();
+    std::string next = secret.empty() ? guestSecretHash(guest.secret) : pendingGuestSecret(secret);
+    const std::string id = account.id;
+    const std::string held = account.guestSecretHash;
+    core_.store.setGuestSecret(
+        id, held, next,
+        [self = shared_from_this(), guest = std::move(guest), account = std::move(account),
+         secret = std::move(secret), next, refuseSecret](StoreStatus status) mutable {
+            self->onStrand([self, guest = std::move(guest), account = std::move(account),
+                            secret = std::move(secret), next, status, refuseSecret]() mutable {
+                if (status == StoreStatus::closed) {
+                    // Another sign-up of the device changed it first.
+                    return refuseSecret(guest, account.id);
                 }
-                self->keepPushId(account, pushId);
-                self->finishSignUp(connection, peer, deviceId, std::move(account));
+                if (status != StoreStatus::ok) {
+                    // The account still opens; what it holds stays as it was.
+                    logError(kArea, "guest secret of " + account.id + " not stored");
+                    secret.clear();
+                } else {
+                    account.guestSecretHash = next;
+                }
+                self->keepPushId(account, guest.pushId);
+                self->finishSignUp(guest.connection, guest.peer, guest.deviceId, std::move(account),
+                                   std::nullopt, 0, std::move(secret));
             });
         });
 }
@@ -142,8 +219,8 @@ void Lobby::signUpFacebook(ConnectionId connection, PeerAddress peer, std::strin
     core_.facebook->verify(facebookId, std::move(token), [=](FacebookVerdict verdict) {
         self->onStrand([=, verdict = std::move(verdict)]() mutable {
             if (!verdict.ok) {
-                logWarning(kArea, "refused Facebook SIGNUP of " + facebookId.substr(0, 64) +
-                                      " from " + peer.ip + ": " + verdict.why);
+                logWarning(kArea, "refused Facebook SIGNUP of " + clipped(facebookId) + " from " +
+                                      peer.ip + ": " + verdict.why);
                 self->core_.send(connection, "SIGNUP", emptyObject(), true,
                                  "Facebook sign-in failed.");
                 return;
@@ -223,7 +300,7 @@ void Lobby::facebookBonusThenFriends(ConnectionId connection, PeerAddress peer,
 
 void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string deviceId,
                          Account account, std::optional<std::vector<std::string>> facebookFriends,
-                         std::int64_t facebookBonusCredited) {
+                         std::int64_t facebookBonusCredited, std::string issuedSecret) {
     if (!core_.sessionOpen(connection)) return;
     const GameSettings& settings = core_.settings;
     auto cached = users_.find(account.id);
@@ -312,6 +389,8 @@ void Lobby::finishSignUp(ConnectionId connection, PeerAddress peer, std::string 
     // Only coins this sign-up credited: the game shows them as a bonus still to collect.
     data["fbBonus"] = jsonNumber(facebookBonusCredited);
     data["NORMAL_MATCH_FEE"] = jsonNumber(settings.normalMatchFee);
+    // Issued once: the device keeps it and presents it at every sign-up from now on.
+    if (!issuedSecret.empty()) data["gsec"] = jsonText(issuedSecret);
     for (std::size_t day = 0; day < settings.dailyBonus.size(); ++day) {
         data["DAILY_BONUS_DAY_" + std::to_string(day + 1)] = jsonNumber(settings.dailyBonus[day]);
     }
@@ -577,7 +656,8 @@ RoomAsk readRoomAsk(const rapidjson::Value& data, const GameSettings& settings) 
     for (auto m = property->MemberBegin(); m != property->MemberEnd(); ++m) {
         std::string name(m->name.GetString(), m->name.GetStringLength());
         std::string value = textField(*property, name.c_str());
-        if (isReservedProperty(name)) continue;
+        // The owner is whoever asks, never what the request says.
+        if (isReservedProperty(name) || name == "user_id") continue;
         if (name.size() > settings.maxPropertyBytes || value.size() > settings.maxPropertyBytes) {
             ask.problem = "property too long";
             return ask;
@@ -652,6 +732,7 @@ void Lobby::quickMatch(ConnectionId connection, const std::string& self, const R
         setup.maxUser = ask.maxUser;
         setup.turnMs = ask.turnMs;
         setup.properties = ask.properties;
+        setup.properties["user_id"] = self;
         room = openRoom(setup);
     }
     JoinAsk join;
@@ -728,6 +809,18 @@ void Lobby::createRoom(ConnectionId connection, const std::string& self, const R
 }
 
 void Lobby::joinByCode(ConnectionId connection, const std::string& self, const Request& request) {
+    const GameClock::Millis now = core_.clock.now();
+    const std::string& address = users_[self].peer.ip;
+    const GameClock::Millis pause =
+        std::max(accountGuesses_.pauseLeft(self, now), addressGuesses_.pauseLeft(address, now));
+    if (pause > GameClock::Millis{0}) {
+        const auto seconds = std::to_string((pause.count() + 999) / 1000);
+        logWarning(kArea, "refused JRB from " + self + " at " + address +
+                              ": too many wrong codes, " + seconds + " s to wait");
+        core_.send(connection, "JRB", emptyObject(), true,
+                   "Too many wrong codes. Try again in " + seconds + " seconds.");
+        return;
+    }
     const rapidjson::Value& data = request.data();
     std::string roomId = textField(data, "roomId");
     std::string code = textField(data, "room_code");
@@ -749,6 +842,8 @@ void Lobby::joinByCode(ConnectionId connection, const std::string& self, const R
     }
     std::shared_ptr<Room> room = roomId.empty() ? nullptr : core_.findRoom(roomId);
     if (!room) {
+        accountGuesses_.failed(self, now);
+        addressGuesses_.failed(address, now);
         logWarning(kArea, "refused JRB from " + self + ": no such room");
         core_.send(connection, "JRB", emptyObject(), true, "Invalid Code...!");
         return;

@@ -10,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/game/CodeGuesses.h"
 #include "server/game/Friends.h"
+#include "server/game/KeyedBudgets.h"
 #include "server/game/RoomTypes.h"
 #include "server/game/ServiceCore.h"
 
@@ -90,12 +92,24 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void lastTries(std::function<void()> done);
 
     void signUp(ConnectionId connection, const PeerAddress& peer, const Request& request);
+    // A guest sign-up on its way through the store.
+    struct GuestAsk {
+        ConnectionId connection = 0;
+        PeerAddress peer;
+        std::string deviceId;
+        std::string name;
+        std::string pushId;
+        std::string secret;  // as presented ("gsec"); empty when the device has none
+    };
+    void createGuest(GuestAsk guest);
+    void openGuest(GuestAsk guest, Account account);
+    void guestStoreFailed(ConnectionId connection);
     // `facebookFriends`: the friends' account ids after a Facebook sign-up (sent as "GFI");
     // `facebookBonusCredited`: the Facebook bonus paid by this very sign-up, 0 when none.
     void finishSignUp(ConnectionId connection, PeerAddress peer, std::string deviceId,
                       Account account,
                       std::optional<std::vector<std::string>> facebookFriends = std::nullopt,
-                      std::int64_t facebookBonusCredited = 0);
+                      std::int64_t facebookBonusCredited = 0, std::string issuedSecret = {});
     void signUpFacebook(ConnectionId connection, PeerAddress peer, std::string deviceId,
                         std::string facebookId, std::string token, std::string name,
                         std::string pushId);
@@ -138,6 +152,9 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     std::map<std::string, RoomSummary> summaries_;   // by room id
     std::unordered_map<std::string, int> reserved_;  // seats promised to joins in flight
     std::unordered_map<std::string, std::string> roomOfCode_;
+    CodeGuesses accountGuesses_;  // failed "JRB" by account
+    CodeGuesses addressGuesses_;  // and by address
+    KeyedBudgets newAccounts_;    // new guest accounts by address
 
     std::deque<PotChange> retries_;
     std::unique_ptr<GameClock::Timer> retryTimer_;

@@ -44,14 +44,17 @@ void Room::join(JoinAsk ask) {
         member.connection = ask.connection;
         member.name = ask.name;
         member.peer = ask.peer;
-        member.messages =
-            TokenBucket(core_.settings.messageBurst, core_.settings.messagesPerSecond);
         if (ask.wantSeat && !running) {
             member.seat = lowestFreeSeat();
             if (member.seat == 0) {
                 core_.lobby->joinFinished(std::move(ask), JoinOutcome::full);
                 return;
             }
+        }
+        // Everything said in a room goes to every member: watchers are few.
+        if (member.seat == 0 && watcherCount() >= core_.settings.maxRoomWatchers) {
+            core_.lobby->joinFinished(std::move(ask), JoinOutcome::full);
+            return;
         }
         members_.push_back(member);
         // A joiner of a running game gets its snapshot with "gs" 1 and no seat; it then leaves.
@@ -198,6 +201,11 @@ void Room::handle(ConnectionId connection, std::string userId, Request request) 
 }
 
 void Room::changeProperties(Member& sender, const rapidjson::Value& data) {
+    // Each change goes to every member with the whole map: a budget per account.
+    if (!core_.propertyBudgets.take(sender.userId, core_.clock.now())) {
+        refuse(sender, "CRP", "too many property changes");
+        return;
+    }
     auto it = data.IsObject() ? data.FindMember("property") : data.MemberEnd();
     if (!data.IsObject() || it == data.MemberEnd() || !it->value.IsObject()) {
         refuse(sender, "CRP", "no property object");
@@ -262,7 +270,7 @@ void Room::relay(Member& sender, const Request& request) {
         toOne(sender.connection, confirmation, picojson::value(confirm), true, "message too long");
         return;
     }
-    if (!sender.messages.take(core_.clock.now())) {
+    if (!core_.messageBudgets.take(sender.userId, core_.clock.now())) {
         refuse(sender, request.code, "too many messages");
         toOne(sender.connection, confirmation, picojson::value(confirm), true, "too many messages");
         return;
@@ -306,6 +314,8 @@ void Room::takeSeat(Member& member) {
 
 void Room::giveUpSeat(Member& member) {
     if (member.seat == 0 || match_) return refuse(member, "USR", "no seat to give up now");
+    if (watcherCount() >= core_.settings.maxRoomWatchers)
+        return refuse(member, "USR", "too many watchers");
     picojson::value record = seatRecord(member);
     member.seat = 0;
     toAll("USR", record);
@@ -598,8 +608,6 @@ picojson::value Room::seatRecord(const Member& member) const {
     record["id"] = jsonText(member.userId);
     record["isScrb"] = jsonFlag(member.seat > 0);
     record["isJoin"] = jsonFlag(true);
-    record["ip"] = jsonText(member.peer.ip);
-    record["port"] = jsonNumber(member.peer.port);
     record["sno"] = jsonNumber(member.seat);
     if (member.away) record["away"] = jsonNumber(1);
     if (member.computer) {
@@ -702,6 +710,8 @@ int Room::seatedCount() const {
     for (const Member& m : members_) count += m.seat > 0 ? 1 : 0;
     return count;
 }
+
+int Room::watcherCount() const { return static_cast<int>(members_.size()) - seatedCount(); }
 
 int Room::lowestFreeSeat() const {
     for (int seat = 1; seat <= setup_.maxUser; ++seat) {

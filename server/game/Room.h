@@ -53,8 +53,7 @@ class Room : public std::enable_shared_from_this<Room> {
         ConnectionId connection = 0;
         std::string name;
         PeerAddress peer;
-        int seat = 0;  // 1..maxUser; 0 for a user without a seat
-        TokenBucket messages{5, 1.0};
+        int seat = 0;       // 1..maxUser; 0 for a user without a seat
         bool away = false;  // connection lost in the match; connection is 0 meanwhile
         // A computer player the server seated and plays; no connection, no account.
         bool computer = false;
@@ -150,6 +149,7 @@ class Room : public std::enable_shared_from_this<Room> {
 
     Member* memberOf(const std::string& userId);
     int seatedCount() const;
+    int watcherCount() const;
     int lowestFreeSeat() const;
     std::int64_t fee() const;
     std::string property(const std::string& name) const;

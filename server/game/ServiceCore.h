@@ -14,6 +14,7 @@
 #include "server/game/EventTally.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameSettings.h"
+#include "server/game/KeyedBudgets.h"
 #include "server/game/TokenBucket.h"
 #include "server/game/Wire.h"
 #include "server/store/Store.h"
@@ -37,6 +38,8 @@ struct Session {
     TokenBucket requests;
     bool closing = false;  // over its budget: being closed, nothing more is read
     GameClock::Millis signedUpAt{0};
+    bool everSignedUp = false;
+    std::unique_ptr<GameClock::Timer> signUpDeadline{};  // closes it if it never signs up
 };
 
 // A photo upload proves its account only by its address. Where several accounts are signed up
@@ -75,6 +78,9 @@ struct ServiceCore {
         eventsIn{0}, eventsOut{0};
     std::atomic<std::uint64_t> ledgerWaiting{0};  // settled pots waiting for the store
     EventTally tally;
+    // In-room messages and property changes of each account, whichever room or connection.
+    KeyedBudgets messageBudgets{settings.messageBurst, settings.messagesPerSecond};
+    KeyedBudgets propertyBudgets{settings.propertyBurst, settings.propertyChangesPerSecond};
 
     std::shared_ptr<Room> findRoom(const std::string& id) {
         std::shared_lock lock(roomsMutex);
@@ -93,11 +99,22 @@ struct ServiceCore {
     // Sessions.
     void openSession(ConnectionId id, const PeerAddress& peer) {
         std::unique_lock lock(sessionsMutex);
-        sessions.emplace(id, Session{peer,
-                                     {},
-                                     {},
-                                     TokenBucket(settings.requestBurst, settings.requestsPerSecond),
-                                     false});
+        auto [it, fresh] = sessions.emplace(
+            id, Session{peer,
+                        {},
+                        {},
+                        TokenBucket(settings.requestBurst, settings.requestsPerSecond),
+                        false});
+        // A connection that never signs up only holds a place.
+        it->second.signUpDeadline =
+            clock.after(std::chrono::milliseconds(settings.signUpTimeoutMs), [this, id] {
+                if (neverSignedUp(id)) outbox.close(id, "no sign-up in time");
+            });
+    }
+    bool neverSignedUp(ConnectionId id) {
+        std::unique_lock lock(sessionsMutex);
+        auto it = sessions.find(id);
+        return it != sessions.end() && !it->second.everSignedUp;
     }
     void closeSession(ConnectionId id) {
         std::unique_lock lock(sessionsMutex);
@@ -110,6 +127,7 @@ struct ServiceCore {
         it->second.userId = std::move(userId);
         it->second.deviceId = std::move(deviceId);
         it->second.signedUpAt = clock.now();
+        if (!it->second.userId.empty()) it->second.everSignedUp = true;
     }
     bool sessionOpen(ConnectionId id) {
         std::unique_lock lock(sessionsMutex);

@@ -84,6 +84,11 @@ void logLine(LogLevel level, std::string_view area, std::string_view text) {
     }
 }
 
+std::string clipped(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    return std::string(text.substr(0, limit)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void setLogLevel(LogLevel minimum) { minimumLevel.store(int(minimum)); }
 
 LogLevel logLevel() { return LogLevel(minimumLevel.load()); }

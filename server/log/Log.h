@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace server {
@@ -19,6 +21,10 @@ bool parseLogLevel(std::string_view name, LogLevel& out);
 // Replaces where lines go (tests capture them); an empty function restores standard error.
 // The function gets the whole formatted line without the newline, under the log's lock.
 void setLogOutput(std::function<void(std::string_view line)> output);
+
+// Outside text (a request's field, a peer's name) as a log line quotes it: at most `limit`
+// bytes, and "... (N bytes)" when cut, so that no client can fill the log.
+std::string clipped(std::string_view text, std::size_t limit = 64);
 
 inline void logDebug(std::string_view area, std::string_view text) {
     logLine(LogLevel::Debug, area, text);

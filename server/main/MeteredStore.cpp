@@ -73,6 +73,13 @@ void MeteredStore::updateProfile(std::string id, std::string name, std::string p
 void MeteredStore::setCountryCode(std::string id, std::string countryCode, Done done) {
     inner_.setCountryCode(std::move(id), std::move(countryCode), watched(std::move(done)));
 }
+void MeteredStore::findGuest(std::string deviceId, AccountDone done) {
+    inner_.findGuest(std::move(deviceId), std::move(done));
+}
+void MeteredStore::setGuestSecret(std::string id, std::string expected, std::string next,
+                                  Done done) {
+    inner_.setGuestSecret(std::move(id), std::move(expected), std::move(next), std::move(done));
+}
 void MeteredStore::setBan(std::string id, bool banned, std::string reason, Done done) {
     inner_.setBan(std::move(id), banned, std::move(reason), watched(std::move(done)));
 }

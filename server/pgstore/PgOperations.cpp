@@ -14,7 +14,7 @@ constexpr const char* kAccountColumns =
     "id, COALESCE(device_id, ''), COALESCE(facebook_id, ''), name, push_id, country_code, "
     "banned, ban_reason, coins, level, xp, total_match, total_win, total_lose, player_match_2, "
     "player_match_3, player_match_4, last_sign_in_day, sign_in_streak, last_video_bonus_at, "
-    "facebook_bonus_paid";
+    "facebook_bonus_paid, guest_secret_hash";
 
 Account readAccount(const pq::QueryResult& row) {
     Account a;
@@ -39,6 +39,7 @@ Account readAccount(const pq::QueryResult& row) {
     a.signInStreak = static_cast<int>(row.integer(0, 18));
     a.lastVideoBonusAt = row.integer(0, 19);
     a.facebookBonusPaid = row.integer(0, 20) != 0;
+    a.guestSecretHash = row.text(0, 21);
     return a;
 }
 
@@ -287,6 +288,24 @@ StoreStatus updateProfile(pq::Connection& db, const std::string& id, const std::
 StoreStatus setCountryCode(pq::Connection& db, const std::string& id, const std::string& code) {
     return changedOne(db.query("UPDATE accounts SET country_code = $1 WHERE id = $2",
                                pq::Params().add(code).add(id)));
+}
+
+StoreStatus findGuest(pq::Connection& db, const std::string& deviceId, Account& out) {
+    if (deviceId.empty()) return StoreStatus::notFound;
+    return loadBy(db, "device_id", deviceId, out, false);
+}
+
+StoreStatus setGuestSecret(pq::Connection& db, const std::string& id, const std::string& expected,
+                           const std::string& next) {
+    if (next.empty()) return StoreStatus::failed;
+    const StoreStatus set = changedOne(
+        db.query("UPDATE accounts SET guest_secret_hash = $1 WHERE id = $2 AND device_id IS NOT "
+                 "NULL AND guest_secret_hash = $3",
+                 pq::Params().add(next).add(id).add(expected)));
+    if (set != StoreStatus::notFound) return set;
+    Account exists;
+    const StoreStatus found = loadBy(db, "id", id, exists, false);
+    return found == StoreStatus::ok ? StoreStatus::closed : found;
 }
 
 StoreStatus setBan(pq::Connection& db, const std::string& id, bool banned,

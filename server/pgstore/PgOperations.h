@@ -16,6 +16,9 @@ namespace server::pgoperations {
 enum class AccountKey { device, facebook };
 
 StoreStatus findById(pq::Connection& db, const std::string& id, Account& out);
+StoreStatus findGuest(pq::Connection& db, const std::string& deviceId, Account& out);
+StoreStatus setGuestSecret(pq::Connection& db, const std::string& id, const std::string& expected,
+                           const std::string& next);
 StoreStatus findOrCreate(pq::Connection& db, AccountKey key, const std::string& value,
                          const std::string& name, std::int64_t startingCoins, std::int64_t now,
                          Account& out);

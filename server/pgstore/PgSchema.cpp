@@ -84,8 +84,12 @@ CREATE TABLE notifications (
 CREATE INDEX notifications_box ON notifications (receiver_id, seq);
 )sql";
 
+// The hash of a guest account's secret; empty until its first sign-up with this version.
+constexpr const char* kVersion3 =
+    "ALTER TABLE accounts ADD COLUMN guest_secret_hash TEXT NOT NULL DEFAULT ''";
+
 // Index i takes the schema from version i to version i + 1.
-const std::vector<const char*> kSteps = {kVersion1, kVersion2};
+const std::vector<const char*> kSteps = {kVersion1, kVersion2, kVersion3};
 
 // Any constant that all nodes agree on: the lock that serialises migrations.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(51625500)";

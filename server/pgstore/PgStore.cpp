@@ -246,6 +246,26 @@ void PgStore::findOrCreateGuest(std::string deviceId, std::string name, std::int
         [result, done](StoreStatus status) { done(status, std::move(*result)); });
 }
 
+void PgStore::findGuest(std::string deviceId, AccountDone done) {
+    auto result = std::make_shared<std::pair<StoreStatus, Account>>();
+    change(
+        {},
+        [deviceId, result](pq::Connection& db) {
+            result->first = pgoperations::findGuest(db, deviceId, result->second);
+            return result->first == StoreStatus::failed ? StoreStatus::failed : StoreStatus::ok;
+        },
+        [result, done](StoreStatus status) {
+            done(status == StoreStatus::failed ? status : result->first, std::move(result->second));
+        });
+}
+
+void PgStore::setGuestSecret(std::string id, std::string expected, std::string next, Done done) {
+    change(
+        {id},
+        [=](pq::Connection& db) { return pgoperations::setGuestSecret(db, id, expected, next); },
+        std::move(done));
+}
+
 void PgStore::findOrCreateFacebook(std::string facebookId, std::string name,
                                    std::int64_t startingCoins, AccountDone done) {
     auto result = std::make_shared<Account>();

@@ -41,6 +41,8 @@ class PgStore : public Store {
     void findById(std::string id, AccountDone done) override;
     void findOrCreateGuest(std::string deviceId, std::string name, std::int64_t startingCoins,
                            AccountDone done) override;
+    void findGuest(std::string deviceId, AccountDone done) override;
+    void setGuestSecret(std::string id, std::string expected, std::string next, Done done) override;
     void findOrCreateFacebook(std::string facebookId, std::string name, std::int64_t startingCoins,
                               AccountDone done) override;
     void updateProfile(std::string id, std::string name, std::string pushId, Done done) override;

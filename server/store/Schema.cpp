@@ -80,6 +80,10 @@ CREATE TABLE notifications (
 CREATE INDEX notifications_box ON notifications (receiver_id, created_at);
 )sql";
 
+// The hash of a guest account's secret; empty until its first sign-up with this version.
+constexpr const char* kVersion3 =
+    "ALTER TABLE accounts ADD COLUMN guest_secret_hash TEXT NOT NULL DEFAULT ''";
+
 int storedVersion(sqlite::Database& db) {
     sqlite::Statement hasMeta(db,
                               "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
@@ -107,6 +111,7 @@ engine::Result<void> prepareSchema(sqlite::Database& db) {
              db.exec(kVersion1);
     }
     if (ok && version < 2) ok = db.exec(kVersion2);
+    if (ok && version < 3) ok = db.exec(kVersion3);
     // Later versions add their steps here, each from the one before.
     if (ok && version != kSchemaVersion) {
         sqlite::Statement set(

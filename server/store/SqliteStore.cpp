@@ -134,6 +134,27 @@ void SqliteStore::findOrCreateGuest(std::string deviceId, std::string name,
         [result, done](StoreStatus status) { done(status, std::move(*result)); });
 }
 
+void SqliteStore::findGuest(std::string deviceId, AccountDone done) {
+    // On the writer, behind any sign-up of the same device still on its way.
+    auto result = std::make_shared<std::pair<StoreStatus, Account>>();
+    writer_->submit(
+        [deviceId, result](sqlite::Database& db) {
+            result->first = operations::findGuest(db, deviceId, result->second);
+            return result->first == StoreStatus::failed ? StoreStatus::failed : StoreStatus::ok;
+        },
+        [result, done](StoreStatus status) {
+            done(status == StoreStatus::failed ? status : result->first, std::move(result->second));
+        });
+}
+
+void SqliteStore::setGuestSecret(std::string id, std::string expected, std::string next,
+                                 Done done) {
+    write(
+        {id},
+        [=](sqlite::Database& db) { return operations::setGuestSecret(db, id, expected, next); },
+        std::move(done));
+}
+
 void SqliteStore::findOrCreateFacebook(std::string facebookId, std::string name,
                                        std::int64_t startingCoins, AccountDone done) {
     auto result = std::make_shared<Account>();

@@ -38,6 +38,9 @@ struct Account {
     // Unix seconds of the last rewarded-video credit; 0 for never.
     std::int64_t lastVideoBonusAt = 0;
     bool facebookBonusPaid = false;
+    // Guests: what the store holds of the account's secret (see GuestSecret.h); empty before
+    // its first one.
+    std::string guestSecretHash;
 };
 
 // The level that `xp` experience gives, as the match counts it: level L covers T(L - 1) up to
@@ -163,6 +166,12 @@ class Store {
     // device never gets two accounts, however many sign-ups race.
     virtual void findOrCreateGuest(std::string deviceId, std::string name,
                                    std::int64_t startingCoins, AccountDone done) = 0;
+    // The account of a device; notFound when it has none (nothing is created).
+    virtual void findGuest(std::string deviceId, AccountDone done) = 0;
+    // Replaces what the guest account `id` holds of its secret, `expected`, with `next`;
+    // `closed` when it holds something else by now (another sign-up was first).
+    virtual void setGuestSecret(std::string id, std::string expected, std::string next,
+                                Done done) = 0;
     virtual void findOrCreateFacebook(std::string facebookId, std::string name,
                                       std::int64_t startingCoins, AccountDone done) = 0;
     virtual void updateProfile(std::string id, std::string name, std::string pushId, Done done) = 0;

@@ -13,7 +13,7 @@ constexpr const char* kAccountColumns =
     "id, COALESCE(device_id, ''), COALESCE(facebook_id, ''), name, push_id, country_code, "
     "banned, ban_reason, coins, level, xp, total_match, total_win, total_lose, player_match_2, "
     "player_match_3, player_match_4, last_sign_in_day, sign_in_streak, last_video_bonus_at, "
-    "facebook_bonus_paid";
+    "facebook_bonus_paid, guest_secret_hash";
 
 Account readAccount(const sqlite::Statement& row) {
     Account a;
@@ -38,6 +38,7 @@ Account readAccount(const sqlite::Statement& row) {
     a.signInStreak = static_cast<int>(row.integer(18));
     a.lastVideoBonusAt = row.integer(19);
     a.facebookBonusPaid = row.integer(20) != 0;
+    a.guestSecretHash = row.text(21);
     return a;
 }
 
@@ -279,6 +280,24 @@ StoreStatus setCountryCode(sqlite::Database& db, const std::string& id, const st
     sqlite::Statement update(db, "UPDATE accounts SET country_code = ? WHERE id = ?");
     if (!update.bind(1, code).bind(2, id).run()) return StoreStatus::failed;
     return sqlite3_changes(db.handle()) == 1 ? StoreStatus::ok : StoreStatus::notFound;
+}
+
+StoreStatus findGuest(sqlite::Database& db, const std::string& deviceId, Account& out) {
+    if (deviceId.empty()) return StoreStatus::notFound;
+    return loadBy(db, "device_id", deviceId, out);
+}
+
+StoreStatus setGuestSecret(sqlite::Database& db, const std::string& id, const std::string& expected,
+                           const std::string& next) {
+    if (next.empty()) return StoreStatus::failed;
+    sqlite::Statement update(db,
+                             "UPDATE accounts SET guest_secret_hash = ? WHERE id = ? AND "
+                             "device_id IS NOT NULL AND guest_secret_hash = ?");
+    if (!update.bind(1, next).bind(2, id).bind(3, expected).run()) return StoreStatus::failed;
+    if (sqlite3_changes(db.handle()) == 1) return StoreStatus::ok;
+    Account exists;
+    const StoreStatus found = loadBy(db, "id", id, exists);
+    return found == StoreStatus::ok ? StoreStatus::closed : found;
 }
 
 StoreStatus setBan(sqlite::Database& db, const std::string& id, bool banned,

@@ -17,6 +17,9 @@ StoreStatus findById(sqlite::Database& db, const std::string& id, Account& out);
 StoreStatus findOrCreate(sqlite::Database& db, AccountKey key, const std::string& value,
                          const std::string& name, std::int64_t startingCoins, std::int64_t now,
                          Account& out);
+StoreStatus findGuest(sqlite::Database& db, const std::string& deviceId, Account& out);
+StoreStatus setGuestSecret(sqlite::Database& db, const std::string& id, const std::string& expected,
+                           const std::string& next);
 StoreStatus updateProfile(sqlite::Database& db, const std::string& id, const std::string& name,
                           const std::string& pushId);
 StoreStatus setCountryCode(sqlite::Database& db, const std::string& id, const std::string& code);

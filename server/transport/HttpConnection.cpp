@@ -46,9 +46,19 @@ Reply refuse(TransportCore& core, const PeerAddress& peer,
     // The path only: the query may hold a live session id.
     logWarning("transport", "refused " + peer.ip + ":" + std::to_string(peer.port) + " " +
                                 std::string(request.method_string()) + " " +
-                                std::string(splitTarget(view(request.target())).first) + ": " +
+                                clipped(splitTarget(view(request.target())).first) + ": " +
                                 refusal.message);
     return {{status, "application/json", refusalBody(refusal)}, false};
+}
+
+// A polling session outlives its requests, and one keep-alive connection may open any number:
+// each holds a place of its address as a connection does. Null when the address has none left.
+std::shared_ptr<Session> openPollingSession(const std::shared_ptr<TransportCore>& core,
+                                            asio::any_io_executor executor,
+                                            const PeerAddress& peer) {
+    if (!core->addressLimits.admit(peer.ip, AddressLimits::Clock::now())) return nullptr;
+    const ConnectionId id = core->nextConnectionId();
+    return std::make_shared<Session>(core, std::move(executor), id, peer, true);
 }
 
 Reply plainReply(unsigned status, std::string body, bool keepAlive = true) {
@@ -65,8 +75,9 @@ asio::awaitable<Reply> answerEngineIo(std::shared_ptr<TransportCore> core, const
         // Sessions outlive their HTTP requests, so they are bounded on their own.
         if (core->sessionCount() >= core->settings.maxConnections)
             co_return refuse(*core, peer, request, {3, "too many sessions"}, 503);
-        auto session = std::make_shared<Session>(core, asio::make_strand(core->io),
-                                                 core->nextConnectionId(), peer);
+        auto session = openPollingSession(core, asio::make_strand(core->io), peer);
+        if (!session)
+            co_return refuse(*core, peer, request, {3, "too many sessions from that address"}, 503);
         core->add(session);
         HttpReply open;
         open.body = co_await runOn(session->executor(), [&] { return session->openPolling(); });
@@ -98,7 +109,7 @@ Reply answerRoute(TransportCore& core, const PeerAddress& peer,
                         true};
         } catch (const std::exception& error) {
             logError("transport",
-                     "route failed for " + std::string(request.target()) + ": " + error.what());
+                     "route failed for " + clipped(view(request.target())) + ": " + error.what());
             return plainReply(500, "internal error");
         }
     }
@@ -164,6 +175,7 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
                         refusal = EngineIoRefusal{3, "too many sessions"};
                         refusalStatus = 503;
                     } else {
+                        // Its TCP connection already holds the address's place.
                         session = std::make_shared<Session>(core, stream.get_executor(),
                                                             core->nextConnectionId(), peer);
                     }

@@ -35,12 +35,13 @@ HttpReply refusal(int code, const char* message) {
 }  // namespace
 
 Session::Session(std::shared_ptr<TransportCore> core, asio::any_io_executor strand, ConnectionId id,
-                 PeerAddress peer)
+                 PeerAddress peer, bool holdsAddressSlot)
     : core_(std::move(core)),
       executor_(std::move(strand)),
       id_(id),
       sid_(randomSessionId()),
       peer_(std::move(peer)),
+      holdsAddressSlot_(holdsAddressSlot),
       protocol_(core_->settings.maxFrameBytes, randomSessionId()),
       limiter_(core_->settings.packetsPerSecond, core_->settings.packetBurst,
                RateLimiter::Clock::now()),
@@ -49,6 +50,10 @@ Session::Session(std::shared_ptr<TransportCore> core, asio::any_io_executor stra
       connectDeadline_(executor_),
       upgradeDeadline_(executor_),
       linger_(executor_) {}
+
+Session::~Session() {
+    if (holdsAddressSlot_) core_->addressLimits.release(peer_.ip);
+}
 
 std::string Session::describe() const {
     return "connection " + std::to_string(id_) + " " + peer_.ip + ":" + std::to_string(peer_.port);

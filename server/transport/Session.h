@@ -37,8 +37,13 @@ struct HttpReply {
 // their order.
 class Session : public std::enable_shared_from_this<Session> {
   public:
+    // `holdsAddressSlot`: the session was admitted by the core's AddressLimits and gives its
+    // place back when it goes.
     Session(std::shared_ptr<TransportCore> core, asio::any_io_executor strand, ConnectionId id,
-            PeerAddress peer);
+            PeerAddress peer, bool holdsAddressSlot = false);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     ConnectionId id() const { return id_; }
     const std::string& sid() const { return sid_; }
@@ -102,6 +107,7 @@ class Session : public std::enable_shared_from_this<Session> {
     const ConnectionId id_;
     const std::string sid_;
     const PeerAddress peer_;
+    const bool holdsAddressSlot_;
     SessionProtocol protocol_;
     RateLimiter limiter_;
 

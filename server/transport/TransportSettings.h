@@ -37,12 +37,13 @@ struct TransportSettings {
 
     // Open TCP connections at once; further ones are refused.
     std::size_t maxConnections = 10000;
-    // From one address: open TCP connections at once, and new ones as a burst and then a second.
-    // 0 leaves that bound off: many players may share one address behind a carrier's NAT, so
-    // only the operator can tell what is too many.
-    std::size_t maxConnectionsPerAddress = 0;
-    double connectionsPerAddressPerSecond = 0;
-    double connectionBurstPerAddress = 30.0;
+    // From one address: open TCP connections and Engine.IO sessions at once, and new ones as a
+    // burst and then a second (0: that bound is off). A phone holds a session and two or three
+    // connections; the defaults leave room for a few hundred phones behind one carrier's NAT
+    // and keep one address from taking every place.
+    std::size_t maxConnectionsPerAddress = 1000;
+    double connectionsPerAddressPerSecond = 50;
+    double connectionBurstPerAddress = 200.0;
     // Plain HTTP requests (HttpRoutes): the largest body read, and how long an idle keep-alive
     // connection or a slow request may take.
     std::size_t maxHttpBodyBytes = 4 * 1024 * 1024;

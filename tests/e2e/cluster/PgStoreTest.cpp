@@ -93,7 +93,9 @@ TEST_F(PostgresStore, NodesStartingTogetherMigrateOnceAndANewerSchemaIsRefused) 
     // A database of the first version is brought up to date by the next node that starts.
     pgScalar(conninfo, "UPDATE quadrazo_meta SET value = 1 RETURNING value");
     PGconn* conn = PQconnectdb(conninfo.c_str());
-    PQclear(PQexec(conn, "DROP TABLE notifications; DROP TABLE friends"));
+    PQclear(PQexec(conn,
+                   "DROP TABLE notifications; DROP TABLE friends; "
+                   "ALTER TABLE accounts DROP COLUMN guest_secret_hash"));
     PQfinish(conn);
     ASSERT_TRUE(open("upgrader"));
     EXPECT_EQ(pgScalar(conninfo, "SELECT value FROM quadrazo_meta WHERE key = 'schema_version'"),

@@ -230,10 +230,17 @@ TEST_F(e2e_game, ASignInElsewhereSendsTheFirstDeviceToTheStartMenuWithTheNotice)
                     "expect-state 11\n"
                     "expect-label loginAlertMessage your account is login into another device.\n"));
     ASSERT_FALSE(awaitSetting(first, "userID").empty()) << first.output();
+    // A guest account opens only with the secret its device keeps: the second device is a
+    // copy of the first, settings and all.
+    const std::string secret = awaitSetting(first, "guestSecret");
+    ASSERT_FALSE(secret.empty()) << first.output();
     GameProcess& second = game("second", "shared");
+    second.keepSetting("guestSecret", secret);
     ASSERT_TRUE(second.start(signUp("PlayAsGuest", false)));
     expectEnded(second, 200s);
     expectEnded(first, 200s);
+    for (const std::string& log : {first.output(), second.output(), server.log()})
+        EXPECT_EQ(log.find(secret), std::string::npos) << "the guest secret is never logged";
 }
 
 }  // namespace

@@ -118,4 +118,24 @@ std::string GameProcess::setting(const std::string& key) const {
     return value;
 }
 
+void GameProcess::keepSetting(const std::string& key, const std::string& value) const {
+    sqlite3* db = nullptr;
+    const std::string file = path("data/settings.sqlite");
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_exec(db,
+                     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value "
+                     "TEXT NOT NULL)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)", -1,
+                               &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+}
+
 }  // namespace game::e2e

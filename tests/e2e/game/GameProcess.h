@@ -36,6 +36,8 @@ class GameProcess {
     std::string output() const;
     // A setting the game stored, read from its settings store ("" when not there).
     std::string setting(const std::string& key) const;
+    // Stores a setting before the game starts, as a copy of another device's settings would.
+    void keepSetting(const std::string& key, const std::string& value) const;
 
   private:
     std::filesystem::path folder_;

@@ -142,11 +142,18 @@ struct WireClient::Core : std::enable_shared_from_this<WireClient::Core> {
     }
 };
 
-WireClient::WireClient(unsigned short port, std::string cipherKey)
+WireClient::WireClient(unsigned short port, std::string cipherKey, const std::string& fromAddress)
     : core_(std::make_shared<Core>()), cipherKey_(std::move(cipherKey)) {
     core_->cipherKey = cipherKey_;
     beast::error_code error;
     asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+    if (!fromAddress.empty()) {
+        // Any 127.x.y.z is this machine: a client of its own address for per-address bounds.
+        auto& socket = core_->ws.next_layer();
+        socket.open(asio::ip::tcp::v4(), error);
+        if (!error) socket.bind({asio::ip::make_address(fromAddress), 0}, error);
+        if (error) return;
+    }
     core_->ws.next_layer().connect(endpoint, error);
     if (error) return;
     // The handshake below reads synchronously; a silent server must not hang the test.
@@ -226,6 +233,13 @@ bool WireClient::has(const std::string& code) {
     return false;
 }
 
+std::size_t WireClient::count(const std::string& code) {
+    std::lock_guard lock(core_->mutex);
+    std::size_t n = 0;
+    for (const ServerEvent& event : core_->events) n += event.code == code ? 1 : 0;
+    return n;
+}
+
 bool WireClient::waitClosed(std::chrono::milliseconds limit) {
     std::unique_lock lock(core_->mutex);
     return core_->changed.wait_for(lock, limit, [&] { return core_->closed; });
@@ -246,19 +260,45 @@ void WireClient::close() {
     core_->markClosed();
 }
 
+namespace {
+// Each device keeps the guest secret its first sign-up was issued, as the game does.
+std::mutex secretsMutex;
+std::map<std::string, std::string> secrets;
+}  // namespace
+
 std::optional<ServerEvent> WireClient::signUp(const std::string& deviceId, const std::string& name,
                                               const std::string& accessKey,
                                               const std::string& version) {
-    request("SIGNUP", Fields{{"ak", accessKey},
-                             {"det", "ANDROID"},
-                             {"dids", protocol::sealEnvelope(deviceId, cipherKey_)},
-                             {"email", "guest@quadrazo.invalid"},
-                             {"fbid", "-"},
-                             {"oft", "NONE"},
-                             {"pushid", ""},
-                             {"uname", name},
-                             {"ut", "GUEST"},
-                             {"vno", version}});
+    std::string secret;
+    {
+        std::lock_guard lock(secretsMutex);
+        if (auto kept = secrets.find(deviceId); kept != secrets.end()) secret = kept->second;
+    }
+    auto answer = signUpPresenting(deviceId, name, accessKey, version, secret);
+    if (answer && !answer->err && !answer->text("gsec").empty()) {
+        std::lock_guard lock(secretsMutex);
+        secrets[deviceId] = answer->text("gsec");
+    }
+    return answer;
+}
+
+std::optional<ServerEvent> WireClient::signUpPresenting(const std::string& deviceId,
+                                                        const std::string& name,
+                                                        const std::string& accessKey,
+                                                        const std::string& version,
+                                                        const std::string& secret) {
+    Fields fields{{"ak", accessKey},
+                  {"det", "ANDROID"},
+                  {"dids", protocol::sealEnvelope(deviceId, cipherKey_)},
+                  {"email", "guest@quadrazo.invalid"},
+                  {"fbid", "-"},
+                  {"oft", "NONE"},
+                  {"pushid", ""},
+                  {"uname", name},
+                  {"ut", "GUEST"},
+                  {"vno", version}};
+    if (!secret.empty()) fields["gsec"] = secret;
+    request("SIGNUP", fields);
     auto answer = waitFor("SIGNUP");
     if (answer && !answer->err) userId = answer->text("_id");
     return answer;

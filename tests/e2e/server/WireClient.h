@@ -36,7 +36,8 @@ class WireClient {
     using Fields = std::map<std::string, std::string>;
     static constexpr std::chrono::seconds kPatience{30};
 
-    WireClient(unsigned short port, std::string cipherKey);
+    // `fromAddress`: the local address to connect from (127.0.0.2 and so on), empty for any.
+    WireClient(unsigned short port, std::string cipherKey, const std::string& fromAddress = "");
     ~WireClient();
     WireClient(const WireClient&) = delete;
     WireClient& operator=(const WireClient&) = delete;
@@ -55,15 +56,23 @@ class WireClient {
     std::optional<ServerEvent> waitFor(const std::string& code,
                                        std::function<bool(const ServerEvent&)> accept = {},
                                        std::chrono::milliseconds limit = kPatience);
-    // Whether an event with this code is queued now (no waiting).
+    // Whether an event with this code is queued now (no waiting), and how many are.
     bool has(const std::string& code);
+    std::size_t count(const std::string& code);
     // True once the server closed the connection (bounded wait).
     bool waitClosed(std::chrono::milliseconds limit = kPatience);
     void close();
 
-    // The guest sign-up as the game sends it; the answer.
+    // The guest sign-up as the game sends it, with the guest secret an earlier sign-up of the
+    // device was issued (kept for the whole test program); the answer.
     std::optional<ServerEvent> signUp(const std::string& deviceId, const std::string& name,
                                       const std::string& accessKey, const std::string& version);
+    // The same presenting `secret` ("" for none), whatever the device was issued.
+    std::optional<ServerEvent> signUpPresenting(const std::string& deviceId,
+                                                const std::string& name,
+                                                const std::string& accessKey,
+                                                const std::string& version,
+                                                const std::string& secret);
     std::string userId;  // set by a successful signUp
 
   private:

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/files/Files.h"
 #include "platform/Extras.h"
+#include "platform/KeptDeviceId.h"
 #include "platform/NativeEvents.h"
 #include "platform/SocialPlugins.h"
 #include "platform/android/ExtrasImplAndroid.h"
@@ -170,6 +172,26 @@ JNIEXPORT jobjectArray JNICALL Java_quadrazo_bridgetest_BridgeTest_runWithHost(J
         return std::make_unique<ExtrasImplAndroid>(owner, std::move(host), kDefaultId);
     });
     return toJavaArray(env, runOperations(*extras));
+}
+
+// Two bridges made one after the other over a host without a device id, configured with the id
+// every device shares, keeping their files in `folder`: the ids they give.
+JNIEXPORT jobjectArray JNICALL Java_quadrazo_bridgetest_BridgeTest_sharedDefaultIds(
+    JNIEnv* env, jclass, jstring className, jstring folder) {
+    engine::Director::instance().files().setWritablePath(fromJavaString(env, folder).value_or(""));
+    std::vector<std::string> ids;
+    for (int i = 0; i < 2; ++i) {
+        auto host =
+            platform::android::HostClass::find(env, fromJavaString(env, className).value_or(""));
+        platform::BridgeSettings settings;
+        settings.defaultDeviceId = platform::kSharedDeviceId;
+        auto extras = Extras::createWith(settings, [&host](Extras* owner) {
+            return std::make_unique<ExtrasImplAndroid>(owner, std::move(host),
+                                                       platform::kSharedDeviceId);
+        });
+        ids.push_back(extras->getUniqueID());
+    }
+    return toJavaArray(env, ids);
 }
 
 JNIEXPORT jobjectArray JNICALL Java_quadrazo_bridgetest_BridgeTest_runOnNativeThread(JNIEnv* env,

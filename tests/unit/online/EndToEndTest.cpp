@@ -79,6 +79,35 @@ TEST_F(online_EndToEnd, GuestSignsUpAndAnswersReachTheirSlotsInsideAStep) {
     for (const auto& request : requests()) EXPECT_EQ(request.find("early"), std::string::npos);
 }
 
+TEST_F(online_EndToEnd, AGuestKeepsTheSecretItIsIssuedAndPresentsItFromThenOn) {
+    auto lastSignUp = [&] {
+        rapidjson::Document sent;
+        sent.Parse(requests().back().c_str());
+        return sent;
+    };
+    io->connectAsGuest("G", "g@x");
+    ASSERT_TRUE(stepUntil([&] { return !requests().empty(); }));
+    EXPECT_FALSE(lastSignUp()["data"].HasMember("gsec")) << "none before one is issued";
+    answer(R"({"en":"SIGNUP","data":{"_id":"guest-9","gsec":"0123456789abcdef0123456789abcdef"}})");
+    // (The fake server's echo of the request may sign the client up first.)
+    ASSERT_TRUE(stepUntil([&] {
+        return GameController::getInstance()->getStringForKey("guestSecret", "") ==
+               "0123456789abcdef0123456789abcdef";
+    })) << "kept in the settings store";
+
+    // The next sign-up (as each new connection sends it).
+    const std::size_t before = requests().size();
+    io->createGuestUser("G", "g@x");
+    ASSERT_TRUE(stepUntil([&] { return requests().size() > before; }));
+    const rapidjson::Document again = lastSignUp();
+    ASSERT_TRUE(again["data"].HasMember("gsec"));
+    EXPECT_STREQ(again["data"]["gsec"].GetString(), "0123456789abcdef0123456789abcdef");
+    // A refused sign-up's data keeps nothing; a Facebook sign-up presents nothing.
+    receive(R"({"en":"SIGNUP","err":true,"data":{"gsec":"ffffffffffffffffffffffffffffffff"}})");
+    EXPECT_EQ(GameController::getInstance()->getStringForKey("guestSecret", ""),
+              "0123456789abcdef0123456789abcdef");
+}
+
 TEST_F(online_EndToEnd, FacebookSignUpCarriesTheFacebookIdentity) {
     io->connectAsFB("Fay", "fb1@facebook.com", "token-xyz", "fb1");
     ASSERT_TRUE(stepUntil([&] { return !requests().empty(); }));
@@ -88,6 +117,7 @@ TEST_F(online_EndToEnd, FacebookSignUpCarriesTheFacebookIdentity) {
     EXPECT_STREQ(sent["data"]["ut"].GetString(), "FACEBOOK");
     EXPECT_STREQ(sent["data"]["fbid"].GetString(), "fb1");
     EXPECT_STREQ(sent["data"]["oft"].GetString(), "token-xyz");
+    EXPECT_FALSE(sent["data"].HasMember("gsec"));
 }
 
 TEST_F(online_EndToEnd, SignedUpGuestDoesNotConnectAgain) {

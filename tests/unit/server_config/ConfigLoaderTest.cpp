@@ -50,6 +50,43 @@ TEST(ServerConfigParse, EmptyObjectWithKeysGivesWorkingLocalDefaults) {
     EXPECT_TRUE(config.developmentSecret.empty());
 }
 
+TEST(ServerConfigParse, TheBoundsPerAddressAreOnWithoutBeingSet) {
+    ConfigResult result = parseConfig(withKeys(""), {}, ".");
+    ASSERT_TRUE(result) << errorOf(result).message();
+    const ServerConfig& config = *result;
+    EXPECT_GT(config.transport.maxConnectionsPerAddress, 0u);
+    EXPECT_LT(config.transport.maxConnectionsPerAddress, config.transport.maxConnections);
+    EXPECT_GT(config.transport.connectionsPerAddressPerSecond, 0);
+    EXPECT_GT(config.game.newAccountsPerHour, 0);
+    EXPECT_GT(config.game.newAccountBurst, 0);
+    EXPECT_GT(config.game.maxRoomWatchers, 0);
+    EXPECT_GT(config.game.signUpTimeoutMs, 0);
+}
+
+TEST(ServerConfigParse, TheBoundsAreReadAndZeroTurnsOnlyThoseThatAllowItOff) {
+    ConfigResult result = parseConfig(withKeys(R"(
+        "listen": {"max_connections_per_address": 0, "connections_per_address_per_second": 0},
+        "play": {"sign_up_timeout_ms": 5000, "new_account_burst": 7, "new_accounts_per_hour": 0,
+                 "max_room_watchers": 0, "property_burst": 3, "property_changes_per_second": 0.5,
+                 "code_failures_per_account": 4, "code_failures_per_address": 9,
+                 "code_pause_ms": 500, "code_pause_max_ms": 8000})"),
+                                      {}, ".");
+    ASSERT_TRUE(result) << errorOf(result).message();
+    const ServerConfig& config = *result;
+    EXPECT_EQ(config.transport.maxConnectionsPerAddress, 0u);
+    EXPECT_EQ(config.transport.connectionsPerAddressPerSecond, 0);
+    EXPECT_EQ(config.game.signUpTimeoutMs, 5000);
+    EXPECT_EQ(config.game.newAccountBurst, 7);
+    EXPECT_EQ(config.game.newAccountsPerHour, 0);
+    EXPECT_EQ(config.game.maxRoomWatchers, 0);
+    EXPECT_EQ(config.game.propertyBurst, 3);
+    EXPECT_DOUBLE_EQ(config.game.propertyChangesPerSecond, 0.5);
+    EXPECT_EQ(config.game.codeFailuresPerAccount, 4);
+    EXPECT_EQ(config.game.codeFailuresPerAddress, 9);
+    EXPECT_EQ(config.game.codePauseMs, 500);
+    EXPECT_EQ(config.game.codePauseMaxMs, 8000);
+}
+
 TEST(ServerConfigParse, EverySectionIsReadIntoItsFields) {
     ConfigResult result = parseConfig(withKeys(R"(
         "listen": {"address": "127.0.0.1", "port": 31000, "io_threads": 3,
@@ -133,6 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"("play": {"turn_ms_default": 200000})", "play.turn_ms_default"},
         BrokenCase{R"("play": {"seat_grace_ms": -1})", "play.seat_grace_ms"},
         BrokenCase{R"("play": {"messages_per_second": "fast"})", "play.messages_per_second"},
+        BrokenCase{R"("play": {"sign_up_timeout_ms": 0})", "play.sign_up_timeout_ms"},
+        BrokenCase{R"("play": {"new_account_burst": 0})", "play.new_account_burst"},
+        BrokenCase{R"("play": {"new_accounts_per_hour": -1})", "play.new_accounts_per_hour"},
+        BrokenCase{R"("play": {"property_changes_per_second": 0})",
+                   "play.property_changes_per_second"},
+        BrokenCase{R"("play": {"code_failures_per_address": 0})", "play.code_failures_per_address"},
+        BrokenCase{R"("play": {"code_pause_ms": 9000, "code_pause_max_ms": 8000})",
+                   "play.code_pause_ms"},
         BrokenCase{R"("log_level": "loud")", "log_level"},
         BrokenCase{R"("listen": {"port": 1}, "listen": {"port": 2})", "listen"},
         BrokenCase{R"("play": {"message_bytes": 9, "message_bytes": 10})", "play.message_bytes"},

@@ -80,11 +80,17 @@ TEST(Concurrency, PlayersOnManyThreadsLeaveNoRoomsBehind) {
     std::vector<std::thread> players;
     for (int p = 0; p < 8; ++p) {
         players.emplace_back([&, p] {
+            std::string secret;  // what the first sign-up issues, presented from then on
             for (int round = 0; round < 5; ++round) {
                 const ConnectionId c = 1000 + p * 100 + round;
                 service.onConnected(c, PeerAddress{"127.0.0.1", 1});
-                send(c, "SIGNUP", forData.signUpData("device-" + std::to_string(p)).serialize());
-                if (!outbox.waitFor(c, "SIGNUP")) return void(++failures);
+                picojson::value signUp = forData.signUpData("device-" + std::to_string(p));
+                if (!secret.empty())
+                    signUp.get<picojson::object>()["gsec"] = picojson::value(secret);
+                send(c, "SIGNUP", signUp.serialize());
+                const std::optional<picojson::value> answer = outbox.waitFor(c, "SIGNUP");
+                if (!answer) return void(++failures);
+                if (answer->contains("gsec")) secret = answer->get("gsec").to_str();
                 send(c, "JR", quickMatchData(2 + p % 3));
                 const std::optional<picojson::value> room = outbox.waitFor(c, "JR");
                 if (!room) return void(++failures);

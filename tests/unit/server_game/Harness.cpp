@@ -160,6 +160,14 @@ void Harness::sendText(ConnectionId connection, const std::string& code,
 
 void Harness::send(ConnectionId connection, const std::string& code, const picojson::value& data) {
     sendText(connection, code, data.serialize());
+    if (code != "SIGNUP" || !data.is<picojson::object>() || !data.contains("dids")) return;
+    // Like a device: a secret the answer issues is kept for the next sign-ups.
+    const std::optional<std::string> device = protocol::openEnvelope(
+        data.get("dids").is<std::string>() ? data.get("dids").get<std::string>() : "",
+        settings.cipherKey);
+    const std::optional<Received> answer = last(connection, "SIGNUP");
+    if (device && answer && !answer->err && !answer->text("gsec").empty())
+        secrets_[*device] = answer->text("gsec");
 }
 
 void Harness::sendRaw(ConnectionId connection, const std::string& argument, std::string name) {
@@ -192,6 +200,8 @@ picojson::value Harness::signUpData(const std::string& device, const std::string
     data["uname"] = picojson::value(name);
     data["ut"] = picojson::value("GUEST");
     data["vno"] = picojson::value(version);
+    if (auto secret = secrets_.find(device); secret != secrets_.end())
+        data["gsec"] = picojson::value(secret->second);
     return picojson::value(data);
 }
 

@@ -5,6 +5,7 @@
 #include <boost/asio/io_context.hpp>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -119,6 +120,8 @@ class Harness {
 
   private:
     ConnectionId nextConnection_ = 1;
+    // Guest secrets by device, as each device keeps the one its sign-up answer issued.
+    std::map<std::string, std::string> secrets_;
 };
 
 // Builds a JSON object from text, for request data.

@@ -57,6 +57,25 @@ void MemoryStore::findOrCreateGuest(std::string deviceId, std::string name,
     done(StoreStatus::ok, account);
 }
 
+void MemoryStore::findGuest(std::string deviceId, AccountDone done) {
+    for (auto& [id, account] : accounts) {
+        if (!deviceId.empty() && account.deviceId == deviceId)
+            return done(StoreStatus::ok, account);
+    }
+    done(StoreStatus::notFound, {});
+}
+
+void MemoryStore::setGuestSecret(std::string id, std::string expected, std::string next,
+                                 Done done) {
+    auto it = accounts.find(id);
+    if (it == accounts.end()) return done(StoreStatus::notFound);
+    if (failWrites) return done(StoreStatus::failed);
+    if (it->second.guestSecretHash != expected) return done(StoreStatus::closed);
+    it->second.guestSecretHash = next;
+    writes.push_back("setGuestSecret");
+    done(StoreStatus::ok);
+}
+
 void MemoryStore::findOrCreateFacebook(std::string facebookId, std::string name,
                                        std::int64_t startingCoins, AccountDone done) {
     for (auto& [id, account] : accounts) {

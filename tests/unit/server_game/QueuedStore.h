@@ -44,6 +44,12 @@ class QueuedStore : public Store {
                            AccountDone done) override {
         inner_.findOrCreateGuest(std::move(d), std::move(n), c, std::move(done));
     }
+    void findGuest(std::string d, AccountDone done) override {
+        inner_.findGuest(std::move(d), std::move(done));
+    }
+    void setGuestSecret(std::string id, std::string e, std::string n, Done done) override {
+        inner_.setGuestSecret(std::move(id), std::move(e), std::move(n), std::move(done));
+    }
     void findOrCreateFacebook(std::string f, std::string n, std::int64_t c,
                               AccountDone done) override {
         inner_.findOrCreateFacebook(std::move(f), std::move(n), c, std::move(done));

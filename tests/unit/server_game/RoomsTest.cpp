@@ -105,12 +105,13 @@ TEST(Snapshot, CarriesExactlyTheFieldsTheClientReads) {
     EXPECT_EQ(property.at("m").get<std::string>(), "0");
     EXPECT_EQ(property.at("t").get<std::string>(), "100");
     const picojson::object& me = seat(s, 1);
-    for (const char* key : {"lock", "un", "id", "isScrb", "isJoin", "ip", "port"}) {
+    for (const char* key : {"lock", "un", "id", "isScrb", "isJoin"}) {
         EXPECT_TRUE(me.count(key)) << key;
     }
+    // A player's address is nobody else's business.
+    EXPECT_FALSE(me.count("ip"));
+    EXPECT_FALSE(me.count("port"));
     EXPECT_EQ(me.at("un").get<std::string>(), "Asha");
-    EXPECT_EQ(me.at("ip").get<std::string>(), "127.0.0.1");
-    EXPECT_TRUE(me.at("port").is<double>());
     EXPECT_TRUE(me.at("isScrb").get<bool>());
 }
 

@@ -17,6 +17,7 @@ public final class BridgeTest {
     static native String[] runAllOperations(int rounds);
     static native String[] runWithHost(String className);
     static native String[] runOnNativeThread();
+    static native String[] sharedDefaultIds(String className, String folder);
     static native String roundTrip(String text);
     static native String boundHostName();
     static native boolean registerEntryPointsOn(String className);
@@ -121,6 +122,23 @@ public final class BridgeTest {
         checkEquals(DEFAULT_ID, none[0], "device id without a host class");
         checkEquals("1.0.0", none[1], "version without a host class");
         checkEquals("false", none[2], "checkPermission without a host class");
+    }
+
+    static void hostWithoutAnIdGetsOneOfItsOwn() throws Exception {
+        section = "device id of its own";
+        java.nio.file.Path folder = java.nio.file.Files.createTempDirectory("quadrazo-bridge-id");
+        try {
+            String[] ids = sharedDefaultIds("quadrazo/bridgetest/NullHost", folder.toString());
+            check(ids[0].matches("[0-9a-f]{16}"), "a random id instead of the shared one: " + ids[0]);
+            checkEquals(ids[0], ids[1], "the same id at the next start");
+        } finally {
+            try (java.util.stream.Stream<java.nio.file.Path> files = java.nio.file.Files.list(folder)) {
+                for (java.nio.file.Path file : (Iterable<java.nio.file.Path>) files::iterator) {
+                    java.nio.file.Files.delete(file);
+                }
+            }
+            java.nio.file.Files.delete(folder);
+        }
     }
 
     static void nativeThreadsAttachAndDetach() {
@@ -249,6 +267,7 @@ public final class BridgeTest {
             gameCallsReachTheHost();
             textsSurviveTheTripBothWays();
             missingMethodsFallBack();
+            hostWithoutAnIdGetsOneOfItsOwn();
             nativeThreadsAttachAndDetach();
             entryPointsWaitForTheMainThread();
             entryPointsFromAnotherThread();
