@@ -75,6 +75,8 @@ class MenuLoginMode : public SceneLayer {
     // The sign-up answer: 1 shows the ban or update notice; 0 is the online work's.
     void onConnect(int err, const rapidjson::Value& document);
     void onReceivedError(int err);
+    // The connection closed: a login under way ends on the connection notice.
+    void onConnectionClosed();
 
     void showLoadingLayer(float);
     void hideLoadingLayer(float);
@@ -156,6 +158,8 @@ class MenuLoginMode : public SceneLayer {
     void runAboutTextOn();
     bool onAboutWheel(engine::Vec2 at, float lines);
     void setModeButtonsEnabled(bool enabled);
+    // The login is over: the overlay goes and the connection notice says why.
+    void showConnectionNotice(const std::string& detail);
     void showSoundSwitch(bool on);
     void placeIconsOfPage(int from, int to);
     void retryMoreGamesIcon();
@@ -191,6 +195,7 @@ class MenuLoginMode : public SceneLayer {
     AboutScroll aboutScroll;
     engine::Label* banLabel = nullptr;
     engine::Label* issueLabel = nullptr;
+    engine::Label* issueDetail = nullptr;
     engine::Button* banOkButton = nullptr;
     engine::Button* updateNowButton = nullptr;
     engine::Button* updateLaterButton = nullptr;

@@ -341,6 +341,9 @@ void MenuLoginMode::buildNoticeLayer(int layerId) {
     } else if (layerId == kIssueLayer) {
         label->setName("issueMessage");
         issueLabel = label;
+        // What went wrong, in the player's words, under the heading.
+        issueDetail = scenewidgets::addOutlinedLabel(*layer, "", 26, {400, 110}, {c.x, c.y - 45});
+        issueDetail->setName("issueDetail");
         addButton(
             *menu, "okayBtn.png", {c.x, bottom + 80}, 200,
             [this](engine::Button* b) { issueOkBtnCallBack(b); }, "IssueOk");

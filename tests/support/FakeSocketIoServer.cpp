@@ -34,6 +34,8 @@ struct FakeSocketIoServer::Impl {
     std::deque<std::string> outbox;
     bool writing = false;
     bool open = false;
+    bool closing = false;  // the server's close handshake is under way
+    bool over = false;     // the connection ended; the next waits for its last operation
     std::thread thread;
 
     mutable std::mutex mutex;
@@ -60,24 +62,43 @@ struct FakeSocketIoServer::Impl {
                                             {
                                                 std::lock_guard<std::mutex> lock(mutex);
                                                 connected = true;
+                                                ended = false;
                                             }
-                                            protocol::EngineIoOpen hello;
-                                            hello.sid = "fake";
-                                            hello.pingIntervalMs = options.pingIntervalMs;
-                                            hello.pingTimeoutMs = options.pingTimeoutMs;
-                                            write(protocol::encodeEngineIoOpen(hello));
+                                            write(openPacket());
                                             read();
                                         });
                                     });
         });
     }
 
+    std::string openPacket() const {
+        if (!options.openPacket.empty()) return options.openPacket;
+        protocol::EngineIoOpen hello;
+        hello.sid = "fake";
+        hello.pingIntervalMs = options.pingIntervalMs;
+        hello.pingTimeoutMs = options.pingTimeoutMs;
+        return protocol::encodeEngineIoOpen(hello);
+    }
+
+    // The old socket is replaced only once nothing of it runs.
+    void acceptNextWhenIdle() {
+        if (!over || writing || closing) return;
+        over = false;
+        outbox.clear();
+        buffer.consume(buffer.size());
+        accept();
+    }
+
     void read() {
         socket->async_read(buffer, [this](error_code ec, std::size_t) {
             if (ec) {
                 open = false;
-                std::lock_guard<std::mutex> lock(mutex);
-                ended = true;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ended = true;
+                }
+                over = true;
+                acceptNextWhenIdle();
                 return;
             }
             std::string frame = beast::buffers_to_string(buffer.data());
@@ -108,6 +129,7 @@ struct FakeSocketIoServer::Impl {
         socket->text(true);
         socket->async_write(asio::buffer(outbox.front()), [this](error_code ec, std::size_t) {
             writing = false;
+            if (over) return acceptNextWhenIdle();
             if (ec) return;
             outbox.pop_front();
             writeNext();
@@ -144,7 +166,11 @@ void FakeSocketIoServer::closeConnection() {
     asio::post(impl_->io, [this] {
         if (!impl_->open) return;
         impl_->open = false;
-        impl_->socket->async_close(websocket::close_code::normal, [](error_code) {});
+        impl_->closing = true;
+        impl_->socket->async_close(websocket::close_code::normal, [this](error_code) {
+            impl_->closing = false;
+            impl_->acceptNextWhenIdle();
+        });
     });
 }
 

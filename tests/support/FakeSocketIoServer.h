@@ -11,7 +11,8 @@ namespace quadrazo::test {
 // A WebSocket server on 127.0.0.1 (a free port) that speaks just enough Engine.IO v4 and
 // Socket.IO v5 for the client's tests: it sends the open packet, accepts the namespace, echoes
 // the event "req" back as "res", and otherwise does what the test tells it. One connection at
-// a time; it runs on a thread of its own.
+// a time, the next one accepted once it ended (a server that came back); it runs on a thread
+// of its own.
 class FakeSocketIoServer {
   public:
     struct Options {
@@ -19,6 +20,8 @@ class FakeSocketIoServer {
         std::uint32_t pingTimeoutMs = 20000;
         bool acceptNamespace = true;  // answer "40" with the server's CONNECT
         bool echoRequests = true;     // send every "req" back as "res"
+        // Sent in place of the open packet when not empty (the Engine.IO type digit included).
+        std::string openPacket;
     };
 
     explicit FakeSocketIoServer(Options options);
