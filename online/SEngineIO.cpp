@@ -43,6 +43,11 @@ void SEngineIO::openConnection() {
     const std::string url = scheme + config.serverHost + ":" + std::to_string(config.serverPort);
     connectionState_ = 1;
     connectionEnd_ = engine::SocketIOEnd::None;
+    // The room of the old session is gone with it; a seat the server still holds comes back
+    // with its "REJOIN". Left standing, it kept "CR" and "JR" from going out.
+    room_ = {};
+    seatList_.clear();
+    joinList_.clear();
     // Photos come from the same host, so they trust what the connection trusts.
     engine::Director::instance().http().setCertificateFileFor(
         &photoRequests_, config.serverScheme == "wss" ? config.certificate : std::string{});

@@ -51,13 +51,13 @@ struct FakeSocketIoServer::Impl {
             request = {};
             beast::http::async_read(socket->next_layer(), buffer, request,
                                     [this](error_code ec, std::size_t) {
-                                        if (ec) return;
+                                        if (ec) return turnAway();
                                         {
                                             std::lock_guard<std::mutex> lock(mutex);
                                             target = std::string(request.target());
                                         }
                                         socket->async_accept(request, [this](error_code ec) {
-                                            if (ec) return;
+                                            if (ec) return turnAway();
                                             open = true;
                                             {
                                                 std::lock_guard<std::mutex> lock(mutex);
@@ -69,6 +69,12 @@ struct FakeSocketIoServer::Impl {
                                         });
                                     });
         });
+    }
+
+    // A request that is no WebSocket (a photo fetched from the same port) gets nothing.
+    void turnAway() {
+        buffer.consume(buffer.size());
+        accept();
     }
 
     std::string openPacket() const {
