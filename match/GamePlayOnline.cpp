@@ -6,6 +6,7 @@
 
 #include "app/GameController.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Label.h"
 #include "match/DroppedMoves.h"
 #include "match/GamePlay.h"
 #include "match/MoveMessage.h"
@@ -43,7 +44,12 @@ void GamePlay::createAllListener() {
         onUserJoinRoomDone(err, seatNo, user);
     };
     client.onUserLeftRoomDone = [this](int err, int seatNo, SEngineIO::userInfo user) {
+        // A player of the running match (not the waiting room's comings and goings) is named.
+        const bool named = err == 0 && seatNo >= 1 && seatNo <= 4 && !user.userID.empty() &&
+                           user.userID != io().getUserID() && !waitingLayer->isVisible();
+        const std::string name = named ? nameLabels[seatNo - 1]->getString() : std::string();
         onUserLeftRoomDone(err, seatNo, user);
+        if (named) noteLeaver(seatNo - 1, name);
     };
     client.onPhotoDownload = [this](int err, std::string id,
                                     std::shared_ptr<engine::Texture> photo) {

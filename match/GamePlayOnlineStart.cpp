@@ -585,6 +585,7 @@ void GamePlay::onOperRecive(int err, const SEngineIO::userInfo& sender, const st
         replyCount += 1;
         if (msg == "true") controller->noOfColorSelected[k] = true;
         if (msg == "false") controller->noOfColorSelected[k] = false;
+        if (gameState == MatchState::Result) noteRematchReply(static_cast<int>(k), msg == "true");
     }
     if (replyCount == roomPlayers) {
         matchStarting = false;

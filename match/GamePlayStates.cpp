@@ -107,6 +107,7 @@ void GamePlay::setGameState(MatchState state) {
             resultLayer->setVisible(true);
             unschedule("changeTimerColor");
             if (controller->isOnline || botMatch) payOut();
+            showResultNotes();
             break;
         case MatchState::QuitQuestion:
             resultLayer->setVisible(false);
@@ -333,6 +334,7 @@ void GamePlay::replyBtnCallBack(engine::Button* button) {
     } else if (controller->isOnline) {
         if (button != nullptr) button->setEnabled(false);
         requestOnlineRematch();
+        noteRematchReply(localSeat, true);
     } else {
         reSetAllPlayer(0);
     }

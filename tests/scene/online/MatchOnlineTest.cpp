@@ -347,6 +347,83 @@ TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     EXPECT_FALSE(match->gameOver);
 }
 
+// The own last dot home: the result screen of a won match.
+void winWithTheLastDot(OnlineSceneBed& bed, GamePlay*& match) {
+    match->match.positions[0] = {rules::kHome, rules::kHome, rules::kHome, 57};
+    bed.answer(moveEcho(1, 1, R"({"rnd":"1","rx":"2.012"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
+    ASSERT_TRUE(bed.awaitRequests("STOPGAME"));
+    bed.advance(6);
+}
+
+std::string rematchReply(const char* sender) {
+    return std::string(R"({"en":"SENDOPER","data":{"type":"NORMAL","oper":"Reply",)") +
+           R"("msg":"true","senderId":")" + sender + R"("}})";
+}
+
+TEST_F(online_Match, TheRematchTapSaysWhoIsAwaitedOnBothScreens) {
+    startDrawing();
+    startTwoPlayerGame();
+    ASSERT_NO_FATAL_FAILURE(winWithTheLastDot(bed, match));
+    EXPECT_EQ(bed.automation.labelText("resultHeadline"), GamePlay::kWonHeadline);
+    EXPECT_EQ(bed.automation.labelText("rematchNote"), "");
+    const std::string rival = match->nameLabels[1]->getString();
+
+    ASSERT_TRUE(bed.tap("reply.png"));
+    EXPECT_EQ(bed.automation.labelText("rematchNote"), "waiting for " + rival);
+    bed.answer(rematchReply(OnlineSceneBed::kOwnId));  // the server's relay of the own reply
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->replyCount == 1; }));
+    EXPECT_EQ(bed.automation.labelText("rematchNote"), "waiting for " + rival);
+    saveFrame("result_rematch_waiting.png");
+    bed.answer(rematchReply(kRival));
+    ASSERT_TRUE(
+        bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::RematchPending; }));
+}
+
+TEST_F(online_Match, TheOthersRematchTapIsShownBeforeTheOwn) {
+    startDrawing();
+    startTwoPlayerGame();
+    ASSERT_NO_FATAL_FAILURE(winWithTheLastDot(bed, match));
+    const std::string rival = match->nameLabels[1]->getString();
+    bed.answer(rematchReply(kRival));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->replyCount == 1; }));
+    EXPECT_EQ(bed.automation.labelText("rematchNote"), rival + " wants a rematch");
+    saveFrame("result_rematch_wanted.png");
+    // The rival goes instead of waiting: the note says so.
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":2,"id":")") + kRival + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil(
+        [&] { return bed.automation.labelText("rematchNote") == rival + " left the match"; }));
+}
+
+TEST_F(online_Match, ALeaverIsNamedWhereTheirSeatEmpties) {
+    startDrawing();
+    enter({me(), "", ""});
+    photoOf(OnlineSceneBed::kOwnId, "botProfile6.png");
+    for (int seat : {2, 3}) {
+        const std::string id = std::string("rival00000000000000000") + std::to_string(seat) + "0";
+        bed.answer(R"({"en":"NU","data":{"sno":)" + std::to_string(seat) +
+                   R"(,"isScrb":true,"isJoin":true,"un":"Rival)" + std::to_string(seat) +
+                   R"(","id":")" + id + R"("}})");
+        ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList()[seat - 1].userID == id; }));
+        photoOf(id, "botProfile2.png");
+    }
+    bed.advance(3);
+    ASSERT_TRUE(bed.awaitRequests("STARTGAME"));
+    bed.answer(R"({"en":"GS","data":{"timeToStart":1}})");
+    ASSERT_TRUE(bed.awaitRequests("UUI"));
+    bed.answer(R"({"en":"UUI","data":{},"msg":"ok"})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return !match->waitingLayer->isVisible(); }));
+    bed.answer(moveEcho(3, 1, "", 0));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::DiceState::Ready; }));
+
+    bed.answer(R"({"en":"RU","data":{"sno":2,"id":"rival0000000000000000020"}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->roomPlayers == 2; }));
+    EXPECT_EQ(match->gameState, GamePlay::MatchState::Playing) << "two still play";
+    EXPECT_EQ(bed.automation.labelText("leftNote1"), "Rival2 left the match");
+    EXPECT_TRUE(bed.visible("leftNote1"));
+    saveFrame("running_match_leaver_named.png");
+}
+
 TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     startTwoPlayerGame();
     bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"WELL PLAYED",)") +
