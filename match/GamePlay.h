@@ -236,6 +236,10 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void noteRematchReply(int seat, bool wants);
     // "NAME left the match" where the seat empties.
     void noteLeaver(int seat, const std::string& name);
+    // "3 tries left" under the die of a seat with every dot in the yard, until it rolls.
+    void showTriesLeft();
+    void hideTriesLeft();
+    std::array<engine::Label*, 4> triesNotes{};
     engine::Label* resultNote(engine::Label*& slot, const char* name, float size,
                               float aboveCentre);
     engine::Label* resultHeadline = nullptr;

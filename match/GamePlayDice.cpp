@@ -48,6 +48,7 @@ void GamePlay::displayDice(float) {
         isDeviceLocal() && !botMatch && isSeatType(turn, SeatType::PlaySelf);
     const bool ownTurnOnline = (controller->isOnline || botMatch) && turn == localSeat;
     if (localTurnByDevice || ownTurnOnline) players[turn]->hand->setVisible(true);
+    showTriesLeft();
 }
 
 void GamePlay::startDiceAnimation(int seat) {
@@ -70,6 +71,7 @@ void GamePlay::setDiceRandValue() {
 }
 
 void GamePlay::rollFor(int seat) {
+    hideTriesLeft();
     startDiceAnimation(seat);
     players[seat]->dice->runAction(
         engine::Sequence::create(engine::DelayTime::create(kRollSeconds),

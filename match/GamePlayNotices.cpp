@@ -1,5 +1,6 @@
-// What the match tells the player in words: the result's headline for the local player with a
-// little celebration for a win, who asked for a rematch, and who left.
+// What the match tells the player in words: the rolls left to a seat with every dot in the
+// yard, the result's headline for the local player with a little celebration for a win, who
+// asked for a rematch, and who left.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,8 @@
 #include "engine/scene/Sprite.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/Player.h"
+#include "rules/MatchState.h"
 
 namespace {
 
@@ -127,4 +130,32 @@ void GamePlay::noteLeaver(int seat, const std::string& name) {
     // On the result screen the seats are covered: the note goes under its buttons too.
     if (gameState == MatchState::Result)
         resultNote(rematchNote, "rematchNote", 28, -205)->setString(text);
+}
+
+void GamePlay::showTriesLeft() {
+    for (engine::Label* note : triesNotes)
+        if (note != nullptr) note->setVisible(false);
+    const int seat = match.turn;
+    if (seat < 0 || seat >= 4 || gameOver) return;
+    // Only the device that evaluates the seat's rolls knows its count.
+    if (!isDeviceLocal() && seat != localSeat) return;
+    for (int dot = 0; dot < rules::kDotsPerSeat; ++dot)
+        if (match.positions[seat][dot] != rules::kYard) return;
+    const int rolls = (match.lastRoller == seat ? match.triesLeft : rules::kTriesFromEmptyYard) + 1;
+    engine::Label*& note = triesNotes[static_cast<std::size_t>(seat)];
+    engine::Sprite* die = players[seat]->dice;
+    if (note == nullptr) {
+        auto label = scenewidgets::makeOutlinedLabel("", 22);
+        const engine::Vec2 at = die->getPosition();
+        label->setPosition(at.x, at.y - 52);
+        label->setName("triesNote" + std::to_string(seat));
+        note = die->getParent()->addChild(std::move(label), die->getLocalZOrder());
+    }
+    note->setString(rolls == 1 ? "1 try left" : std::to_string(rolls) + " tries left");
+    note->setVisible(true);
+}
+
+void GamePlay::hideTriesLeft() {
+    for (engine::Label* note : triesNotes)
+        if (note != nullptr) note->setVisible(false);
 }

@@ -62,6 +62,7 @@ void GamePlay::initGame() {
 void GamePlay::startFirstTurn() {
     const int first = match.turn;
     if (first < 0) return;
+    showTriesLeft();
     if (!isDeviceLocal()) {
         players[first]->showTurnUserAnimation();
         return;

@@ -1,9 +1,12 @@
-// The result screen speaks to the local player: a headline for a win or a loss, with a little
-// celebration for a win, and none where several people share the device.
+// What the match says in words: the tries left to an empty yard, and the result's headline for
+// the local player (a win or a loss, with a little celebration for a win, and none where several
+// people share the device).
 #include <filesystem>
+#include <string>
 
 #include "MatchSceneFixture.h"
 #include "engine/app/Application.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "rules/BoardGeometry.h"
 
@@ -72,5 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
                     HeadlineCase{"passAndPlay", SeatType::PlaySelf, SeatType::PlaySelf, "Local",
                                  nullptr, false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(matchHeadline, AnEmptyYardShowsItsTriesLeftUnderTheDie) {
+    engine::Application application;
+    ASSERT_TRUE(application.open(engine::RunMode::Offscreen, 720, 1280, "Quadrazo"));
+    openMatch();
+    advance(0.1);
+    for (const char* shown : {"3 tries left", "2 tries left", "1 try left"}) {
+        SCOPED_TRACE(shown);
+        ASSERT_EQ(turn(), 0);
+        EXPECT_EQ(automation.labelText("triesNote0"), shown);
+        if (std::string(shown) == "2 tries left") {
+            auto& director = engine::Director::instance();
+            director.renderFrame();
+            EXPECT_TRUE(director.saveFrame(std::string(QUADRAZO_BINARY_DIR) +
+                                           "/frames/match-tries-left.png"));
+        }
+        rollAs(3);
+        EXPECT_EQ(automation.findNode("triesNote0"), nullptr) << "gone while the die rolls";
+        advance(0.56 + 1.0 + kFrame);
+    }
+    ASSERT_EQ(turn(), 1);
+    EXPECT_EQ(automation.labelText("triesNote1"), "3 tries left");
+    // A dot out of the yard: that seat's turn has no count.
+    place(1, {5, rules::kYard, rules::kYard, rules::kYard});
+    rollAs(2);
+    advance(0.56 + 1.0 + kFrame);
+    EXPECT_EQ(automation.findNode("triesNote1"), nullptr);
+    engine::Director::instance().reset();
+    application.close();
+}
 
 }  // namespace
