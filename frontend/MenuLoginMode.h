@@ -172,6 +172,7 @@ class MenuLoginMode : public SceneLayer {
     bool isExitPending = false;
     bool isDragging = false;
     std::string pendingAction;
+    bool loginUnderWay = false;  // a connection was opened for the login and has not answered
     int pendingRequests = 0;
 
     engine::Size winSize;

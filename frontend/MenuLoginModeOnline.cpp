@@ -63,6 +63,7 @@ void MenuLoginMode::onHttpRequestCompleted(const engine::HttpResponse& response)
     if (pendingAction == "playAsFB") {
         pendingAction.clear();
         gc->isOnline = true;
+        loginUnderWay = true;
         if (onlinelogin::isFacebookLoggedIn())
             onlinelogin::callFacebookApi();
         else
@@ -73,14 +74,17 @@ void MenuLoginMode::onHttpRequestCompleted(const engine::HttpResponse& response)
         gc->isOnline = true;
         const std::string name =
             guestLoginName(gc->getStringForKey("uName", ""), gc->getExtras()->getUniqueID());
-        if (onlinelogin::isConnected())
+        if (onlinelogin::isConnected()) {
             leave(2);
-        else
+        } else {
+            loginUnderWay = true;
             onlinelogin::connectAsGuest(name, gc->clientConfig.guestEmail);
+        }
     }
 }
 
 void MenuLoginMode::onConnect(int err, const rapidjson::Value& document) {
+    loginUnderWay = false;
     if (err == 0) {
         onlinelogin::onSignupSucceeded(*this, document);
         return;
@@ -123,11 +127,13 @@ void MenuLoginMode::onReceivedError(int) {
 }
 
 void MenuLoginMode::onConnectionClosed() {
-    if (!isLoadingShown) return;
+    // A connection that some other scene ended (a sign-in elsewhere) is no failed login.
+    if (!loginUnderWay) return;
     showConnectionNotice(online::connectionProblemText(SEngineIO::getInstance()->connectionEnd()));
 }
 
 void MenuLoginMode::showConnectionNotice(const std::string& detail) {
+    loginUnderWay = false;
     pendingAction.clear();
     setModeButtonsEnabled(true);
     hideLoadingLayer(0);
