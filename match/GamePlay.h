@@ -240,6 +240,10 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void showTriesLeft();
     void hideTriesLeft();
     std::array<engine::Label*, 4> triesNotes{};
+    // The window's close button in a paid online match asks the quit question first; its Yes
+    // leaves the room as the home button's does, then the game ends.
+    bool askBeforeClosing();
+    bool closeAfterLeaving = false;
     engine::Label* resultNote(engine::Label*& slot, const char* name, float size,
                               float aboveCentre);
     engine::Label* resultHeadline = nullptr;

@@ -1,6 +1,6 @@
-// What the match tells the player in words: the rolls left to a seat with every dot in the
-// yard, the result's headline for the local player with a little celebration for a win, who
-// asked for a rematch, and who left.
+// What the match tells the player: the rolls left to a seat with every dot in the yard, the
+// result's headline for the local player with a little celebration for a win, who asked for a
+// rematch, who left, and the quit question before the window closes on a paid match.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -158,4 +158,20 @@ void GamePlay::showTriesLeft() {
 void GamePlay::hideTriesLeft() {
     for (engine::Label* note : triesNotes)
         if (note != nullptr) note->setVisible(false);
+}
+
+bool GamePlay::askBeforeClosing() {
+    const bool paid = controller->isOnline || botMatch;
+    if (!paid || gameOver || reconnecting || waitingLayer == nullptr || waitingLayer->isVisible())
+        return false;
+    if (gameState == MatchState::QuitQuestion) {
+        closeAfterLeaving = true;
+        return true;
+    }
+    if (gameState != MatchState::Playing && gameState != MatchState::Chat &&
+        gameState != MatchState::Profile)
+        return false;
+    closeAfterLeaving = true;
+    closeCallback();
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/GameController.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "match/DroppedMoves.h"
@@ -37,6 +38,7 @@ void sendMoveMessage(bool passTurn, const std::string& message) {
 void GamePlay::createAllListener() {
     SEngineIO& client = io();
     removeAllListener();
+    engine::Director::instance().setCloseHandler([this] { return askBeforeClosing(); });
     client.onSubscribeRoomDone = [this](int err, SEngineIO::roomInfo room, SEngineIO::Seats) {
         onSubscribeRoomDone(err, room);
     };
@@ -48,8 +50,11 @@ void GamePlay::createAllListener() {
         const bool named = err == 0 && seatNo >= 1 && seatNo <= 4 && !user.userID.empty() &&
                            user.userID != io().getUserID() && !waitingLayer->isVisible();
         const std::string name = named ? nameLabels[seatNo - 1]->getString() : std::string();
+        const bool ownLeaving = err == 0 && user.userID == io().getUserID();
+        const bool closing = closeAfterLeaving;
         onUserLeftRoomDone(err, seatNo, user);
         if (named) noteLeaver(seatNo - 1, name);
+        if (ownLeaving && closing) engine::Director::instance().end();
     };
     client.onPhotoDownload = [this](int err, std::string id,
                                     std::shared_ptr<engine::Texture> photo) {
@@ -105,6 +110,7 @@ void GamePlay::createAllListener() {
 }
 
 void GamePlay::removeAllListener() {
+    engine::Director::instance().setCloseHandler(nullptr);
     SEngineIO& client = io();
     for (auto* slot :
          {&client.onSubscribeRoomDone, &client.onJoinRoomDone, &client.onUnSubscribeRoomDone,

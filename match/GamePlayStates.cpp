@@ -28,6 +28,7 @@ constexpr double kRematchPause = 1.0;
 constexpr double kLoadingHomeAfter = 10;
 constexpr double kResultAfterWin = 1.0;
 constexpr double kResultPerStep = 0.15;
+constexpr double kCloseAfterLeavingWait = 3;
 
 std::string formatted(const char* format, const std::string& text) {
     char buffer[160];
@@ -308,6 +309,7 @@ void GamePlay::closeCallback() {
 void GamePlay::cancleBtnCallBack(engine::Button*) {
     if (gameState != MatchState::QuitQuestion) return;
     controller->playSFX(scenewidgets::kPressSound);
+    closeAfterLeaving = false;
     setGameState(MatchState::Playing);
 }
 
@@ -324,6 +326,11 @@ void GamePlay::confirmBtnCallBack(engine::Button*) {
     setGameState(MatchState::Leaving);
     controller->isOnline = true;
     leaveRoom();
+    // The window was closed: the game ends once the room has let go, or soon without it.
+    if (closeAfterLeaving)
+        scheduleOnce(
+            "closeAfterLeaving", [](float) { engine::Director::instance().end(); },
+            kCloseAfterLeavingWait);
 }
 
 void GamePlay::replyBtnCallBack(engine::Button* button) {

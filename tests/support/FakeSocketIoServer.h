@@ -21,7 +21,7 @@ class FakeSocketIoServer {
         bool acceptNamespace = true;  // answer "40" with the server's CONNECT
         bool echoRequests = true;     // send every "req" back as "res"
         // Sent in place of the open packet when not empty (the Engine.IO type digit included).
-        std::string openPacket;
+        std::string openPacket{};
     };
 
     explicit FakeSocketIoServer(Options options);

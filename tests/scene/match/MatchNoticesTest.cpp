@@ -107,3 +107,10 @@ TEST_F(matchHeadline, AnEmptyYardShowsItsTriesLeftUnderTheDie) {
 }
 
 }  // namespace
+
+TEST_F(matchHeadline, TheWindowsCloseButtonEndsAMatchOnOneDeviceAtOnce) {
+    openMatch();
+    EXPECT_FALSE(engine::Director::instance().requestClose());
+    EXPECT_TRUE(engine::Director::instance().hasEnded());
+    EXPECT_EQ(game().gameState, GamePlay::MatchState::Playing) << "no question";
+}

@@ -424,6 +424,25 @@ TEST_F(online_Match, ALeaverIsNamedWhereTheirSeatEmpties) {
     saveFrame("running_match_leaver_named.png");
 }
 
+TEST_F(online_Match, TheWindowsCloseButtonAsksFirstAndItsYesLeavesTheRoomThenEnds) {
+    startDrawing();
+    startTwoPlayerGame();
+    EXPECT_TRUE(bed.director.requestClose()) << "the match answers the close itself";
+    EXPECT_FALSE(bed.director.hasEnded());
+    EXPECT_EQ(match->gameState, GamePlay::MatchState::QuitQuestion);
+    saveFrame("running_match_close_asked.png");
+    ASSERT_TRUE(bed.tap("quitNo"));
+    EXPECT_EQ(match->gameState, GamePlay::MatchState::Playing);
+
+    EXPECT_TRUE(bed.director.requestClose());
+    ASSERT_TRUE(bed.tap("quitYes"));
+    ASSERT_TRUE(bed.awaitRequests("RU"));
+    EXPECT_FALSE(bed.director.hasEnded()) << "not before the room let go";
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":1,"id":")") + OnlineSceneBed::kOwnId +
+               R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.director.hasEnded(); }));
+}
+
 TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     startTwoPlayerGame();
     bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"WELL PLAYED",)") +
