@@ -244,6 +244,8 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     // leaves the room as the home button's does, then the game ends.
     bool askBeforeClosing();
     bool closeAfterLeaving = false;
+    // What an empty seat of the waiting room reads: a search worldwide, a friend to come.
+    std::string emptySlotName() const;
     engine::Label* resultNote(engine::Label*& slot, const char* name, float size,
                               float aboveCentre);
     engine::Label* resultHeadline = nullptr;

@@ -137,8 +137,11 @@ void GamePlay::showTriesLeft() {
         if (note != nullptr) note->setVisible(false);
     const int seat = match.turn;
     if (seat < 0 || seat >= 4 || gameOver) return;
-    // Only the device that evaluates the seat's rolls knows its count.
-    if (!isDeviceLocal() && seat != localSeat) return;
+    // Only the device that evaluates the seat's rolls knows its count; online that is the own
+    // seat once its die may roll.
+    if (!isDeviceLocal() && (seat != localSeat || diceState != DiceState::Ready ||
+                             (waitingLayer != nullptr && waitingLayer->isVisible())))
+        return;
     for (int dot = 0; dot < rules::kDotsPerSeat; ++dot)
         if (match.positions[seat][dot] != rules::kYard) return;
     const int rolls = (match.lastRoller == seat ? match.triesLeft : rules::kTriesFromEmptyYard) + 1;
@@ -174,4 +177,8 @@ bool GamePlay::askBeforeClosing() {
     closeAfterLeaving = true;
     closeCallback();
     return true;
+}
+
+std::string GamePlay::emptySlotName() const {
+    return controller->isPrivateRoom ? "Player" : "Searching...";
 }

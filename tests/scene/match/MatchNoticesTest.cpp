@@ -39,7 +39,9 @@ TEST_P(matchHeadline, TheResultSaysWhetherTheLocalPlayerWonOrLost) {
     openMatch(setup);
     place(2, {H, H, H, 55});
     forceNextDraw(3);
-    if (c.seat2 == SeatType::PlaySelf) ASSERT_TRUE(automation.tapNode("dice2"));
+    if (c.seat2 == SeatType::PlaySelf) {
+        ASSERT_TRUE(automation.tapNode("dice2"));
+    }
     for (int i = 0; i < 600 && game().gameState != GamePlay::MatchState::Result; ++i)
         advance(kFrame);
     ASSERT_EQ(game().gameState, GamePlay::MatchState::Result);

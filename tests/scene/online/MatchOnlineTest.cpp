@@ -443,6 +443,25 @@ TEST_F(online_Match, TheWindowsCloseButtonAsksFirstAndItsYesLeavesTheRoomThenEnd
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.director.hasEnded(); }));
 }
 
+TEST_F(online_Match, TheWorldwideSearchSaysItSearchesTheWorldNotForFriends) {
+    startDrawing();
+    enter({me(), "", ""});
+    EXPECT_EQ(match->waitingText2->getFileName(), "waitingWorldwideTxt.png");
+    EXPECT_TRUE(bed.visible("waitingName1"));
+    EXPECT_EQ(bed.automation.labelText("waitingName1"), "Searching...");
+    EXPECT_EQ(bed.automation.findNode("triesNote0"), nullptr) << "no count before the match";
+    bed.advance(0.5);
+    saveFrame("waiting_screen_worldwide.png");
+
+    // A private room keeps the friends' line and name plates.
+    bed.controller.isPrivateRoom = true;
+    bed.controller.createScene(5, 0);
+    bed.advanceFrames(1);
+    match = GamePlay::gamePlayObject;
+    EXPECT_EQ(match->waitingText2->getFileName(), "waitingScreenTxt2.png");
+    EXPECT_EQ(bed.automation.labelText("waitingName1"), "Player");
+}
+
 TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     startTwoPlayerGame();
     bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"WELL PLAYED",)") +
