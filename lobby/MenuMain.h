@@ -83,6 +83,8 @@ class MenuMain : public SceneLayer {
     void coinAnimation(int amount);
     void closeBonusLayer(float);
     void videoBtnCallBack(engine::Button* sender);
+    // A tap on the dim video button says why it does not play: the wait, or no video yet.
+    void explainVideoWait(engine::Vec2 at);
     void enableRewardedBtn();
     void addVideoChips();
     void loadVideoAds();

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SocialLobbyBed.h"
 #include "app/GameController.h"
+#include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "lobby/MenuMain.h"
 #include "platform/NativeEvents.h"
+#include "platform/desktop/DesktopToast.h"
 
 namespace {
 
@@ -134,6 +137,34 @@ TEST_F(lobby_Bonus, WaitWithoutAVideoHoldsAtOneSecond) {
     bed.hostReports(static_cast<int>(NativeEntry::BtnEnable));
     bed.advance(1.5);
     EXPECT_TRUE(videoButton()->isEnabled());
+}
+
+TEST_F(lobby_Bonus, ATapOnTheDimVideoButtonSaysWhyItDoesNotPlay) {
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000, {0, 0, 1, 25}));
+    bed.hostReports(static_cast<int>(NativeEntry::LoadRewardedVideoAds));
+    bed.advance(2.0);  // 1:01 less two ticks
+    ASSERT_NE(videoButton(), nullptr);
+    ASSERT_FALSE(videoButton()->isEnabled());
+    const auto tapVideo = [&] {
+        const engine::Rect box = videoButton()->worldBoundingBox();
+        bed.automation.tap({box.x + box.width / 2, box.y + box.height / 2});
+    };
+    bed.host.toasts.clear();
+    tapVideo();
+    EXPECT_EQ(bed.host.toasts, std::vector<std::string>{"Next free video in 0:58"});
+    EXPECT_EQ(bed.host.count("showAds 3"), 0);
+    // As the desktop draws it.
+    ASSERT_TRUE(bed.drawFrames());
+    platform::DesktopToast::show(*bed.director.getRunningScene(), bed.host.toasts.front(), 2);
+    EXPECT_TRUE(bed.shot("lobby_video_wait_toast.png"));
+
+    // The wait is over but no video came: that is said instead.
+    bed.controller.setBoolForKey("isVideoLoaded", false);
+    bed.advance(60);
+    bed.host.toasts.clear();
+    tapVideo();
+    EXPECT_EQ(bed.host.toasts,
+              std::vector<std::string>{"No video is ready yet: try again in a moment."});
 }
 
 TEST_F(lobby_Bonus, StoredWaitResumesLessTheTimeSinceItStarted) {
