@@ -483,6 +483,26 @@ TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     EXPECT_STREQ(sent["data"]["type"].GetString(), "NORMAL");
 }
 
+TEST_F(online_Match, TheOwnBubbleLeavesTheDieAndTheHandFreeDuringTheOwnTurn) {
+    startDrawing();
+    startTwoPlayerGame();
+    ASSERT_TRUE(match->players[0]->dice->isVisible());
+    bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"TRY FOR SIX",)") +
+               R"("senderId":")" + OnlineSceneBed::kOwnId + R"("}})");
+    ASSERT_TRUE(
+        bed.pumpUntil([&] { return match->chatBubbleLabels[0]->getString() == "TRY FOR SIX"; }));
+    bed.advance(0.3);
+    const engine::Rect bubble = match->chatBubbles[0]->worldBoundingBox();
+    for (const engine::Node* turn : {static_cast<const engine::Node*>(match->players[0]->dice),
+                                     static_cast<const engine::Node*>(match->players[0]->hand)}) {
+        const engine::Rect box = turn->worldBoundingBox();
+        const bool apart = bubble.x + bubble.width <= box.x || box.x + box.width <= bubble.x ||
+                           bubble.y + bubble.height <= box.y || box.y + box.height <= bubble.y;
+        EXPECT_TRUE(apart) << turn->getName();
+    }
+    saveFrame("running_match_own_bubble.png");
+}
+
 TEST_F(online_Match, FramesOfTheWaitingScreenARunningMatchAndTheChat) {
     startDrawing();
     startTwoPlayerGame();
