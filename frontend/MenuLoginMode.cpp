@@ -58,7 +58,7 @@ MenuLoginMode::MenuLoginMode() {
         menu->runAction(engine::CallFunc::create([menu] { menu->exitGame(); }));
     });
     for (int layer : {kMainLayer, kLoadingLayer, kAboutLayer, kRateLayer, kExitLayer,
-                      kSettingsLayer, kBanLayer, kIssueLayer, kLoginAlertLayer})
+                      kSettingsLayer, kBanLayer, kIssueLayer, kLoginAlertLayer, kHeldMatchLayer})
         createLayerOf(layer);
 
     if (gc->getBoolForKey("isError", false)) {

@@ -38,7 +38,7 @@ const char* const kLayerNames[] = {"",
                                    "settingsLayer",
                                    "loadingLayer",
                                    "aboutLayer",
-                                   "",
+                                   "heldMatchLayer",
                                    "",
                                    "rateLayer",
                                    "",
@@ -101,6 +101,9 @@ void MenuLoginMode::createLayerOf(int layer) {
         case kIssueLayer:
         case kLoginAlertLayer:
             buildNoticeLayer(layer);
+            break;
+        case kHeldMatchLayer:
+            buildHeldMatchLayer();
             break;
         default:
             break;

@@ -246,6 +246,9 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     bool closeAfterLeaving = false;
     // What an empty seat of the waiting room reads: a search worldwide, a friend to come.
     std::string emptySlotName() const;
+    // While a paid online match runs, the settings say so, for a game killed and started again.
+    void keepRunningMatchMark();
+    void dropRunningMatchMark();
     engine::Label* resultNote(engine::Label*& slot, const char* name, float size,
                               float aboveCentre);
     engine::Label* resultHeadline = nullptr;

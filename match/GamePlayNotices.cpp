@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameController.h"
+#include "app/RunningMatch.h"
 #include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Director.h"
@@ -60,6 +61,7 @@ engine::Label* GamePlay::resultNote(engine::Label*& slot, const char* name, floa
 }
 
 void GamePlay::showResultNotes() {
+    dropRunningMatchMark();
     rematchAsked = {};
     resultNote(rematchNote, "rematchNote", 28, -205)->setString("");
     engine::Label* headline = resultNote(resultHeadline, "resultHeadline", 56, 305);
@@ -181,4 +183,16 @@ bool GamePlay::askBeforeClosing() {
 
 std::string GamePlay::emptySlotName() const {
     return controller->isPrivateRoom ? "Player" : "Searching...";
+}
+
+void GamePlay::keepRunningMatchMark() {
+    runningmatch::mark(*controller, true);
+    schedule(
+        "runningMatchMark", [this](float) { runningmatch::mark(*controller, true); },
+        runningmatch::kMarkEverySeconds);
+}
+
+void GamePlay::dropRunningMatchMark() {
+    unschedule("runningMatchMark");
+    runningmatch::mark(*controller, false);
 }

@@ -54,6 +54,7 @@ void GamePlay::createAllListener() {
         const bool closing = closeAfterLeaving;
         onUserLeftRoomDone(err, seatNo, user);
         if (named) noteLeaver(seatNo - 1, name);
+        if (ownLeaving) dropRunningMatchMark();
         if (ownLeaving && closing) engine::Director::instance().end();
     };
     client.onPhotoDownload = [this](int err, std::string id,
@@ -63,7 +64,10 @@ void GamePlay::createAllListener() {
     client.onChangeRoomPropertyDone =
         [this](int err, SEngineIO::PropertyMap, SEngineIO::PropertyMap changed,
                const SEngineIO::Document&) { onChangeRoomPropertyDone(err, changed); };
-    client.onGameStart = [this](int err, double) { onGameStart(err); };
+    client.onGameStart = [this](int err, double) {
+        onGameStart(err);
+        if (err == 0 && controller->isOnline && !botMatch) keepRunningMatchMark();
+    };
     client.onUpdateUserInfoEvent = [this](int err, std::string) { onUpdateUserInfoEvent(err); };
     client.onSendMove = [this](int err, double rt, SEngineIO::userInfo mover,
                                SEngineIO::userInfo next, std::string ms,

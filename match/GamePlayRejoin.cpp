@@ -150,6 +150,7 @@ void GamePlay::resumeHeldRejoin() {
     }
     roomPlayers = seatedUserCount();
     onRejoinMatch(0, held);
+    keepRunningMatchMark();
 }
 
 void GamePlay::adoptServerBoard(const rapidjson::Value& data, const rapidjson::Value& seats) {

@@ -6,6 +6,7 @@
 
 #include "OnlineSceneBed.h"
 #include "app/GameController.h"
+#include "app/RunningMatch.h"
 #include "engine/core/Director.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -364,7 +365,9 @@ std::string rematchReply(const char* sender) {
 TEST_F(online_Match, TheRematchTapSaysWhoIsAwaitedOnBothScreens) {
     startDrawing();
     startTwoPlayerGame();
+    EXPECT_TRUE(runningmatch::held(bed.controller)) << "a game killed now may go back to it";
     ASSERT_NO_FATAL_FAILURE(winWithTheLastDot(bed, match));
+    EXPECT_FALSE(runningmatch::held(bed.controller)) << "the match is over";
     EXPECT_EQ(bed.automation.labelText("resultHeadline"), GamePlay::kWonHeadline);
     EXPECT_EQ(bed.automation.labelText("rematchNote"), "");
     const std::string rival = match->nameLabels[1]->getString();
