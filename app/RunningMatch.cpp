@@ -6,6 +6,8 @@ namespace runningmatch {
 namespace {
 
 constexpr const char* kKey = "runningMatchSince";
+constexpr const char* kLostFeeKey = "lostMatchFee";
+constexpr const char* kLostCoinsKey = "lostMatchCoins";
 
 }  // namespace
 
@@ -21,5 +23,19 @@ double secondsLeft(GameController& settings) {
 }
 
 bool held(GameController& settings) { return secondsLeft(settings) > 0; }
+
+void rememberLostMatch(GameController& settings, int fee, int coinsAfterFee) {
+    settings.setIntegerForKey(kLostFeeKey, fee);
+    settings.setIntegerForKey(kLostCoinsKey, coinsAfterFee);
+}
+
+std::optional<int> refundedFee(GameController& settings) {
+    const int fee = settings.getIntegerForKey(kLostFeeKey, 0);
+    if (fee <= 0) return std::nullopt;
+    const int before = settings.getIntegerForKey(kLostCoinsKey, 0);
+    settings.setIntegerForKey(kLostFeeKey, 0);
+    if (settings.coins < before + fee) return std::nullopt;
+    return fee;
+}
 
 }  // namespace runningmatch

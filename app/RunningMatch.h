@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class GameController;
 
 // A paid online match on screen, remembered in the settings so that a game killed during it
@@ -17,5 +19,11 @@ void mark(GameController& settings, bool running);
 bool held(GameController& settings);
 // How much longer the server holds that seat, or 0.
 double secondsLeft(GameController& settings);
+
+// The connection went with a paid match on: its fee and the balance with the fee taken. The
+// server refunds a match it stopped during, which the next own record shows.
+void rememberLostMatch(GameController& settings, int fee, int coinsAfterFee);
+// With the own record's balance in: the fee, when it came back (once); forgets the match.
+std::optional<int> refundedFee(GameController& settings);
 
 }  // namespace runningmatch

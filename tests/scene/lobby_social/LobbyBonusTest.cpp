@@ -5,6 +5,7 @@
 
 #include "SocialLobbyBed.h"
 #include "app/GameController.h"
+#include "app/RunningMatch.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "lobby/MenuMain.h"
@@ -166,6 +167,35 @@ TEST_F(lobby_Bonus, ATapOnTheDimVideoButtonSaysWhyItDoesNotPlay) {
     EXPECT_EQ(bed.host.toasts,
               std::vector<std::string>{"No video is ready yet: try again in a moment."});
 }
+
+struct RefundCase {
+    const char* what;
+    int coins;  // the own record's balance; 900 with the fee of 100 taken
+    bool told;
+};
+
+class lobby_Refund : public lobby_Bonus, public ::testing::WithParamInterface<RefundCase> {};
+
+TEST_P(lobby_Refund, AMatchLostWithTheServerSaysWhenItsFeeCameBack) {
+    const RefundCase& c = GetParam();
+    // As a match left it when its server went and the game gave up coming back.
+    runningmatch::rememberLostMatch(bed.controller, 100, 900);
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", c.coins));
+    EXPECT_EQ(MenuMain::menuMainObject->roomNoticeShown(), c.told);
+    if (c.told) {
+        EXPECT_EQ(bed.automation.labelText("roomNoticeText"),
+                  "The match was called off when the server stopped: your fee of 100 came back.");
+        ASSERT_TRUE(bed.drawFrames());
+        EXPECT_TRUE(bed.shot("lobby_fee_came_back.png"));
+        ASSERT_TRUE(bed.tap("roomNoticeOk"));
+    }
+    EXPECT_FALSE(runningmatch::refundedFee(bed.controller)) << "told once at most";
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, lobby_Refund,
+                         ::testing::Values(RefundCase{"refunded", 1000, true},
+                                           RefundCase{"lost", 900, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(lobby_Bonus, StoredWaitResumesLessTheTimeSinceItStarted) {
     // Five minutes stored ninety seconds ago.

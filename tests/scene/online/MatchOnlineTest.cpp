@@ -561,6 +561,9 @@ TEST_P(online_MatchLostServer, TheMatchEndsOnTheStartMenu) {
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 1; }));
     bed.advance(0.6);
     EXPECT_EQ(bed.state(), c.startMenuState);
+    // Gone with the server, the match's fee may come back: the lobby looks at the next balance.
+    EXPECT_EQ(bed.controller.getIntegerForKey("lostMatchFee", 0),
+              std::string(c.event).empty() ? 100 : 0);
     saveFrame(std::string("start_menu_after_") + c.what + ".png");
 }
 
