@@ -48,7 +48,8 @@ void GamePlay::createAllListener() {
     client.onUserLeftRoomDone = [this](int err, int seatNo, SEngineIO::userInfo user) {
         // A player of the running match (not the waiting room's comings and goings) is named.
         const bool named = err == 0 && seatNo >= 1 && seatNo <= 4 && !user.userID.empty() &&
-                           user.userID != io().getUserID() && !waitingLayer->isVisible();
+                           user.userID != io().getUserID() &&
+                           (waitingLayer == nullptr || !waitingLayer->isVisible());
         const std::string name = named ? nameLabels[seatNo - 1]->getString() : std::string();
         const bool ownLeaving = err == 0 && user.userID == io().getUserID();
         const bool closing = closeAfterLeaving;
