@@ -7,9 +7,12 @@
 #include "engine/input/KeyListener.h"
 #include "engine/input/TouchListener.h"
 #include "engine/net/HttpClient.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "frontend/OnlineLogin.h"
+#include "online/ConnectionProblem.h"
+#include "online/SEngineIO.h"
 #include "platform/Extras.h"
 #include "platform/NativeEvents.h"
 
@@ -55,11 +58,13 @@ MenuLoginMode::MenuLoginMode() {
         menu->runAction(engine::CallFunc::create([menu] { menu->exitGame(); }));
     });
     for (int layer : {kMainLayer, kLoadingLayer, kAboutLayer, kRateLayer, kExitLayer,
-                      kSettingsLayer, kBanLayer, kIssueLayer, kLoginAlertLayer})
+                      kSettingsLayer, kBanLayer, kIssueLayer, kLoginAlertLayer, kHeldMatchLayer})
         createLayerOf(layer);
 
     if (gc->getBoolForKey("isError", false)) {
         gc->setBoolForKey("isError", false);
+        issueDetail->setString(
+            online::connectionProblemText(SEngineIO::getInstance()->connectionEnd()));
         setGameState(MenuState::ConnectionNotice);
     } else if (gc->getBoolForKey("isLoginAlert", false)) {
         gc->setBoolForKey("isLoginAlert", false);

@@ -27,8 +27,8 @@ struct Touch;
 // page, like, share, the rate prompt, the exit question, the promotion strip and the notices.
 //
 // States: 3 main, 5 settings, 7 rate prompt, 8 exit question, 9 ban or update notice,
-// 10 connection notice, 11 login alert. The about page and the loading overlay are flags
-// beside the state.
+// 10 connection notice, 11 login alert. The about page, the loading overlay and the offer to go
+// back to a match the server still holds are flags beside the state.
 class MenuLoginMode : public SceneLayer {
   public:
     // What the start menu shows; scripts read the numbers (`expect-state N`), so they stay.
@@ -49,6 +49,7 @@ class MenuLoginMode : public SceneLayer {
         kSettingsLayer = 10,
         kLoadingLayer = 11,
         kAboutLayer = 12,
+        kHeldMatchLayer = 13,
         kRateLayer = 15,
         kBanLayer = 17,
         kIssueLayer = 18,
@@ -75,6 +76,8 @@ class MenuLoginMode : public SceneLayer {
     // The sign-up answer: 1 shows the ban or update notice; 0 is the online work's.
     void onConnect(int err, const rapidjson::Value& document);
     void onReceivedError(int err);
+    // The connection closed: a login under way ends on the connection notice.
+    void onConnectionClosed();
 
     void showLoadingLayer(float);
     void hideLoadingLayer(float);
@@ -95,6 +98,9 @@ class MenuLoginMode : public SceneLayer {
     void confirmBtnCallBack(engine::Button* sender);
     void userBanBtnCallBack(engine::Button* sender);
     void issueOkBtnCallBack(engine::Button* sender);
+    // The held match's offer under the buttons: "HeldMatchPlay" logs in online and the server
+    // hands the seat back; the offer goes when the seat would be given away.
+    void heldMatchBtnCallBack(engine::Button* sender);
     void exitGame();
 
     void onKeyReleased(engine::KeyCode key);
@@ -148,6 +154,7 @@ class MenuLoginMode : public SceneLayer {
     void buildExitLayer();
     void buildSettingsLayer();
     void buildNoticeLayer(int layer);
+    void buildHeldMatchLayer();
     engine::Layer* addPanelLayer(int layer, int drawingOrder, bool backdrop);
     void closeAboutPage();
     void fitAboutPage();
@@ -156,6 +163,8 @@ class MenuLoginMode : public SceneLayer {
     void runAboutTextOn();
     bool onAboutWheel(engine::Vec2 at, float lines);
     void setModeButtonsEnabled(bool enabled);
+    // The login is over: the overlay goes and the connection notice says why.
+    void showConnectionNotice(const std::string& detail);
     void showSoundSwitch(bool on);
     void placeIconsOfPage(int from, int to);
     void retryMoreGamesIcon();
@@ -168,6 +177,7 @@ class MenuLoginMode : public SceneLayer {
     bool isExitPending = false;
     bool isDragging = false;
     std::string pendingAction;
+    bool loginUnderWay = false;  // a connection was opened for the login and has not answered
     int pendingRequests = 0;
 
     engine::Size winSize;
@@ -191,6 +201,7 @@ class MenuLoginMode : public SceneLayer {
     AboutScroll aboutScroll;
     engine::Label* banLabel = nullptr;
     engine::Label* issueLabel = nullptr;
+    engine::Label* issueDetail = nullptr;
     engine::Button* banOkButton = nullptr;
     engine::Button* updateNowButton = nullptr;
     engine::Button* updateLaterButton = nullptr;

@@ -38,7 +38,7 @@ const char* const kLayerNames[] = {"",
                                    "settingsLayer",
                                    "loadingLayer",
                                    "aboutLayer",
-                                   "",
+                                   "heldMatchLayer",
                                    "",
                                    "rateLayer",
                                    "",
@@ -101,6 +101,9 @@ void MenuLoginMode::createLayerOf(int layer) {
         case kIssueLayer:
         case kLoginAlertLayer:
             buildNoticeLayer(layer);
+            break;
+        case kHeldMatchLayer:
+            buildHeldMatchLayer();
             break;
         default:
             break;
@@ -341,6 +344,9 @@ void MenuLoginMode::buildNoticeLayer(int layerId) {
     } else if (layerId == kIssueLayer) {
         label->setName("issueMessage");
         issueLabel = label;
+        // What went wrong, in the player's words, under the heading.
+        issueDetail = scenewidgets::addOutlinedLabel(*layer, "", 26, {400, 110}, {c.x, c.y - 45});
+        issueDetail->setName("issueDetail");
         addButton(
             *menu, "okayBtn.png", {c.x, bottom + 80}, 200,
             [this](engine::Button* b) { issueOkBtnCallBack(b); }, "IssueOk");

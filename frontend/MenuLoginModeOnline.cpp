@@ -14,7 +14,21 @@
 #include "frontend/GuestName.h"
 #include "frontend/MenuLoginMode.h"
 #include "frontend/OnlineLogin.h"
+#include "online/ConnectionProblem.h"
+#include "online/SEngineIO.h"
 #include "platform/Extras.h"
+
+namespace {
+
+// The check's address is the game server's own (the default without a site of its own).
+bool checksTheGameServer(const ClientConfig& config) {
+    const std::string server = config.serverHost + ":" + std::to_string(config.serverPort) + "/";
+    for (const char* scheme : {"http://", "https://"})
+        if (config.internetCheckUrl.rfind(scheme + server, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
 
 void MenuLoginMode::checkInternet() {
     GameController* gc = GameController::getInstance();
@@ -30,6 +44,13 @@ void MenuLoginMode::onHttpRequestCompleted(const engine::HttpResponse& response)
     GameController* gc = GameController::getInstance();
     if (gc->currentScene != 1) return;
     if (!response.succeeded || response.status != 200) {
+        // Where the check asks the game server itself, its silence means no server, not no
+        // internet.
+        if (checksTheGameServer(gc->clientConfig)) {
+            gc->isInternetOn = false;
+            showConnectionNotice(online::connectionProblemText(engine::SocketIOEnd::Unreachable));
+            return;
+        }
         pendingAction.clear();
         setModeButtonsEnabled(true);
         gc->getExtras()->displayToastMessage("check internet connection...!");
@@ -42,6 +63,7 @@ void MenuLoginMode::onHttpRequestCompleted(const engine::HttpResponse& response)
     if (pendingAction == "playAsFB") {
         pendingAction.clear();
         gc->isOnline = true;
+        loginUnderWay = true;
         if (onlinelogin::isFacebookLoggedIn())
             onlinelogin::callFacebookApi();
         else
@@ -52,14 +74,17 @@ void MenuLoginMode::onHttpRequestCompleted(const engine::HttpResponse& response)
         gc->isOnline = true;
         const std::string name =
             guestLoginName(gc->getStringForKey("uName", ""), gc->getExtras()->getUniqueID());
-        if (onlinelogin::isConnected())
+        if (onlinelogin::isConnected()) {
             leave(2);
-        else
+        } else {
+            loginUnderWay = true;
             onlinelogin::connectAsGuest(name, gc->clientConfig.guestEmail);
+        }
     }
 }
 
 void MenuLoginMode::onConnect(int err, const rapidjson::Value& document) {
+    loginUnderWay = false;
     if (err == 0) {
         onlinelogin::onSignupSucceeded(*this, document);
         return;
@@ -98,6 +123,25 @@ void MenuLoginMode::onConnect(int err, const rapidjson::Value& document) {
 }
 
 void MenuLoginMode::onReceivedError(int) {
+    showConnectionNotice(online::connectionProblemText(SEngineIO::getInstance()->connectionEnd()));
+}
+
+void MenuLoginMode::onConnectionClosed() {
+    // A connection that some other scene ended (a sign-in elsewhere) is no failed login.
+    if (!loginUnderWay) return;
+    showConnectionNotice(online::connectionProblemText(SEngineIO::getInstance()->connectionEnd()));
+}
+
+void MenuLoginMode::showConnectionNotice(const std::string& detail) {
+    loginUnderWay = false;
+    pendingAction.clear();
+    setModeButtonsEnabled(true);
+    hideLoadingLayer(0);
+    GameController* gc = GameController::getInstance();
+    if (gc->previousScene == 5 || gc->previousScene == 2) layers[kMainLayer]->setVisible(true);
     issueLabel->setString("server connection issue.");
+    issueDetail->setString(detail);
+    if (gameState == MenuState::ConnectionNotice) return;
+    if (gameState != MenuState::Main) setGameState(MenuState::Main);
     setGameState(MenuState::ConnectionNotice);
 }

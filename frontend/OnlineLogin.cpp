@@ -37,6 +37,8 @@ void installListeners(MenuLoginMode& menu) {
         menu.removeAllListener();
         gc->createScene(5, *mode);
     };
+    // A connection that closes under a login ends it on the connection notice.
+    io->onInternetOff = [&menu](int) { menu.onConnectionClosed(); };
     // Slots the start menu hears but does nothing with.
     io->onCountryCode = [](int, const SEngineIO::Document&) {};
     io->onPhotoUpload = [](int, std::string) {};
@@ -44,7 +46,6 @@ void installListeners(MenuLoginMode& menu) {
     io->onSendNotificationToFriend = [](int) {};
     io->onGetNotification = [](int, std::vector<SEngineIO::notificationData>) {};
     io->onDeleteNotification = [](int) {};
-    io->onInternetOff = [](int) {};
     io->onDisconnectUser = [](int) {};
 }
 

@@ -94,9 +94,12 @@ void MenuMain::createAllListener() {
     auto keys = engine::KeyListener::create();
     keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
     setKeyListener(std::move(keys));
-    // Accepts touches and does nothing more with them.
+    // Accepts touches; one on the dim video button hears why it is dim.
     auto touches = engine::TouchListener::create();
-    touches->onBegan = [](engine::Touch&) { return true; };
+    touches->onBegan = [this](engine::Touch& touch) {
+        explainVideoWait(touch.location);
+        return true;
+    };
     setTouchListener(std::move(touches));
     if (GameController::getInstance()->isOnline) createOnlineListeners();
 }

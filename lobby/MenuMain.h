@@ -83,6 +83,11 @@ class MenuMain : public SceneLayer {
     void coinAnimation(int amount);
     void closeBonusLayer(float);
     void videoBtnCallBack(engine::Button* sender);
+    // A tap on the dim video button says why it does not play: the wait, or no video yet.
+    void explainVideoWait(engine::Vec2 at);
+    // The own record after a match lost with the server: its fee came back, and the notice says
+    // so.
+    void tellRefundedFee(int err, const rapidjson::Value& document);
     void enableRewardedBtn();
     void addVideoChips();
     void loadVideoAds();

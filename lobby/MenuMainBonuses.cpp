@@ -1,5 +1,6 @@
 // The online lobby's free coins: the daily (or Facebook) bonus the server has already credited,
 // and the rewarded video with its waiting time, which survives leaving the lobby.
+#include <cstdio>
 #include <string>
 
 #include "app/ChipsFormat.h"
@@ -208,6 +209,25 @@ void MenuMain::videoBtnCallBack(engine::Button*) {
     videoButton->stopAllActions();
     videoButton->setScale(0.6f);
     gc->getExtras()->showAds(kRewardedVideo);
+}
+
+void MenuMain::explainVideoWait(engine::Vec2 at) {
+    GameController* gc = GameController::getInstance();
+    if (videoButton == nullptr || videoButton->isEnabled() || !videoButton->isVisible() ||
+        !videoButton->worldBoundingBox().contains(at))
+        return;
+    if (anyOnlineOverlayShown() || isBusy || dailyBonusShown()) return;
+    std::string why;
+    if (videoMinutes > 0 || videoSeconds > 1) {
+        char left[48];
+        std::snprintf(left, sizeof left, "Next free video in %d:%02d", videoMinutes, videoSeconds);
+        why = left;
+    } else if (!gc->getBoolForKey("isVideoLoaded", false)) {
+        why = "No video is ready yet: try again in a moment.";
+    } else {
+        return;
+    }
+    gc->getExtras()->displayToastMessage(why);
 }
 
 void MenuMain::enableRewardedBtn() {

@@ -73,6 +73,7 @@ void MenuMain::createOnlineListeners() {
     };
     io->onGetUserInfo = [this](int err, const SEngineIO::Document& document) {
         onGetUserInfo(err, document);
+        tellRefundedFee(err, document);
     };
     io->onCountryCode = [this](int err, const SEngineIO::Document& document) {
         onCountryCode(err, document);

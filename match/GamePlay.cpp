@@ -82,7 +82,10 @@ GamePlay::~GamePlay() {
     for (engine::TextField* field : {publicChatField, addPublicChatField, privateChatField}) {
         if (field != nullptr) field->setDelegate(nullptr);
     }
-    if (gamePlayObject == this) gamePlayObject = nullptr;
+    if (gamePlayObject == this) {
+        engine::Director::instance().setCloseHandler(nullptr);
+        gamePlayObject = nullptr;
+    }
 }
 
 bool GamePlay::isDeviceLocal() const { return !controller->isOnline; }

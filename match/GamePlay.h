@@ -224,6 +224,39 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     int replyCount = 0;
     bool matchStarting = false;
 
+    // --- What the match tells the player (GamePlayNotices.cpp) ---------------------------------
+    static constexpr const char* kWonHeadline = "YOU WON!";
+    static constexpr const char* kLostHeadline = "YOU LOST";
+    static constexpr int kLeaverNoteZ = 30;
+    // The seat the result's headline speaks to, or -1 (pass and play among friends).
+    int headlineSeat() const;
+    // The result screen's own lines, cleared for a new result: the headline and the rematch.
+    void showResultNotes();
+    // A seat's rematch answer: "waiting for NAME" once the local player asked, else "NAME wants
+    // a rematch".
+    void noteRematchReply(int seat, bool wants);
+    // "NAME left the match" where the seat empties.
+    void noteLeaver(int seat, const std::string& name);
+    // "3 tries left" under the die of a seat with every dot in the yard, until it rolls.
+    void showTriesLeft();
+    void hideTriesLeft();
+    std::array<engine::Label*, 4> triesNotes{};
+    // The window's close button in a paid online match asks the quit question first; its Yes
+    // leaves the room as the home button's does, then the game ends.
+    bool askBeforeClosing();
+    bool closeAfterLeaving = false;
+    // What an empty seat of the waiting room reads: a search worldwide, a friend to come.
+    std::string emptySlotName() const;
+    // While a paid online match runs, the settings say so, for a game killed and started again.
+    void keepRunningMatchMark();
+    void dropRunningMatchMark();
+    engine::Label* resultNote(engine::Label*& slot, const char* name, float size,
+                              float aboveCentre);
+    engine::Label* resultHeadline = nullptr;
+    engine::Label* rematchNote = nullptr;
+    std::array<engine::Label*, 4> leaverNotes{};
+    std::array<bool, 4> rematchAsked{};
+
     // --- Chat (GamePlayChat.cpp) -------------------------------------------------------------
     void chatListCallBack(engine::Button* entry);
     void displayChatMsg(int seat, const std::string& text);

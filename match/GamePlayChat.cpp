@@ -11,6 +11,7 @@
 #include "engine/ui/TextField.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/Player.h"
 #include "online/SEngineIO.h"
 
 namespace {
@@ -146,6 +147,19 @@ void GamePlay::displayChatMsg(int seat, const std::string& text) {
     engine::Sprite* bubble = chatBubbles[seat];
     bubble->stopAllActions();
     chatBubbleLabels[seat]->setString(text);
+    // Beside the avatar lie the seat's die and pointing hand: while they are shown the bubble
+    // moves off them, past the name towards the board.
+    const Player& player = *players[seat];
+    const bool turnShown = player.dice->isVisible() || player.hand->isVisible();
+    const bool mirrored = seat == 1 || seat == 2;
+    const bool topSeat = seat == 0 || seat == 1;
+    const engine::Size avatarSize = bubble->getParent()->getContentSize();
+    if (turnShown) {
+        bubble->setPosition(avatarSize.width / 2,
+                            topSeat ? -avatarSize.height * 0.45f : avatarSize.height * 1.45f);
+    } else {
+        bubble->setPosition(mirrored ? 0.0f : avatarSize.width, avatarSize.height / 2);
+    }
     bubble->runAction(engine::Sequence::create(engine::ScaleTo::create(kBubbleGrowSeconds, 1.0f),
                                                engine::DelayTime::create(kBubbleStaySeconds),
                                                engine::ScaleTo::create(kBubbleGrowSeconds, 0.0f)));

@@ -47,6 +47,7 @@ void GamePlay::displayDice(float) {
     const bool localTurnByDevice = isDeviceLocal() && isSeatType(turn, SeatType::PlaySelf);
     const bool ownTurnOnline = controller->isOnline && turn == localSeat;
     if (localTurnByDevice || ownTurnOnline) players[turn]->hand->setVisible(true);
+    showTriesLeft();
 }
 
 void GamePlay::startDiceAnimation(int seat) {
@@ -69,6 +70,7 @@ void GamePlay::setDiceRandValue() {
 }
 
 void GamePlay::rollFor(int seat) {
+    hideTriesLeft();
     startDiceAnimation(seat);
     players[seat]->dice->runAction(
         engine::Sequence::create(engine::DelayTime::create(kRollSeconds),

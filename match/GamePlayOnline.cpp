@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "app/GameController.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Label.h"
 #include "match/DroppedMoves.h"
 #include "match/GamePlay.h"
 #include "match/MoveMessage.h"
@@ -36,6 +38,7 @@ void sendMoveMessage(bool passTurn, const std::string& message) {
 void GamePlay::createAllListener() {
     SEngineIO& client = io();
     removeAllListener();
+    engine::Director::instance().setCloseHandler([this] { return askBeforeClosing(); });
     client.onSubscribeRoomDone = [this](int err, SEngineIO::roomInfo room, SEngineIO::Seats) {
         onSubscribeRoomDone(err, room);
     };
@@ -43,7 +46,17 @@ void GamePlay::createAllListener() {
         onUserJoinRoomDone(err, seatNo, user);
     };
     client.onUserLeftRoomDone = [this](int err, int seatNo, SEngineIO::userInfo user) {
+        // A player of the running match (not the waiting room's comings and goings) is named.
+        const bool named = err == 0 && seatNo >= 1 && seatNo <= 4 && !user.userID.empty() &&
+                           user.userID != io().getUserID() &&
+                           (waitingLayer == nullptr || !waitingLayer->isVisible());
+        const std::string name = named ? nameLabels[seatNo - 1]->getString() : std::string();
+        const bool ownLeaving = err == 0 && user.userID == io().getUserID();
+        const bool closing = closeAfterLeaving;
         onUserLeftRoomDone(err, seatNo, user);
+        if (named) noteLeaver(seatNo - 1, name);
+        if (ownLeaving) dropRunningMatchMark();
+        if (ownLeaving && closing) engine::Director::instance().end();
     };
     client.onPhotoDownload = [this](int err, std::string id,
                                     std::shared_ptr<engine::Texture> photo) {
@@ -52,7 +65,10 @@ void GamePlay::createAllListener() {
     client.onChangeRoomPropertyDone =
         [this](int err, SEngineIO::PropertyMap, SEngineIO::PropertyMap changed,
                const SEngineIO::Document&) { onChangeRoomPropertyDone(err, changed); };
-    client.onGameStart = [this](int err, double) { onGameStart(err); };
+    client.onGameStart = [this](int err, double) {
+        onGameStart(err);
+        if (err == 0 && controller->isOnline) keepRunningMatchMark();
+    };
     client.onUpdateUserInfoEvent = [this](int err, std::string) { onUpdateUserInfoEvent(err); };
     client.onSendMove = [this](int err, double rt, SEngineIO::userInfo mover,
                                SEngineIO::userInfo next, std::string ms,
@@ -105,6 +121,7 @@ void GamePlay::createAllListener() {
 }
 
 void GamePlay::removeAllListener() {
+    engine::Director::instance().setCloseHandler(nullptr);
     SEngineIO& client = io();
     for (auto* slot :
          {&client.onSubscribeRoomDone, &client.onJoinRoomDone, &client.onUnSubscribeRoomDone,

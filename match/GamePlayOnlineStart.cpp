@@ -387,7 +387,7 @@ void GamePlay::backToWaiting() {
     photoUsers = kept;
     for (std::size_t i = 0; i < keptSeats.size() && i < 4; ++i) {
         if (keptSeats[i] == static_cast<int>(i) + 1) continue;
-        if (i < waitingLabels.size()) waitingLabels[i]->setString("Player");
+        if (i < waitingLabels.size()) waitingLabels[i]->setString(emptySlotName());
         photoShown[i] = false;
     }
     waitingHomeButton->setEnabled(true);
@@ -440,7 +440,7 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
     if (waitingLayer != nullptr && online) controller->noOfColorSelected[s] = false;
     if (waitingLayer != nullptr && waitingLayer->isVisible() && online) {
         if (static_cast<std::size_t>(s) < waitingLabels.size())
-            waitingLabels[s]->setString("Player");
+            waitingLabels[s]->setString(emptySlotName());
         photoShown[s] = false;
         photoUsers.erase(std::remove(photoUsers.begin(), photoUsers.end(), user.userID),
                          photoUsers.end());
@@ -529,6 +529,7 @@ void GamePlay::onOperRecive(int err, const SEngineIO::userInfo& sender, const st
         replyCount += 1;
         if (msg == "true") controller->noOfColorSelected[k] = true;
         if (msg == "false") controller->noOfColorSelected[k] = false;
+        if (gameState == MatchState::Result) noteRematchReply(static_cast<int>(k), msg == "true");
     }
     if (replyCount == roomPlayers) {
         matchStarting = false;

@@ -7,6 +7,7 @@
 
 #include "app/DisplayName.h"
 #include "app/GameController.h"
+#include "app/RunningMatch.h"
 #include "app/SceneWidgets.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
@@ -109,6 +110,9 @@ void GamePlay::giveUpReconnecting() {
     unschedule("reconnectDeadline");
     io().onSignupDone = nullptr;
     noticeLostServer(*controller);
+    // A paid match the server stopped during is refunded: the lobby says so when it sees it.
+    if (controller->isOnline && controller->matchFee > 0)
+        runningmatch::rememberLostMatch(*controller, controller->matchFee, controller->coins);
     goToStartMenu();
 }
 
@@ -154,6 +158,7 @@ void GamePlay::resumeHeldRejoin() {
     }
     roomPlayers = seatedUserCount();
     onRejoinMatch(0, held);
+    keepRunningMatchMark();
 }
 
 void GamePlay::adoptServerBoard(const rapidjson::Value& data, const rapidjson::Value& seats) {

@@ -205,13 +205,15 @@ void GamePlay::buildWaitingScreen() {
         auto plate = match::makeSprite("waitingNameBg.png");
         plate->setPosition(at.x, at.y - 105);
         waitingLayer->addChild(std::move(plate));
-        auto label = engine::Label::createWithTTF("Player", scenewidgets::kFont, 22);
+        auto label = engine::Label::createWithTTF(emptySlotName(), scenewidgets::kFont, 22);
         label->setPosition(at.x, at.y - 100);
         label->setName("waitingName" + std::to_string(k));
         waitingLabels.push_back(waitingLayer->addChild(std::move(label), 1));
     }
 
-    auto text2 = match::makeSprite("waitingScreenTxt2.png");
+    // The line under the seats names the road: friends invited to a room, or the world.
+    auto text2 = match::makeSprite(setup.isPrivateRoom ? "waitingScreenTxt2.png"
+                                                       : "waitingWorldwideTxt.png");
     text2->setPosition(centre.x, centre.y - 410);
     waitingText2 = waitingLayer->addChild(std::move(text2));
 

@@ -29,6 +29,7 @@ constexpr double kRematchPause = 1.0;
 constexpr double kLoadingHomeAfter = 10;
 constexpr double kResultAfterWin = 1.0;
 constexpr double kResultPerStep = 0.15;
+constexpr double kCloseAfterLeavingWait = 3;
 
 std::string formatted(const char* format, const std::string& text) {
     char buffer[160];
@@ -63,6 +64,7 @@ void GamePlay::initGame() {
 void GamePlay::startFirstTurn() {
     const int first = match.turn;
     if (first < 0) return;
+    showTriesLeft();
     if (!isDeviceLocal()) {
         players[first]->showTurnUserAnimation();
         return;
@@ -108,6 +110,7 @@ void GamePlay::setGameState(MatchState state) {
             resultLayer->setVisible(true);
             unschedule("changeTimerColor");
             if (controller->isOnline) payOut();
+            showResultNotes();
             break;
         case MatchState::QuitQuestion:
             resultLayer->setVisible(false);
@@ -330,6 +333,7 @@ void GamePlay::closeCallback() {
 void GamePlay::cancleBtnCallBack(engine::Button*) {
     if (gameState != MatchState::QuitQuestion) return;
     controller->playSFX(scenewidgets::kPressSound);
+    closeAfterLeaving = false;
     setGameState(MatchState::Playing);
 }
 
@@ -346,6 +350,11 @@ void GamePlay::confirmBtnCallBack(engine::Button*) {
     setGameState(MatchState::Leaving);
     controller->isOnline = true;
     leaveRoom();
+    // The window was closed: the game ends once the room has let go, or soon without it.
+    if (closeAfterLeaving)
+        scheduleOnce(
+            "closeAfterLeaving", [](float) { engine::Director::instance().end(); },
+            kCloseAfterLeavingWait);
 }
 
 void GamePlay::replyBtnCallBack(engine::Button* button) {
@@ -357,6 +366,7 @@ void GamePlay::replyBtnCallBack(engine::Button* button) {
     } else if (controller->isOnline) {
         if (button != nullptr) button->setEnabled(false);
         requestOnlineRematch();
+        noteRematchReply(localSeat, true);
     } else {
         reSetAllPlayer(0);
     }

@@ -42,6 +42,12 @@ void SEngineIO::openConnection() {
     const std::string scheme = config.serverScheme == "wss" ? "wss://" : "ws://";
     const std::string url = scheme + config.serverHost + ":" + std::to_string(config.serverPort);
     connectionState_ = 1;
+    connectionEnd_ = engine::SocketIOEnd::None;
+    // The room of the old session is gone with it; a seat the server still holds comes back
+    // with its "REJOIN". Left standing, it kept "CR" and "JR" from going out.
+    room_ = {};
+    seatList_.clear();
+    joinList_.clear();
     // Photos come from the same host, so they trust what the connection trusts.
     engine::Director::instance().http().setCertificateFileFor(
         &photoRequests_, config.serverScheme == "wss" ? config.certificate : std::string{});
@@ -65,16 +71,18 @@ void SEngineIO::onDisconnect() {
     // The handle stays until the close that follows, so that the scenes hear of the end.
 }
 
-void SEngineIO::onClose(engine::SocketIOClient&) {
+void SEngineIO::onClose(engine::SocketIOClient& client) {
     connectionState_ = 0;
+    connectionEnd_ = client.end();
     cancelPhotos();
     client_.reset();
     online::callSlot(onInternetOff, 0);
 }
 
-void SEngineIO::onError(engine::SocketIOClient&, const std::string& message) {
+void SEngineIO::onError(engine::SocketIOClient& client, const std::string& message) {
     SDL_Log("SEngineIO::onError = %s", message.c_str());
     connectionState_ = 0;
+    connectionEnd_ = client.end();
     cancelPhotos();
     online::callSlot(onReceivedError, 0);
 }
@@ -110,5 +118,6 @@ void SEngineIO::resetForTesting() {
     login4_.clear();
     userId_.clear();
     connectionState_ = 0;
+    connectionEnd_ = engine::SocketIOEnd::None;
     clearListeners();
 }

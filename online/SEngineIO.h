@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/net/SocketIODelegate.h"
+#include "engine/net/SocketIOEnd.h"
 
 namespace engine {
 class SocketIOClient;
@@ -92,6 +93,8 @@ class SEngineIO : public engine::SocketIODelegate {
     void connectAsFB(const std::string& userName, const std::string& email,
                      const std::string& accessToken, const std::string& facebookId);
     int isUserConnected() const { return connectionState_; }
+    // Why the last connection ended (None while one runs or before the first).
+    engine::SocketIOEnd connectionEnd() const { return connectionEnd_; }
     // Opens a new connection with the last sign-in (guest or Facebook) after the old one was
     // lost; false when there was none to repeat or a connection is already open.
     bool reconnect();
@@ -307,4 +310,5 @@ class SEngineIO : public engine::SocketIODelegate {
     std::string login1_, login2_, login3_, login4_;
     std::string userId_;
     int connectionState_ = 0;
+    engine::SocketIOEnd connectionEnd_ = engine::SocketIOEnd::None;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
@@ -96,8 +97,11 @@ void WindowState::showHand(bool hand) {
 bool dispatchWindowEvent(const SDL_Event& event, SDL_Window* window, Director& director,
                          WindowState& state) {
     InputDispatcher& input = director.input();
+    // Only the quit right after a close the scene answered belongs to that close.
+    const bool closeAnswered = std::exchange(state.closeAnswered_, false);
     switch (event.type) {
         case SDL_QUIT:
+            if (closeAnswered) break;
             director.end();
             return false;
         case SDL_WINDOWEVENT:
@@ -124,7 +128,10 @@ bool dispatchWindowEvent(const SDL_Event& event, SDL_Window* window, Director& d
                     }
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
-                    director.end();
+                    if (director.requestClose()) {
+                        state.closeAnswered_ = true;
+                        break;
+                    }
                     return false;
                 default:
                     break;

@@ -27,6 +27,7 @@ class WindowState {
 
     bool minimised_ = false;
     bool handShown_ = false;
+    bool closeAnswered_ = false;  // the scene asks first: the quit that follows is not one
     SDL_Cursor* hand_ = nullptr;
     SDL_Cursor* arrow_ = nullptr;
 };
@@ -37,7 +38,8 @@ class WindowState {
 // tap would press; Escape and Android back are Back, typed text goes to the focused field, which
 // also takes Ctrl+A (select all) and Ctrl+V or Shift+Insert (paste the clipboard); F11
 // toggles full screen; a resize refits the picture at once. The close button ends the game as
-// the exit question's Yes does (the director ends) and the function returns false.
+// the exit question's Yes does (the director ends) and the function returns false, unless the
+// scene's close handler asks first (Director::requestClose).
 bool dispatchWindowEvent(const SDL_Event& event, SDL_Window* window, Director& director,
                          WindowState& state);
 

@@ -218,6 +218,17 @@ void Director::reset() {
     now_ = 0;
     steps_ = 0;
     ended_ = false;
+    closeHandler_ = nullptr;
+}
+
+bool Director::requestClose() {
+    if (closeHandler_) {
+        // A copy: the handler may replace itself.
+        const std::function<bool()> handler = closeHandler_;
+        if (handler()) return true;
+    }
+    end();
+    return false;
 }
 
 }  // namespace engine

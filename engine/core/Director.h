@@ -91,6 +91,11 @@ class Director {
     // The application leaves its loop after the current step.
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
+    // The window's close button. A handler that answers the request itself (it asks first)
+    // returns true; without one, or when it returns false, the application ends.
+    void setCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }
+    // True when the handler took the request and the application goes on.
+    bool requestClose();
 
     // Drawing: with no renderer nothing is drawn and saveFrame fails.
     void setRenderer(std::unique_ptr<Renderer> renderer);
@@ -145,6 +150,7 @@ class Director {
     std::uint64_t steps_ = 0;
     bool stepping_ = false;
     bool ended_ = false;
+    std::function<bool()> closeHandler_;
 
     Size designSize_{720, 1280};
     FitPolicy fitPolicy_ = FitPolicy::FixedWidth;

@@ -37,6 +37,8 @@ void SocketIOClient::drop() {
 
 bool SocketIOClient::isConnected() const { return state_->connected && !state_->ended; }
 
+SocketIOEnd SocketIOClient::end() const { return state_->end; }
+
 const std::string& SocketIOClient::url() const { return state_->url; }
 
 bool SocketIOClient::hasNews(State& state) { return state.transport->hasNotices(); }
@@ -63,6 +65,7 @@ void SocketIOClient::deliver(const std::shared_ptr<State>& state) {
             case SocketIONotice::Kind::Close:
             case SocketIONotice::Kind::Error:
                 state->ended = true;
+                state->end = notice.end;
                 if (state->delegate == nullptr) break;
                 if (notice.kind == SocketIONotice::Kind::Close) {
                     state->delegate->onClose(client);

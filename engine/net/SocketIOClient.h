@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/SocketIOEnd.h"
+
 namespace engine {
 
 class SocketIODelegate;
@@ -37,6 +39,8 @@ class SocketIOClient {
     void drop();
     // Between the "connect" callback and the end of the connection.
     bool isConnected() const;
+    // Why the connection ended, once the delegate has heard of it; None before.
+    SocketIOEnd end() const;
     const std::string& url() const;
 
     // What SocketIO keeps of each client and polls.

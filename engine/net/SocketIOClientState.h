@@ -21,6 +21,7 @@ struct SocketIOClient::State {
     bool connected = false;
     bool ended = false;          // the delegate has heard the end
     bool disconnecting = false;  // disconnect() was called: only the close is still reported
+    SocketIOEnd end = SocketIOEnd::None;
 };
 
 }  // namespace engine

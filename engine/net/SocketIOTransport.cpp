@@ -40,7 +40,10 @@ void SocketIOTransport::start(const std::string& url, const std::string& certifi
     Result<void> ready =
         parsed && parsed->secure ? setUpTls(*parsed, certificateFile) : Result<void>();
     if (!parsed || !ready) {
-        push({SocketIONotice::Kind::Error, {}, parsed ? ready.error() : parsed.error()});
+        push({SocketIONotice::Kind::Error,
+              {},
+              parsed ? ready.error() : parsed.error(),
+              parsed ? SocketIOEnd::Insecure : SocketIOEnd::Unreachable});
         finished_ = true;
         steady_ = true;
         return;
@@ -103,13 +106,13 @@ void SocketIOTransport::disconnect() {
         if (finished_ || closing_) return;
         closing_ = true;
         steady_ = false;
-        if (!opened_) return finish("disconnected");
+        if (!opened_) return finish(SocketIOEnd::Disconnected, "disconnected");
         queueWrite(protocol::encodeEngineIoPacket(EngineIoPacketType::Message, "1"));
     });
 }
 
 void SocketIOTransport::drop() {
-    asio::post(io_, [this] { finish("connection dropped"); });
+    asio::post(io_, [this] { finish(SocketIOEnd::Lost, "connection dropped"); });
 }
 
 void SocketIOTransport::stop() {
@@ -148,7 +151,7 @@ void SocketIOTransport::dial(const SocketIOUrl& url) {
     connectTimer_.async_wait([this](error_code ec) {
         if (ec || finished_ || connected_) return;
         if (connectTimer_.expiry() > std::chrono::steady_clock::now()) return;
-        finish("timed out connecting");
+        finish(SocketIOEnd::TimedOut, "timed out connecting");
     });
     const std::string hostHeader = url.host.find(':') == std::string::npos
                                        ? url.host + ":" + url.port
@@ -157,17 +160,21 @@ void SocketIOTransport::dial(const SocketIOUrl& url) {
         url.host, url.port,
         [this, hostHeader](error_code ec, asio::ip::tcp::resolver::results_type results) {
             if (finished_) return;
-            if (ec) return finish("cannot resolve the host: " + ec.message());
+            if (ec)
+                return finish(SocketIOEnd::Unreachable, "cannot resolve the host: " + ec.message());
             asio::async_connect(
                 tcp(), results, [this, hostHeader](error_code ec, const asio::ip::tcp::endpoint&) {
                     if (finished_) return;
-                    if (ec) return finish("cannot connect: " + ec.message());
+                    if (ec)
+                        return finish(SocketIOEnd::Unreachable, "cannot connect: " + ec.message());
                     tcp().set_option(asio::ip::tcp::no_delay(true), ec);
                     if (!secureSocket_) return handshake(hostHeader);
                     secureSocket_->next_layer().async_handshake(
                         ssl::stream_base::client, [this, hostHeader](error_code ec) {
                             if (finished_) return;
-                            if (ec) return finish("TLS handshake failed: " + ec.message());
+                            if (ec)
+                                return finish(SocketIOEnd::Insecure,
+                                              "TLS handshake failed: " + ec.message());
                             handshake(hostHeader);
                         });
                 });
@@ -178,7 +185,9 @@ void SocketIOTransport::handshake(const std::string& hostHeader) {
     withSocket([this, &hostHeader](auto& socket) {
         socket.async_handshake(hostHeader, kTarget, [this](error_code ec) {
             if (finished_) return;
-            if (ec) return finish("WebSocket handshake failed: " + ec.message());
+            if (ec)
+                return finish(SocketIOEnd::BadAnswer,
+                              "WebSocket handshake failed: " + ec.message());
             readNext();
         });
     });
@@ -189,9 +198,11 @@ void SocketIOTransport::readNext() {
         socket.async_read(readBuffer_, [this, &socket](error_code ec, std::size_t) {
             if (finished_) return;
             if (ec) {
-                if (ec == websocket::error::message_too_big) return finish("frame too large");
-                if (ec == websocket::error::closed) return finish("closed by the server");
-                return finish("connection lost: " + ec.message());
+                if (ec == websocket::error::message_too_big)
+                    return finish(SocketIOEnd::TooLarge, "frame too large");
+                if (ec == websocket::error::closed || ec == asio::error::eof)
+                    return finish(SocketIOEnd::Closed, "closed by the server");
+                return finish(SocketIOEnd::Lost, "connection lost: " + ec.message());
             }
             const bool text = socket.got_text();
             std::string frame = boost::beast::buffers_to_string(readBuffer_.data());
@@ -219,7 +230,7 @@ void SocketIOTransport::onFrame(std::string frame) {
             queueWrite(protocol::encodeEngineIoPacket(EngineIoPacketType::Pong));
             break;
         case EngineIoPacketType::Close:
-            finish("closed by the server");
+            finish(SocketIOEnd::Closed, "closed by the server");
             break;
         case EngineIoPacketType::Message:
             if (opened_) onMessage(frame, packet->payload);
@@ -231,7 +242,7 @@ void SocketIOTransport::onFrame(std::string frame) {
 
 void SocketIOTransport::onOpen(const std::string& json) {
     std::optional<protocol::EngineIoOpen> open = protocol::decodeEngineIoOpen(json);
-    if (!open) return finish("bad Engine.IO open packet");
+    if (!open) return finish(SocketIOEnd::BadAnswer, "bad Engine.IO open packet");
     opened_ = true;
     silenceLimit_ = std::chrono::milliseconds(std::uint64_t{open->pingIntervalMs} +
                                               std::uint64_t{open->pingTimeoutMs});
@@ -254,7 +265,7 @@ void SocketIOTransport::onMessage(const std::string& frame, const std::string& p
             }
             break;
         case SocketIoPacketType::ConnectError:
-            if (!connected_) finish("the server refused the connection");
+            if (!connected_) finish(SocketIOEnd::Refused, "the server refused the connection");
             break;
         case SocketIoPacketType::Event:
             if (connected_) {
@@ -269,7 +280,7 @@ void SocketIOTransport::onMessage(const std::string& frame, const std::string& p
             break;
         case SocketIoPacketType::Disconnect:
             if (connected_) push({SocketIONotice::Kind::Disconnect, "disconnect", {}});
-            finish("disconnected by the server");
+            finish(SocketIOEnd::Closed, "disconnected by the server");
             break;
         default:
             break;
@@ -299,7 +310,7 @@ void SocketIOTransport::writeNext() {
         socket.async_write(asio::buffer(outbox_.front()), [this](error_code ec, std::size_t) {
             writing_ = false;
             if (finished_) return;
-            if (ec) return finish("connection lost: " + ec.message());
+            if (ec) return finish(SocketIOEnd::Lost, "connection lost: " + ec.message());
             if (outbox_.front().starts_with("42")) ++eventsWritten_;
             outbox_.pop_front();
             --unwritten_;
@@ -312,11 +323,12 @@ void SocketIOTransport::closeGracefully() {
     // The server's answer to the close frame is awaited only so long.
     silenceTimer_.expires_after(kCloseGrace);
     silenceTimer_.async_wait([this](error_code ec) {
-        if (!ec) finish("disconnected");
+        if (!ec) finish(SocketIOEnd::Disconnected, "disconnected");
     });
     withSocket([this](auto& socket) {
-        socket.async_close(websocket::close_code::normal,
-                           [this](error_code) { finish("disconnected"); });
+        socket.async_close(websocket::close_code::normal, [this](error_code) {
+            finish(SocketIOEnd::Disconnected, "disconnected");
+        });
     });
 }
 
@@ -327,21 +339,24 @@ void SocketIOTransport::armSilenceTimer() {
         if (ec || finished_ || closing_) return;
         // A wait that was already due when the timer was re-armed completes without error.
         if (silenceTimer_.expiry() > std::chrono::steady_clock::now()) return;
-        finish("the server went silent");
+        finish(SocketIOEnd::Silent, "the server went silent");
     });
 }
 
-void SocketIOTransport::finish(const std::string& reason) {
+void SocketIOTransport::finish(SocketIOEnd end, const std::string& reason) {
     if (finished_) return;
     finished_ = true;
     // Frames that never went out go with the connection (a write in flight keeps its buffer).
     unwritten_ -= static_cast<int>(outbox_.size());
     if (connected_) {
         SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "SocketIOTransport::finish %s", reason.c_str());
-        push({SocketIONotice::Kind::Close, {}, reason});
+        push({SocketIONotice::Kind::Close, {}, reason, end});
     } else {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "SocketIOTransport::finish %s", reason.c_str());
-        push({closing_ ? SocketIONotice::Kind::Close : SocketIONotice::Kind::Error, {}, reason});
+        push({closing_ ? SocketIONotice::Kind::Close : SocketIONotice::Kind::Error,
+              {},
+              reason,
+              end});
     }
     steady_ = true;
     eventsWritten_ = 0;

@@ -85,7 +85,7 @@ class SocketIOTransport {
     void closeGracefully();
     void armSilenceTimer();
     // The one way a connection ends: a Close notice once connected, an Error one before.
-    void finish(const std::string& reason);
+    void finish(SocketIOEnd end, const std::string& reason);
     void push(SocketIONotice notice);
 
     SocketIOSettings settings_;

@@ -70,6 +70,15 @@ struct FakeSocketIoServer::Impl {
         });
     }
 
+    std::string openPacket() const {
+        if (!options.openPacket.empty()) return options.openPacket;
+        protocol::EngineIoOpen hello;
+        hello.sid = "fake";
+        hello.pingIntervalMs = options.pingIntervalMs;
+        hello.pingTimeoutMs = options.pingTimeoutMs;
+        return protocol::encodeEngineIoOpen(hello);
+    }
+
     // A WebSocket upgrade becomes the game's connection, in place of the last one; any other
     // request (a photo fetched from the same port) gets 404 at once, so no transfer hangs.
     void onRequest(const std::shared_ptr<Peer>& peer) {
@@ -104,11 +113,7 @@ struct FakeSocketIoServer::Impl {
                 ended = false;
                 currentEvents = 0;
             }
-            protocol::EngineIoOpen hello;
-            hello.sid = "fake";
-            hello.pingIntervalMs = options.pingIntervalMs;
-            hello.pingTimeoutMs = options.pingTimeoutMs;
-            write(protocol::encodeEngineIoOpen(hello));
+            write(openPacket());
             read(connection);
         });
     }

@@ -19,6 +19,8 @@ class FakeSocketIoServer {
         std::uint32_t pingTimeoutMs = 20000;
         bool acceptNamespace = true;  // answer "40" with the server's CONNECT
         bool echoRequests = true;     // send every "req" back as "res"
+        // Sent in place of the open packet when not empty (the Engine.IO type digit included).
+        std::string openPacket{};
     };
 
     explicit FakeSocketIoServer(Options options);

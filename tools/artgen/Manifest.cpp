@@ -74,6 +74,8 @@ std::vector<Asset> buildManifest() {
          [] { return words(520, 64, "WAITING FOR PLAYERS...", 40); }},
         {"waitingScreenTxt2.png", K::Png,
          [] { return words(560, 64, "WAITING FOR FRIENDS TO JOIN...", 36); }},
+        {"waitingWorldwideTxt.png", K::Png,
+         [] { return words(560, 64, "FINDING PLAYERS WORLDWIDE...", 36); }},
         {"VS.png", K::Png, [] { return drawVersus(); }},
         {"VSGlow.png", K::Png, [] { return drawVersusGlow(); }},
         {"waitingNameBg.png", K::Png, [] { return drawFieldFrame(190, 48); }},

@@ -69,9 +69,12 @@ TEST_F(e2e_rejoin, AGameKilledMidMatchAndStartedAgainFindsItsMatchFromTheStartMe
     ASSERT_FALSE(awaitFile(*victim, "running.txt").empty()) << victim->output();
     kill(*victim);
 
-    // The same folder, so the same device and account.
+    // The same folder, so the same device and account; the start menu offers the match.
     victim = &game("victim");
-    ASSERT_TRUE(victim->start(signInAgain() + "await-scene 5 120\n" + playToTheEnd(*victim)));
+    ASSERT_TRUE(
+        victim->start("await-scene 1 60\nadvance 1\ntap-node HeldMatchPlay\n"
+                      "await-scene 5 120\n" +
+                      playToTheEnd(*victim)));
     EXPECT_TRUE(serverLogged(awaitSetting(*victim, "userID") + " is back")) << server.log();
     expectPlayedToOneResult(stayer, *victim);
 }

@@ -89,18 +89,16 @@ TEST_F(frontendOnlineButtons, FirstOnlineLoginIsAGuestLoginThatWaitsForTheOnline
     EXPECT_EQ(menu->pending(), "");
     EXPECT_TRUE(bed.host.toasts.empty());
 
-    // No online client answers yet: the overlay waits, and offers its home button after 10 s.
-    EXPECT_TRUE(menu->loadingShown());
-    EXPECT_FALSE(bed.visible("Home_Button1.png"));
-    bed.advance(10);
-    ASSERT_TRUE(bed.visible("Home_Button1.png"));
-    ASSERT_TRUE(bed.tap("Home_Button1.png"));
-    EXPECT_EQ(bed.currentScene(), 1);
-    EXPECT_EQ(bed.controller.previousScene, 1);
-    bed.advance(0.6);
-    ASSERT_NE(MenuLoginMode::menuLoginObject, nullptr);
+    // Nothing listens at the game server's port: the refused connection ends the login on the
+    // connection notice, with the overlay gone.
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.state() == 10; }));
+    EXPECT_FALSE(menu->loadingShown());
+    EXPECT_TRUE(bed.visible("IssueOk"));
+    EXPECT_EQ(bed.automation.labelText("issueMessage"), "server connection issue.");
+    EXPECT_EQ(bed.automation.labelText("issueDetail"), "The game server cannot be reached.");
+    EXPECT_TRUE(bed.host.toasts.empty());
+    ASSERT_TRUE(bed.tap("IssueOk"));
     EXPECT_EQ(bed.state(), 3);
-    EXPECT_FALSE(MenuLoginMode::menuLoginObject->loadingShown());
     EXPECT_TRUE(bed.visible("PlayAsGuest"));
 }
 

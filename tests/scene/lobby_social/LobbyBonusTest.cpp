@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SocialLobbyBed.h"
 #include "app/GameController.h"
+#include "app/RunningMatch.h"
+#include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "lobby/MenuMain.h"
 #include "platform/NativeEvents.h"
+#include "platform/desktop/DesktopToast.h"
 
 namespace {
 
@@ -135,6 +139,63 @@ TEST_F(lobby_Bonus, WaitWithoutAVideoHoldsAtOneSecond) {
     bed.advance(1.5);
     EXPECT_TRUE(videoButton()->isEnabled());
 }
+
+TEST_F(lobby_Bonus, ATapOnTheDimVideoButtonSaysWhyItDoesNotPlay) {
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000, {0, 0, 1, 25}));
+    bed.hostReports(static_cast<int>(NativeEntry::LoadRewardedVideoAds));
+    bed.advance(2.0);  // 1:01 less two ticks
+    ASSERT_NE(videoButton(), nullptr);
+    ASSERT_FALSE(videoButton()->isEnabled());
+    const auto tapVideo = [&] {
+        const engine::Rect box = videoButton()->worldBoundingBox();
+        bed.automation.tap({box.x + box.width / 2, box.y + box.height / 2});
+    };
+    bed.host.toasts.clear();
+    tapVideo();
+    EXPECT_EQ(bed.host.toasts, std::vector<std::string>{"Next free video in 0:58"});
+    EXPECT_EQ(bed.host.count("showAds 3"), 0);
+    // As the desktop draws it.
+    ASSERT_TRUE(bed.drawFrames());
+    platform::DesktopToast::show(*bed.director.getRunningScene(), bed.host.toasts.front(), 2);
+    EXPECT_TRUE(bed.shot("lobby_video_wait_toast.png"));
+
+    // The wait is over but no video came: that is said instead.
+    bed.controller.setBoolForKey("isVideoLoaded", false);
+    bed.advance(60);
+    bed.host.toasts.clear();
+    tapVideo();
+    EXPECT_EQ(bed.host.toasts,
+              std::vector<std::string>{"No video is ready yet: try again in a moment."});
+}
+
+struct RefundCase {
+    const char* what;
+    int coins;  // the own record's balance; 900 with the fee of 100 taken
+    bool told;
+};
+
+class lobby_Refund : public lobby_Bonus, public ::testing::WithParamInterface<RefundCase> {};
+
+TEST_P(lobby_Refund, AMatchLostWithTheServerSaysWhenItsFeeCameBack) {
+    const RefundCase& c = GetParam();
+    // As a match left it when its server went and the game gave up coming back.
+    runningmatch::rememberLostMatch(bed.controller, 100, 900);
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", c.coins));
+    EXPECT_EQ(MenuMain::menuMainObject->roomNoticeShown(), c.told);
+    if (c.told) {
+        EXPECT_EQ(bed.automation.labelText("roomNoticeText"),
+                  "The match was called off when the server stopped: your fee of 100 came back.");
+        ASSERT_TRUE(bed.drawFrames());
+        EXPECT_TRUE(bed.shot("lobby_fee_came_back.png"));
+        ASSERT_TRUE(bed.tap("roomNoticeOk"));
+    }
+    EXPECT_FALSE(runningmatch::refundedFee(bed.controller)) << "told once at most";
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, lobby_Refund,
+                         ::testing::Values(RefundCase{"refunded", 1000, true},
+                                           RefundCase{"lost", 900, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(lobby_Bonus, StoredWaitResumesLessTheTimeSinceItStarted) {
     // Five minutes stored ninety seconds ago.

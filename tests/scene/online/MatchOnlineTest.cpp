@@ -6,6 +6,7 @@
 
 #include "OnlineSceneBed.h"
 #include "app/GameController.h"
+#include "app/RunningMatch.h"
 #include "engine/core/Director.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -388,6 +389,123 @@ TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     EXPECT_FALSE(match->gameOver);
 }
 
+// The own last dot home: the result screen of a won match.
+void winWithTheLastDot(OnlineSceneBed& bed, GamePlay*& match) {
+    match->match.positions[0] = {rules::kHome, rules::kHome, rules::kHome, 57};
+    bed.answer(moveEcho(1, 1, R"({"rnd":"1","rx":"2.012"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
+    ASSERT_TRUE(bed.awaitRequests("STOPGAME"));
+    bed.advance(6);
+}
+
+std::string rematchReply(const char* sender) {
+    return std::string(R"({"en":"SENDOPER","data":{"type":"NORMAL","oper":"Reply",)") +
+           R"("msg":"true","senderId":")" + sender + R"("}})";
+}
+
+TEST_F(online_Match, TheRematchTapSaysWhoIsAwaitedOnBothScreens) {
+    startDrawing();
+    startTwoPlayerGame();
+    EXPECT_TRUE(runningmatch::held(bed.controller)) << "a game killed now may go back to it";
+    ASSERT_NO_FATAL_FAILURE(winWithTheLastDot(bed, match));
+    EXPECT_FALSE(runningmatch::held(bed.controller)) << "the match is over";
+    EXPECT_EQ(bed.automation.labelText("resultHeadline"), GamePlay::kWonHeadline);
+    EXPECT_EQ(bed.automation.labelText("rematchNote"), "");
+    const std::string rival = match->nameLabels[1]->getString();
+
+    ASSERT_TRUE(bed.tap("reply.png"));
+    EXPECT_EQ(bed.automation.labelText("rematchNote"), "waiting for " + rival);
+    bed.answer(rematchReply(OnlineSceneBed::kOwnId));  // the server's relay of the own reply
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->replyCount == 1; }));
+    EXPECT_EQ(bed.automation.labelText("rematchNote"), "waiting for " + rival);
+    saveFrame("result_rematch_waiting.png");
+    bed.answer(rematchReply(kRival));
+    ASSERT_TRUE(
+        bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::RematchPending; }));
+}
+
+TEST_F(online_Match, TheOthersRematchTapIsShownBeforeTheOwn) {
+    startDrawing();
+    startTwoPlayerGame();
+    ASSERT_NO_FATAL_FAILURE(winWithTheLastDot(bed, match));
+    const std::string rival = match->nameLabels[1]->getString();
+    bed.answer(rematchReply(kRival));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->replyCount == 1; }));
+    EXPECT_EQ(bed.automation.labelText("rematchNote"), rival + " wants a rematch");
+    saveFrame("result_rematch_wanted.png");
+    // The rival goes instead of waiting: the note says so.
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":2,"id":")") + kRival + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil(
+        [&] { return bed.automation.labelText("rematchNote") == rival + " left the match"; }));
+}
+
+TEST_F(online_Match, ALeaverIsNamedWhereTheirSeatEmpties) {
+    startDrawing();
+    enter({me(), "", ""});
+    photoOf(OnlineSceneBed::kOwnId, "botProfile6.png");
+    for (int seat : {2, 3}) {
+        const std::string id = std::string("rival00000000000000000") + std::to_string(seat) + "0";
+        bed.answer(R"({"en":"NU","data":{"sno":)" + std::to_string(seat) +
+                   R"(,"isScrb":true,"isJoin":true,"un":"Rival)" + std::to_string(seat) +
+                   R"(","id":")" + id + R"("}})");
+        ASSERT_TRUE(bed.pumpUntil([&] { return io->seatList()[seat - 1].userID == id; }));
+        photoOf(id, "botProfile2.png");
+    }
+    bed.advance(3);
+    ASSERT_TRUE(bed.awaitRequests("STARTGAME"));
+    bed.answer(R"({"en":"GS","data":{"timeToStart":1}})");
+    ASSERT_TRUE(bed.awaitRequests("UUI"));
+    bed.answer(R"({"en":"UUI","data":{},"msg":"ok"})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return !match->waitingLayer->isVisible(); }));
+    bed.answer(moveEcho(3, 1, "", 0));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->diceState == GamePlay::DiceState::Ready; }));
+
+    bed.answer(R"({"en":"RU","data":{"sno":2,"id":"rival0000000000000000020"}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->roomPlayers == 2; }));
+    EXPECT_EQ(match->gameState, GamePlay::MatchState::Playing) << "two still play";
+    EXPECT_EQ(bed.automation.labelText("leftNote1"), "Rival2 left the match");
+    EXPECT_TRUE(bed.visible("leftNote1"));
+    saveFrame("running_match_leaver_named.png");
+}
+
+TEST_F(online_Match, TheWindowsCloseButtonAsksFirstAndItsYesLeavesTheRoomThenEnds) {
+    startDrawing();
+    startTwoPlayerGame();
+    EXPECT_TRUE(bed.director.requestClose()) << "the match answers the close itself";
+    EXPECT_FALSE(bed.director.hasEnded());
+    EXPECT_EQ(match->gameState, GamePlay::MatchState::QuitQuestion);
+    saveFrame("running_match_close_asked.png");
+    ASSERT_TRUE(bed.tap("quitNo"));
+    EXPECT_EQ(match->gameState, GamePlay::MatchState::Playing);
+
+    EXPECT_TRUE(bed.director.requestClose());
+    ASSERT_TRUE(bed.tap("quitYes"));
+    ASSERT_TRUE(bed.awaitRequests("RU"));
+    EXPECT_FALSE(bed.director.hasEnded()) << "not before the room let go";
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":1,"id":")") + OnlineSceneBed::kOwnId +
+               R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.director.hasEnded(); }));
+}
+
+TEST_F(online_Match, TheWorldwideSearchSaysItSearchesTheWorldNotForFriends) {
+    startDrawing();
+    enter({me(), "", ""});
+    EXPECT_EQ(match->waitingText2->getFileName(), "waitingWorldwideTxt.png");
+    EXPECT_TRUE(bed.visible("waitingName1"));
+    EXPECT_EQ(bed.automation.labelText("waitingName1"), "Searching...");
+    EXPECT_EQ(bed.automation.findNode("triesNote0"), nullptr) << "no count before the match";
+    bed.advance(0.5);
+    saveFrame("waiting_screen_worldwide.png");
+
+    // A private room keeps the friends' line and name plates.
+    bed.controller.isPrivateRoom = true;
+    bed.controller.createScene(5, 0);
+    bed.advanceFrames(1);
+    match = GamePlay::gamePlayObject;
+    EXPECT_EQ(match->waitingText2->getFileName(), "waitingScreenTxt2.png");
+    EXPECT_EQ(bed.automation.labelText("waitingName1"), "Player");
+}
+
 TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     startTwoPlayerGame();
     bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"WELL PLAYED",)") +
@@ -407,6 +525,26 @@ TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     ASSERT_TRUE(bed.lastRequest("SENDMSG", sent));
     EXPECT_STREQ(sent["data"]["msg"].GetString(), "GG ALL");
     EXPECT_STREQ(sent["data"]["type"].GetString(), "NORMAL");
+}
+
+TEST_F(online_Match, TheOwnBubbleLeavesTheDieAndTheHandFreeDuringTheOwnTurn) {
+    startDrawing();
+    startTwoPlayerGame();
+    ASSERT_TRUE(match->players[0]->dice->isVisible());
+    bed.answer(std::string(R"({"en":"SENDMSG","data":{"type":"NORMAL","msg":"TRY FOR SIX",)") +
+               R"("senderId":")" + OnlineSceneBed::kOwnId + R"("}})");
+    ASSERT_TRUE(
+        bed.pumpUntil([&] { return match->chatBubbleLabels[0]->getString() == "TRY FOR SIX"; }));
+    bed.advance(0.3);
+    const engine::Rect bubble = match->chatBubbles[0]->worldBoundingBox();
+    for (const engine::Node* turn : {static_cast<const engine::Node*>(match->players[0]->dice),
+                                     static_cast<const engine::Node*>(match->players[0]->hand)}) {
+        const engine::Rect box = turn->worldBoundingBox();
+        const bool apart = bubble.x + bubble.width <= box.x || box.x + box.width <= bubble.x ||
+                           bubble.y + bubble.height <= box.y || box.y + box.height <= bubble.y;
+        EXPECT_TRUE(apart) << turn->getName();
+    }
+    saveFrame("running_match_own_bubble.png");
 }
 
 TEST_F(online_Match, FramesOfTheWaitingScreenARunningMatchAndTheChat) {
@@ -464,6 +602,9 @@ TEST_P(online_MatchLostServer, TheMatchEndsOnTheStartMenu) {
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 1; }));
     bed.advance(0.6);
     EXPECT_EQ(bed.state(), c.startMenuState);
+    // Gone with the server, the match's fee may come back: the lobby looks at the next balance.
+    EXPECT_EQ(bed.controller.getIntegerForKey("lostMatchFee", 0),
+              std::string(c.event).empty() ? 100 : 0);
     saveFrame(std::string("start_menu_after_") + c.what + ".png");
 }
 

@@ -354,6 +354,23 @@ TEST_F(DesktopWindow, TheCloseButtonEndsTheGameWithTheSettingsOnDisk) {
     EXPECT_EQ(reopened.getString("isBGMEnable", "true"), "false");
 }
 
+TEST_F(DesktopWindow, ASceneThatAsksFirstKeepsTheGameRunningThroughTheCloseAndItsQuit) {
+    int asked = 0;
+    director.setCloseHandler([&] { return ++asked == 1; });
+    EXPECT_TRUE(send(windowEvent(SDL_WINDOWEVENT_CLOSE)));
+    EXPECT_TRUE(send(SDL_Event{SDL_QUIT})) << "the quit SDL sends after the close";
+    EXPECT_FALSE(director.hasEnded());
+    EXPECT_EQ(asked, 1);
+    // A quit on its own (a signal) is no close and ends the game.
+    EXPECT_FALSE(send(SDL_Event{SDL_QUIT}));
+    EXPECT_TRUE(director.hasEnded());
+    director.reset();
+    // A handler that lets the close through.
+    director.setCloseHandler([] { return false; });
+    EXPECT_FALSE(send(windowEvent(SDL_WINDOWEVENT_CLOSE)));
+    EXPECT_TRUE(director.hasEnded());
+}
+
 // Counts the frames that draw it.
 class DrawCounter : public engine::Node {
   public:
