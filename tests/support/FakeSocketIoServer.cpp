@@ -8,8 +8,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <optional>
 #include <thread>
 
+#include "HeldReply.h"
 #include "protocol/EngineIoPacket.h"
 #include "protocol/SocketIoPacket.h"
 
@@ -33,6 +35,7 @@ struct Connection {
     std::deque<std::string> outbox;
     bool writing = false;
     bool open = false;
+    std::optional<HeldConnection> held;
 };
 
 // A peer's first request before it is known to be a WebSocket.
@@ -123,6 +126,7 @@ struct FakeSocketIoServer::Impl {
             connection->buffer, [this, connection](error_code ec, std::size_t) {
                 if (ec) {
                     connection->open = false;
+                    connection->held.reset();
                     if (connection == current) {
                         std::lock_guard<std::mutex> lock(mutex);
                         ended = true;
@@ -138,6 +142,8 @@ struct FakeSocketIoServer::Impl {
                 }
                 if (connection != current) return read(connection);
                 if (frame == "40" && options.acceptNamespace) write("40{\"sid\":\"fake-socket\"}");
+                // A namespace never accepted keeps the game connecting on purpose.
+                if (frame == "40" && !options.acceptNamespace) connection->held.emplace();
                 if (auto event = protocol::decodeEvent(frame, 1 << 20)) {
                     if (options.echoRequests && event->name == "req" && event->textArgument) {
                         write(protocol::encodeEvent("res", *event->textArgument));

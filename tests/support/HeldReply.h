@@ -41,4 +41,19 @@ class HeldReply {
     bool released_ = false;
 };
 
+// A connection a test server keeps from its outcome on purpose (a namespace it never accepts),
+// counted while it lives, so that test beds do not wait for it.
+class HeldConnection {
+  public:
+    HeldConnection() { ++holding(); }
+    ~HeldConnection() { --holding(); }
+    HeldConnection(const HeldConnection&) = delete;
+    HeldConnection& operator=(const HeldConnection&) = delete;
+
+    static std::atomic<int>& holding() {
+        static std::atomic<int> count{0};
+        return count;
+    }
+};
+
 }  // namespace quadrazo::test

@@ -21,7 +21,9 @@ bool settleRealIo(engine::Director& director, const std::function<bool()>& alsoS
         http.progress();
         const auto held = static_cast<std::size_t>(HeldReply::holding().load());
         const bool transfersDone = http.inFlight() <= held;
-        if (transfersDone && socketIO.settlingCount() == 0 && (!alsoSettled || alsoSettled()))
+        const auto heldConnections = static_cast<std::size_t>(HeldConnection::holding().load());
+        if (transfersDone && socketIO.settlingCount() <= heldConnections &&
+            (!alsoSettled || alsoSettled()))
             return true;
         if (std::chrono::steady_clock::now() > end) {
             ADD_FAILURE() << "real I/O did not reach its outcome within " << kEventWaitLimit.count()
