@@ -523,7 +523,12 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
     if (user.userID != own) {
         if (locked == 1 && !waitingLayer->isVisible() && lastLocked >= 0) {
             for (engine::ProgressRing* ring : timerRings) ring->stopAllActions();
-            if (gameState != MatchState::Result) {
+            if (gameOver && gameState != MatchState::Result) {
+                // Won on the board, the result on its way: it names that winner, and nobody
+                // is left to ask for a rematch.
+                replyButton->setEnabled(false);
+                replyButton->setOpacity(kDimmed);
+            } else if (gameState != MatchState::Result) {
                 unschedule("startDiceTouch");
                 diceState = DiceState::Idle;
                 avatars[s]->setOpacity(kDimmed);
