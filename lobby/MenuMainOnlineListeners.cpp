@@ -192,10 +192,11 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
     const std::string id = online::stringMember(*data, "_id");
     const std::string ownId = gc->getStringForKey("userID", "");
     if (id == ownId) {
-        const std::string name =
-            cutName(online::stringMember(*data, "uname"), kNameCharacters, "..");
-        nameLabel->setString(name);
-        if (gc->getStringForKey("connectAs", "") == "guest") gc->setStringForKey("uName", name);
+        // The whole name is kept and edited; only what is drawn is cut.
+        const std::string fullName = online::stringMember(*data, "uname");
+        const std::string name = cutName(fullName, kNameCharacters, "..");
+        showOwnName(fullName);
+        if (gc->getStringForKey("connectAs", "") == "guest") gc->setStringForKey("uName", fullName);
 
         if (auto coins = online::intMember(*data, "coins")) {
             gc->coins = *coins;
@@ -217,7 +218,7 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
             profileNameLabel->setString(gc->getStringForKey("connectAs", "") == "facebook"
                                             ? gc->getStringForKey("facebookName", "")
                                             : name);
-        if (profileNameField != nullptr) profileNameField->setText(name);
+        if (profileNameField != nullptr) profileNameField->setText(fullName);
         if (auto xp = online::intMember(*data, "xp_points")) gc->xpPoints = *xp;
         if (auto level = online::intMember(*data, "level")) {
             gc->level = *level;

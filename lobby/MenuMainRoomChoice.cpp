@@ -138,8 +138,6 @@ void MenuMain::selectRoomPlayCallBack(engine::Button* sender) {
     gc->noOfColorSelected.fill(false);
     for (int seat = 0; seat < gc->playerCount && seat < 4; ++seat)
         gc->noOfColorSelected[seat] = true;
-    if (gc->getStringForKey("connectAs", "") == "guest")
-        gc->setStringForKey("uName", nameLabel->getString());
     SEngineIO::getInstance()->joinRoom(gc->playerCount, kTurnMilliseconds, true, true,
                                        {{"m", "0"}, {"t", std::to_string(gc->matchFee)}});
 }

@@ -66,7 +66,7 @@ TEST_F(online_Lobby, SignUpBringsTheServersEconomyAndTheOwnRecordIntoTheLobby) {
     bed.answer(ownRecord(2500, "Ünïcödé_Nämé"));
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.controller.coins == 2500; }));
     EXPECT_EQ(bed.automation.labelText("lobbyName"), "Ünïcödé_N..");
-    EXPECT_EQ(bed.controller.getStringForKey("uName", ""), "Ünïcödé_N..");
+    EXPECT_EQ(bed.controller.getStringForKey("uName", ""), "Ünïcödé_Nämé");  // kept whole
     EXPECT_EQ(bed.automation.labelText("lobbyLevel"), "Level-3");
     EXPECT_EQ(bed.controller.totalWin, 3);
     // The loading screen waits for the own photo.
