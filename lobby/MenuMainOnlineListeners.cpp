@@ -25,6 +25,7 @@
 namespace {
 
 constexpr std::size_t kNameCharacters = 9;
+constexpr const char* kPhotoNotSaved = "Photo not saved, try again";
 constexpr double kLeaveAfterNotice = 1.0;
 
 // The flag picture of a country code, or empty when the game has none.
@@ -77,10 +78,13 @@ void MenuMain::createOnlineListeners() {
     io->onCountryCode = [this](int err, const SEngineIO::Document& document) {
         onCountryCode(err, document);
     };
-    io->onPhotoUpload = [](int err, std::string) {
-        if (err == 0)
-            SEngineIO::getInstance()->downloadProfilePhotoOf(
-                GameController::getInstance()->getStringForKey("userID", ""));
+    io->onPhotoUpload = [this](int err, std::string) {
+        if (err != 0) {
+            showLobbyMessage(kPhotoNotSaved);
+            return;
+        }
+        SEngineIO::getInstance()->downloadProfilePhotoOf(
+            GameController::getInstance()->getStringForKey("userID", ""));
     };
     io->onPhotoDownload = [this](int err, std::string id,
                                  std::shared_ptr<engine::Texture> picture) {

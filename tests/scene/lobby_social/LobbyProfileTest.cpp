@@ -123,6 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645\u064A"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A server that refuses the picture: the lobby says it was not saved.
+TEST_F(lobby_Profile, APictureTheServerDidNotStoreIsReported) {
+    ASSERT_TRUE(bed.drawFrames());
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000));
+    // Photos go to the server's host and port, read when sent: here a web server that refuses.
+    bed.web.route("/uploads/", [] {
+        return quadrazo::test::LocalHttpServer::Reply{403, "error: not signed up", "text/plain"};
+    });
+    bed.controller.clientConfig.serverPort = bed.web.port();
+    openEditor();
+    ASSERT_TRUE(bed.tap("profileChoice2"));
+    ASSERT_TRUE(bed.tap("profileSave"));
+    ASSERT_TRUE(bed.tap("profileClose"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.textOf("lobbyMessage") != "<none>"; }));
+    EXPECT_EQ(bed.textOf("lobbyMessage"), "Photo not saved, try again");
+    EXPECT_TRUE(bed.shot("lobby_photo_not_saved.png"));
+    EXPECT_EQ(bed.web.requestsFor("/uploads/"), 1);
+}
+
 TEST_F(lobby_Profile, ClosingTheEditorDropsAnUnsavedPick) {
     ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000));
     openEditor();
