@@ -1,4 +1,5 @@
 // Sign-up, sign-out and the account events.
+#include <SDL_log.h>
 #include <picojson.h>
 
 #include "app/GameController.h"
@@ -12,6 +13,13 @@ namespace {
 
 // What a guest sends where a Facebook sign-up sends its access token.
 constexpr const char* kGuestTokenPlaceholder = "NONE";
+
+// A successful sign-up names the account: "_id" is a text that is not empty.
+bool namesAccount(const rapidjson::Value* data) {
+    if (data == nullptr || !data->IsObject()) return false;
+    const rapidjson::Value* id = online::findMember(*data, "_id");
+    return id != nullptr && id->IsString() && id->GetStringLength() > 0;
+}
 
 std::string signupRequest(const std::string& userName, const std::string& email,
                           const std::string& token, const std::string& type,
@@ -76,6 +84,13 @@ void SEngineIO::signoutUser() {
 
 void SEngineIO::signupEventCall(int err, const Document& document) {
     const auto* data = online::findMember(document, "data");
+    if (err == 0 && !namesAccount(data)) {
+        // Signed up as nobody: no lobby without an account, and no photo for an empty id.
+        SDL_Log("SEngineIO::signupEventCall the answer names no account id");
+        connectionState_ = 0;
+        online::callSlot(onReceivedError, 0);
+        return;
+    }
     if (err == 0) {
         connectionState_ = 2;
         if (data && online::hasMember(*data, "_id")) userId_ = online::stringMember(*data, "_id");

@@ -313,4 +313,48 @@ TEST_F(online_Lobby, DisconnectionWithoutAConnectionEndsInsteadOfAskingAgain) {
     EXPECT_EQ(bed.currentScene(), 1);
 }
 
+struct SignupIdCase {
+    const char* what;
+    const char* member;  // the answer's "_id", with its comma
+};
+
+class online_SignupWithoutAccount : public ::testing::TestWithParam<SignupIdCase> {
+  protected:
+    OnlineSceneBed bed;
+};
+
+// A sign-up answer that names no account opens no lobby: the start menu says the connection
+// failed, and nothing is asked or uploaded for an empty id.
+TEST_P(online_SignupWithoutAccount, IsRefusedWithTheConnectionNotice) {
+    auto renderer = engine::SdlRenderer::createOffscreen(720, 1280);
+    ASSERT_NE(renderer, nullptr);
+    bed.director.setRenderer(std::move(renderer));
+    bed.launch();
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 1 && bed.state() == 3; }));
+    bed.advance(0.6);
+    ASSERT_TRUE(bed.tap("PlayAsGuest"));
+    ASSERT_TRUE(bed.awaitRequests("SIGNUP"));
+    bed.answer(std::string(R"({"en":"SIGNUP","data":{)") + GetParam().member +
+               R"("dbd":0,"MATCH_ROOMS":[{"feeCoin":100,"winCoin":200,"roomName":"Bronze"}]}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.state() == 10; }));
+    bed.advance(1);
+    EXPECT_EQ(bed.currentScene(), 1);
+    EXPECT_EQ(bed.automation.labelText("issueMessage"), "server connection issue.");
+    SEngineIO* io = SEngineIO::getInstance();
+    EXPECT_NE(io->isUserConnected(), 2);
+    EXPECT_EQ(io->getUserID(), "");
+    EXPECT_TRUE(bed.requestsOf("GUI").empty());
+    EXPECT_TRUE(bed.shot("start_menu_signup_without_account.png"));
+    bed.director.reset();
+    bed.director.setRenderer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, online_SignupWithoutAccount,
+                         ::testing::Values(SignupIdCase{"number", R"("_id":12345,)"},
+                                           SignupIdCase{"object", R"("_id":{"$oid":"ab"},)"},
+                                           SignupIdCase{"null", R"("_id":null,)"},
+                                           SignupIdCase{"empty", R"("_id":"",)"},
+                                           SignupIdCase{"missing", ""}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 }  // namespace
