@@ -32,8 +32,8 @@ std::string ownRecord(int coins, const std::string& name = "Guest0001") {
 class online_Lobby : public ::testing::Test {
   protected:
     // Signs up through the start menu and lets the lobby's own record and photo arrive.
-    void enterLobby(const std::string& button, int coins) {
-        ASSERT_TRUE(bed.signUpThroughStartMenu(button, kSignup));
+    void enterLobby(const std::string& button, int coins, const std::string& signup = kSignup) {
+        ASSERT_TRUE(bed.signUpThroughStartMenu(button, signup));
         ASSERT_TRUE(bed.awaitRequests("GUI"));
         bed.answer(ownRecord(coins));
         ASSERT_TRUE(bed.pumpUntil([&] { return bed.controller.coins == coins; }));
@@ -99,6 +99,41 @@ TEST_F(online_Lobby, QuickMatchAsksForATableOfTheChosenSizeAndFeeAndEntersTheMat
     bed.answer(roomSnapshot("JR", {std::string(OnlineSceneBed::kOwnId) + ":Guest0001", "", ""}));
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 5; }));
 }
+
+class online_LobbyTiers : public online_Lobby, public ::testing::WithParamInterface<int> {};
+
+// However many tiers the server offers, each is a room to choose: three to a row, a short
+// last row in the middle.
+TEST_P(online_LobbyTiers, EveryTierTheServerOffersIsARoom) {
+    const int tiers = GetParam();
+    std::string rooms;
+    for (int i = 0; i < tiers; ++i)
+        rooms += std::string(i == 0 ? "" : ",") + R"({"feeCoin":)" + std::to_string(100 * (i + 1)) +
+                 R"(,"winCoin":)" + std::to_string(200 * (i + 1)) + R"(,"roomName":"T)" +
+                 std::to_string(i) + R"("})";
+    auto renderer = engine::SdlRenderer::createOffscreen(720, 1280);
+    ASSERT_NE(renderer, nullptr);
+    bed.director.setRenderer(std::move(renderer));
+    enterLobby("PlayAsGuest", 20000,
+               std::string(R"({"_id":")") + OnlineSceneBed::kOwnId +
+                   R"(","dbd":0,"MATCH_ROOMS":[)" + rooms + "]}");
+    ASSERT_TRUE(bed.tap("lobbyPlay"));
+    ASSERT_TRUE(MenuMain::menuMainObject->roomChoiceOpen());
+    for (int i = 0; i < tiers; ++i) EXPECT_TRUE(bed.visible("room" + std::to_string(i))) << i;
+    EXPECT_FALSE(bed.visible("room" + std::to_string(tiers)));
+    EXPECT_TRUE(bed.shot("room_choice_" + std::to_string(tiers) + "_tiers.png"));
+
+    ASSERT_TRUE(bed.tap("room" + std::to_string(tiers - 1)));
+    ASSERT_TRUE(bed.awaitRequests("JR"));
+    rapidjson::Document request;
+    ASSERT_TRUE(bed.lastRequest("JR", request));
+    EXPECT_EQ(request["data"]["property"]["t"].GetString(), std::to_string(100 * tiers));
+    bed.director.reset();
+    bed.director.setRenderer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, online_LobbyTiers, ::testing::Values(1, 2, 4, 5),
+                         [](const auto& info) { return std::to_string(info.param) + "tiers"; });
 
 TEST_F(online_Lobby, ARoomAboveTheBalanceClosesTheChoiceWithoutARequest) {
     enterLobby("PlayAsGuest", 400);
