@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
 #include "lobby/MenuMain.h"
+#include "online/AccountFigures.h"
 #include "online/JsonMember.h"
 #include "online/RejoinedMatch.h"
 #include "online/SEngineIO.h"
@@ -202,15 +203,13 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
         showOwnName(fullName);
         if (gc->getStringForKey("connectAs", "") == "guest") gc->setStringForKey("uName", fullName);
 
-        if (auto coins = online::intMember(*data, "coins")) {
-            gc->coins = *coins;
-            // Bonuses already on the server's balance are counted in when they are collected.
-            if (dailyBonusShown()) {
-                const int day = gc->dailyBonusDay;
-                if (day > 0 && day <= static_cast<int>(gc->dailyBonusCoins.size()))
-                    gc->coins -= gc->dailyBonusCoins[day - 1];
-                if (gc->fbBonus != 0) gc->coins -= gc->fbBonus;
-            }
+        online::adoptAccountFigures(*gc, *data);
+        // Bonuses already on the server's balance are counted in when they are collected.
+        if (online::hasMember(*data, "coins") && dailyBonusShown()) {
+            const int day = gc->dailyBonusDay;
+            if (day > 0 && day <= static_cast<int>(gc->dailyBonusCoins.size()))
+                gc->coins -= gc->dailyBonusCoins[day - 1];
+            if (gc->fbBonus != 0) gc->coins -= gc->fbBonus;
         }
         showCoins();
         const std::string flag = flagFile(*data);
@@ -223,21 +222,11 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
                                             ? gc->getStringForKey("facebookName", "")
                                             : name);
         if (profileNameField != nullptr) profileNameField->setText(fullName);
-        if (auto xp = online::intMember(*data, "xp_points")) gc->xpPoints = *xp;
         if (auto level = online::intMember(*data, "level")) {
-            gc->level = *level;
             char text[32];
             std::snprintf(text, sizeof text, "Level-%d", *level);
             levelLabel->setString(text);
         }
-        if (online::hasMember(*data, "total_match") && online::hasMember(*data, "total_win")) {
-            gc->totalMatch = online::intMember(*data, "total_match").value_or(gc->totalMatch);
-            gc->totalWin = online::intMember(*data, "total_win").value_or(gc->totalWin);
-        }
-        if (auto lose = online::intMember(*data, "total_lose")) gc->totalLose = *lose;
-        if (auto n = online::intMember(*data, "player_match_2")) gc->playerMatch2 = *n;
-        if (auto n = online::intMember(*data, "player_match_3")) gc->playerMatch3 = *n;
-        if (auto n = online::intMember(*data, "player_match_4")) gc->playerMatch4 = *n;
         showStatistics();
     } else if (!id.empty()) {
         onFriendRecord(*data);

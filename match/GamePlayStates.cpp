@@ -107,6 +107,7 @@ void GamePlay::setGameState(MatchState state) {
             resultLayer->setVisible(true);
             unschedule("changeTimerColor");
             if (controller->isOnline || botMatch) payOut();
+            if (controller->isOnline) showLevelsAfterResult();
             break;
         case MatchState::QuitQuestion:
             resultLayer->setVisible(false);
@@ -187,7 +188,6 @@ void GamePlay::callSetGameWinState(float) { setGameState(MatchState::Result); }
 
 void GamePlay::payOut() {
     GameController& account = *controller;
-    const int level = checkUserLevel();
     const int pot = playerCount * account.matchFee;
     if (winnerSeat == localSeat) {
         account.coins += pot;
@@ -196,15 +196,16 @@ void GamePlay::payOut() {
         resultWinCoin->setString(formatted("Win Coin: %s", getChipsFormat(false, pot)));
         sendUserUpdate({{"coins", account.coins},
                         {"total_win", account.totalWin},
-                        {"level", level},
+                        {"level", checkUserLevel()},  // the level of the new experience
                         {"xp_points", account.xpPoints}});
     } else {
         account.totalLose += 1;
         account.xpPoints += account.xpLose;
         resultWinCoin->setString(
             formatted("Loss Coin: %s", getChipsFormat(false, account.matchFee)));
-        sendUserUpdate(
-            {{"total_lose", account.totalLose}, {"level", level}, {"xp_points", account.xpPoints}});
+        sendUserUpdate({{"total_lose", account.totalLose},
+                        {"level", checkUserLevel()},
+                        {"xp_points", account.xpPoints}});
     }
     resultTotalCoin->setString(formatted("Total Coin: %s", getChipsFormat(false, account.coins)));
     resultTotalCoin->setVisible(true);

@@ -42,7 +42,7 @@ TEST_F(matchRewards, AWinPaysThePotAndCountsTheWin) {
     EXPECT_EQ(account->coins, 1200);
     EXPECT_EQ(account->totalWin, 1);
     EXPECT_EQ(account->xpPoints, 30);
-    EXPECT_EQ(account->level, 1);  // from the points before this match's award
+    EXPECT_EQ(account->level, 2);  // from the points with this match's award, as the server counts
     EXPECT_EQ(automation.labelText("resultWinCoin"), "Win Coin: 200");
     EXPECT_EQ(automation.labelText("resultTotalCoin"), "Total Coin: 1,200");
 }

@@ -343,10 +343,16 @@ TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     startDrawing();
     startTwoPlayerGame();
     match->match.positions[0] = {rules::kHome, rules::kHome, rules::kHome, 57};
+    const std::size_t recordsAsked = bed.requestsOf("GUI").size();
     bed.answer(moveEcho(1, 1, R"({"rnd":"1","rx":"2.012"})"));
     ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
     EXPECT_EQ(match->winnerSeat, 0);
     EXPECT_EQ(match->resultTitle->getString(), "Guest0001 Win The Match..!");
+    // The rival's record again, for the level its loss gave it; ours is counted here.
+    ASSERT_TRUE(bed.awaitRequests("GUI", recordsAsked + 1));
+    rapidjson::Document record;
+    ASSERT_TRUE(bed.lastRequest("GUI", record));
+    EXPECT_STREQ(record["data"]["uid"].GetString(), kRival);
     ASSERT_TRUE(bed.awaitRequests("STOPGAME"));
     // The start's pot stays 6 s; a real match outlasts it.
     bed.advance(6);
