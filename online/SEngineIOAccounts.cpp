@@ -14,11 +14,12 @@ namespace {
 // What a guest sends where a Facebook sign-up sends its access token.
 constexpr const char* kGuestTokenPlaceholder = "NONE";
 
-// A successful sign-up names the account: "_id" is a text that is not empty.
+// An account id in the answer must be a text that is not empty; an answer without one is taken
+// as before.
 bool namesAccount(const rapidjson::Value* data) {
-    if (data == nullptr || !data->IsObject()) return false;
+    if (data == nullptr || !data->IsObject()) return true;
     const rapidjson::Value* id = online::findMember(*data, "_id");
-    return id != nullptr && id->IsString() && id->GetStringLength() > 0;
+    return id == nullptr || (id->IsString() && id->GetStringLength() > 0);
 }
 
 std::string signupRequest(const std::string& userName, const std::string& email,

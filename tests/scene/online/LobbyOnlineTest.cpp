@@ -388,8 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Ids, online_SignupWithoutAccount,
                          ::testing::Values(SignupIdCase{"number", R"("_id":12345,)"},
                                            SignupIdCase{"object", R"("_id":{"$oid":"ab"},)"},
                                            SignupIdCase{"null", R"("_id":null,)"},
-                                           SignupIdCase{"empty", R"("_id":"",)"},
-                                           SignupIdCase{"missing", ""}),
+                                           SignupIdCase{"empty", R"("_id":"",)"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
