@@ -1042,6 +1042,8 @@ void Lobby::recordLeaver(LeaverLoss loss) {
         }
         std::vector<std::string> accounts{loss.line.accountId};
         beginWrites(accounts);
+        // A refund also takes the match off the counts: the store's figures come back after it.
+        if (loss.refund) refreshAccount(loss.line.accountId);
         core_.store.recordLeaver(
             std::move(loss), [self = shared_from_this(), accounts](StoreStatus status) mutable {
                 self->onStrand([self, status, accounts = std::move(accounts)]() mutable {

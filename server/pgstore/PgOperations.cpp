@@ -113,6 +113,19 @@ StoreStatus countMatch(pq::Connection& db, const std::string& accountId, int pla
                                pq::Params().add(accountId)));
 }
 
+// A match refunded before it was played is taken off the counts again.
+StoreStatus uncountMatch(pq::Connection& db, const std::string& accountId, int playerCount) {
+    const char* column = matchColumn(playerCount);
+    if (column == nullptr) return StoreStatus::failed;
+    return db.query(
+                 std::string("UPDATE accounts SET total_match = GREATEST(total_match - 1, 0), ") +
+                     column + " = GREATEST(" + column + " - 1, 0) WHERE id = $1",
+                 pq::Params().add(accountId))
+                   .ok()
+               ? StoreStatus::ok
+               : StoreStatus::failed;
+}
+
 // A win or a loss with its experience; the level follows the new total.
 StoreStatus countResult(pq::Connection& db, const ResultLine& line) {
     if (line.xp < 0) return StoreStatus::failed;
@@ -132,16 +145,19 @@ struct Pot {
     std::string kind;
     std::string state;
     std::int64_t balance = 0;
+    int playerCount = 0;
 };
 
 StoreStatus loadPot(pq::Connection& db, const std::string& potId, Pot& pot) {
-    pq::QueryResult found = db.query(
-        "SELECT kind, state, balance FROM pots WHERE id = $1 FOR UPDATE", pq::Params().add(potId));
+    pq::QueryResult found =
+        db.query("SELECT kind, state, balance, player_count FROM pots WHERE id = $1 FOR UPDATE",
+                 pq::Params().add(potId));
     if (!found.ok()) return StoreStatus::failed;
     if (found.rows() == 0) return StoreStatus::notFound;
     pot.kind = found.text(0, 0);
     pot.state = found.text(0, 1);
     pot.balance = found.integer(0, 2);
+    pot.playerCount = static_cast<int>(found.integer(0, 3));
     return StoreStatus::ok;
 }
 
@@ -330,7 +346,8 @@ StoreStatus recordLeaver(pq::Connection& db, const LeaverLoss& loss, std::int64_
     StoreStatus credited = creditFromPot(db, loss.potId, loss.line.accountId, loss.line.coins,
                                          loss.refund ? "refund" : "leaver", now);
     if (credited != StoreStatus::ok) return credited;
-    if (loss.refund) return StoreStatus::ok;  // it never played: no loss
+    // It never played: no loss, and no match.
+    if (loss.refund) return uncountMatch(db, loss.line.accountId, pot.playerCount);
     ResultLine line = loss.line;
     line.won = false;
     return countResult(db, line);
@@ -423,11 +440,12 @@ StoreStatus refundOpenPots(pq::Connection& db, const std::string& node, std::int
     if (!open.ok()) return StoreStatus::failed;
     for (int row = 0; row < open.rows(); ++row) {
         std::string potId = open.text(row, 0);
-        pq::QueryResult shares =
-            db.query("SELECT account_id, fee FROM pot_players WHERE pot_id = $1 ORDER BY seat",
-                     pq::Params().add(potId));
+        pq::QueryResult shares = db.query(
+            "SELECT account_id, fee, left_match FROM pot_players WHERE pot_id = $1 ORDER BY seat",
+            pq::Params().add(potId));
         if (!shares.ok()) return StoreStatus::failed;
-        // Every player gets the fee back, as far as the pot still holds it.
+        // Every player gets the fee back, as far as the pot still holds it, and the match is
+        // not counted for those still in it (a leaver's counts went with its leaving).
         for (int share = 0; share < shares.rows(); ++share) {
             Pot pot;
             if (loadPot(db, potId, pot) != StoreStatus::ok) return StoreStatus::failed;
@@ -435,6 +453,9 @@ StoreStatus refundOpenPots(pq::Connection& db, const std::string& node, std::int
                 creditFromPot(db, potId, shares.text(share, 0),
                               std::min(shares.integer(share, 1), pot.balance), "refund", now);
             if (back != StoreStatus::ok) return back;
+            if (shares.integer(share, 2) != 0) continue;
+            StoreStatus uncounted = uncountMatch(db, shares.text(share, 0), pot.playerCount);
+            if (uncounted != StoreStatus::ok) return uncounted;
         }
         if (closePot(db, potId, "refunded", now) != StoreStatus::ok) return StoreStatus::failed;
         ++refunded;

@@ -101,6 +101,16 @@ StoreStatus countMatch(sqlite::Database& db, const std::string& accountId, int p
     return sqlite3_changes(db.handle()) == 1 ? StoreStatus::ok : StoreStatus::notFound;
 }
 
+// A match refunded before it was played is taken off the counts again.
+StoreStatus uncountMatch(sqlite::Database& db, const std::string& accountId, int playerCount) {
+    const char* column = matchColumn(playerCount);
+    if (column == nullptr) return StoreStatus::failed;
+    sqlite::Statement update(
+        db, std::string("UPDATE accounts SET total_match = MAX(total_match - 1, 0), ") + column +
+                " = MAX(" + column + " - 1, 0) WHERE id = ?");
+    return update.bind(1, accountId).run() ? StoreStatus::ok : StoreStatus::failed;
+}
+
 // A win or a loss with its experience; the level follows the new total.
 StoreStatus countResult(sqlite::Database& db, const ResultLine& line) {
     Account account;
@@ -120,15 +130,18 @@ struct Pot {
     std::string kind;
     std::string state;
     std::int64_t balance = 0;
+    int playerCount = 0;
 };
 
 StoreStatus loadPot(sqlite::Database& db, const std::string& potId, Pot& pot) {
-    sqlite::Statement select(db, "SELECT kind, state, balance FROM pots WHERE id = ?");
+    sqlite::Statement select(db,
+                             "SELECT kind, state, balance, player_count FROM pots WHERE id = ?");
     select.bind(1, potId);
     if (!select.row()) return select.failed() ? StoreStatus::failed : StoreStatus::notFound;
     pot.kind = select.text(0);
     pot.state = select.text(1);
     pot.balance = select.integer(2);
+    pot.playerCount = static_cast<int>(select.integer(3));
     return StoreStatus::ok;
 }
 
@@ -306,7 +319,8 @@ StoreStatus recordLeaver(sqlite::Database& db, const LeaverLoss& loss, std::int6
     StoreStatus credited = creditFromPot(db, loss.potId, loss.line.accountId, loss.line.coins,
                                          loss.refund ? "refund" : "leaver", now);
     if (credited != StoreStatus::ok) return credited;
-    if (loss.refund) return StoreStatus::ok;  // it never played: no loss
+    // It never played: no loss, and no match.
+    if (loss.refund) return uncountMatch(db, loss.line.accountId, pot.playerCount);
     ResultLine line = loss.line;
     line.won = false;
     return countResult(db, line);
@@ -412,20 +426,27 @@ StoreStatus refundOpenPots(sqlite::Database& db, std::int64_t now, int& refunded
         struct Share {
             std::string accountId;
             std::int64_t fee;
+            bool left;
         };
         std::vector<Share> shares;
         sqlite::Statement players(
-            db, "SELECT account_id, fee FROM pot_players WHERE pot_id = ? ORDER BY seat");
+            db,
+            "SELECT account_id, fee, left_match FROM pot_players WHERE pot_id = ? ORDER BY seat");
         players.bind(1, potId);
-        while (players.row()) shares.push_back({players.text(0), players.integer(1)});
+        while (players.row())
+            shares.push_back({players.text(0), players.integer(1), players.integer(2) != 0});
         if (players.failed()) return StoreStatus::failed;
-        // Every player gets the fee back, as far as the pot still holds it.
+        // Every player gets the fee back, as far as the pot still holds it, and the match is
+        // not counted for those still in it (a leaver's counts went with its leaving).
         for (const Share& share : shares) {
             Pot pot;
             if (loadPot(db, potId, pot) != StoreStatus::ok) return StoreStatus::failed;
             StoreStatus back = creditFromPot(db, potId, share.accountId,
                                              std::min(share.fee, pot.balance), "refund", now);
             if (back != StoreStatus::ok) return back;
+            if (share.left) continue;
+            StoreStatus uncounted = uncountMatch(db, share.accountId, pot.playerCount);
+            if (uncounted != StoreStatus::ok) return uncounted;
         }
         if (closePot(db, potId, "refunded", now) != StoreStatus::ok) return StoreStatus::failed;
         ++refunded;

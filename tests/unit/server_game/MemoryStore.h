@@ -18,7 +18,8 @@ class MemoryStore : public Store {
         std::vector<std::string> players;
         bool open = true;
         bool computer = false;
-        std::int64_t refunded = 0;  // fees given back to players who left before it began
+        std::int64_t refunded = 0;      // fees given back to players who left before it began
+        std::vector<std::string> left;  // who left it, refunded or with a loss
     };
 
     std::map<std::string, Account> accounts;  // by id
