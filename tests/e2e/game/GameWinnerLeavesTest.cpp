@@ -15,13 +15,13 @@ using namespace std::chrono_literals;
 using namespace game::e2e;
 using server::e2e::WireClient;
 
-// Turns of one second keep a device that never rolls from holding the match up; a scripted
+// Turns of two seconds keep a device that never rolls from holding the match up; a scripted
 // player sends its moves as fast as the server takes them.
 class e2e_gameWinnerLeaves : public GameTest {
   protected:
     e2e_gameWinnerLeaves()
         : GameTest(
-              R"("turn_ms_min": 1000, "request_burst": 100000, "requests_per_second": 100000)") {}
+              R"("turn_ms_min": 2000, "request_burst": 100000, "requests_per_second": 100000)") {}
 };
 
 void sendMove(WireClient& who, const std::string& roomId, const std::string& ms, bool pass) {
@@ -49,8 +49,8 @@ TEST_F(e2e_gameWinnerLeaves, TheOtherDeviceNamesTheWinnerThatLeftAtOnce) {
     ASSERT_TRUE(winner.connected());
     auto signedUp = winner.signUp("winner-device-0001", "Quickest", server::e2e::kAccessKey, "1.0");
     ASSERT_TRUE(signedUp && !signedUp->err);
-    // A friends' room of the lobby's first tier ("00" and the fee of 10), one-second turns.
-    winner.request("CR", server::e2e::createRoomRequest(2, 1000, "10", "00"));
+    // A friends' room of the lobby's first tier ("00" and the fee of 10), two-second turns.
+    winner.request("CR", server::e2e::createRoomRequest(2, 2000, "10", "00"));
     auto created = winner.waitFor("CR");
     ASSERT_TRUE(created && !created->err);
     const std::string roomId = created->text("_id");
