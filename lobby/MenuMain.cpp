@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TextField.h"
 
 MenuMain* MenuMain::menuMainObject = nullptr;
 
@@ -72,6 +73,8 @@ MenuMain::MenuMain() {
 }
 
 MenuMain::~MenuMain() {
+    // The field outlives this part of the object: it must not call back into it.
+    if (profileNameField != nullptr) profileNameField->setDelegate(nullptr);
     if (menuMainObject != this) return;
     removeNativeHandlers();
     menuMainObject = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/input/KeyCode.h"
+#include "engine/ui/TextFieldDelegate.h"
 #include "online/SEngineIO.h"
 
 namespace engine {
@@ -184,6 +185,8 @@ class MenuMain : public SceneLayer {
     void removeNativeHandlers();
     // The coin labels of the top bar and of the profile panel.
     void showCoins();
+    // The lobby's name label: the whole name cut to what fits.
+    void showOwnName(const std::string& name);
     void showOwnPicture(const std::shared_ptr<engine::Texture>& picture);
     void showAvatarPicture(const std::string& file);
     void showEditorPick(int number);
@@ -259,6 +262,8 @@ class MenuMain : public SceneLayer {
     engine::Sprite* profileFlag = nullptr;
     engine::Button* editButton = nullptr;
     engine::TextField* profileNameField = nullptr;
+    // Tells the player at once when the name field takes no more.
+    std::unique_ptr<engine::TextFieldDelegate> nameLimitNotice;
     engine::Sprite* avatarFrame = nullptr;
     std::array<engine::Button*, 6> avatarChoices{};
     std::array<engine::Label*, 7> statValues{};

@@ -116,18 +116,21 @@ void MenuMain::getBonusCallBack(engine::Button*) {
         if (day > 0 && day <= static_cast<int>(gc->dailyBonusCoins.size()))
             amount = gc->dailyBonusCoins[day - 1];
     }
+    // Each flying coin brings its share; the last one also brings what does not divide evenly.
     const int share = amount / kFlyingCoins;
+    const int remainder = amount % kFlyingCoins;
 
     engine::Layer* layer = isVideoBonusOpen ? videoBonusLayer : dailyBonusLayer;
     const engine::Vec2 c = centre();
     const engine::Vec2 origin = engine::Director::instance().visibleOrigin();
     const engine::Vec2 target{origin.x + winSize.width - 295, origin.y + winSize.height - 50};
     for (int i = 0; i < kFlyingCoins; ++i) {
+        const int brings = share + (i == kFlyingCoins - 1 ? remainder : 0);
         engine::Sprite* coin = addSprite(*layer, "single_coin.png", {c.x, c.y - 110}, 10);
         coin->setName("flyingCoin");
         coin->runAction(engine::Sequence::create(
             engine::DelayTime::create(coinDelay(i)), engine::MoveTo::create(0.1f, target),
-            engine::CallFunc::create([this, share] { coinAnimation(share); }),
+            engine::CallFunc::create([this, brings] { coinAnimation(brings); }),
             engine::RemoveSelf::create()));
     }
     scheduleOnce(

@@ -218,7 +218,7 @@ void MenuMain::createOnlinePopup(float) {
         notificationButton->setEnabled(false);
     }
 
-    nameLabel->setString(gc->getStringForKey("uName", ""));
+    showOwnName(gc->getStringForKey("uName", ""));
     createProfileLayer();
     createProfileEditLayer();
     SEngineIO::getInstance()->getUserInfo(gc->getStringForKey("userID", ""));

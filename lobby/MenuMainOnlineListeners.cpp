@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
 #include "lobby/MenuMain.h"
+#include "online/AccountFigures.h"
 #include "online/JsonMember.h"
 #include "online/RejoinedMatch.h"
 #include "online/SEngineIO.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr std::size_t kNameCharacters = 9;
+constexpr const char* kPhotoNotSaved = "Photo not saved, try again";
 constexpr double kLeaveAfterNotice = 1.0;
 
 // The flag picture of a country code, or empty when the game has none.
@@ -78,10 +80,13 @@ void MenuMain::createOnlineListeners() {
     io->onCountryCode = [this](int err, const SEngineIO::Document& document) {
         onCountryCode(err, document);
     };
-    io->onPhotoUpload = [](int err, std::string) {
-        if (err == 0)
-            SEngineIO::getInstance()->downloadProfilePhotoOf(
-                GameController::getInstance()->getStringForKey("userID", ""));
+    io->onPhotoUpload = [this](int err, std::string) {
+        if (err != 0) {
+            showLobbyMessage(kPhotoNotSaved);
+            return;
+        }
+        SEngineIO::getInstance()->downloadProfilePhotoOf(
+            GameController::getInstance()->getStringForKey("userID", ""));
     };
     io->onPhotoDownload = [this](int err, std::string id,
                                  std::shared_ptr<engine::Texture> picture) {
@@ -193,20 +198,19 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
     const std::string id = online::stringMember(*data, "_id");
     const std::string ownId = gc->getStringForKey("userID", "");
     if (id == ownId) {
-        const std::string name =
-            cutName(online::stringMember(*data, "uname"), kNameCharacters, "..");
-        nameLabel->setString(name);
-        if (gc->getStringForKey("connectAs", "") == "guest") gc->setStringForKey("uName", name);
+        // The whole name is kept and edited; only what is drawn is cut.
+        const std::string fullName = online::stringMember(*data, "uname");
+        const std::string name = cutName(fullName, kNameCharacters, "..");
+        showOwnName(fullName);
+        if (gc->getStringForKey("connectAs", "") == "guest") gc->setStringForKey("uName", fullName);
 
-        if (auto coins = online::intMember(*data, "coins")) {
-            gc->coins = *coins;
-            // Bonuses already on the server's balance are counted in when they are collected.
-            if (dailyBonusShown()) {
-                const int day = gc->dailyBonusDay;
-                if (day > 0 && day <= static_cast<int>(gc->dailyBonusCoins.size()))
-                    gc->coins -= gc->dailyBonusCoins[day - 1];
-                if (gc->fbBonus != 0) gc->coins -= gc->fbBonus;
-            }
+        online::adoptAccountFigures(*gc, *data);
+        // Bonuses already on the server's balance are counted in when they are collected.
+        if (online::hasMember(*data, "coins") && dailyBonusShown()) {
+            const int day = gc->dailyBonusDay;
+            if (day > 0 && day <= static_cast<int>(gc->dailyBonusCoins.size()))
+                gc->coins -= gc->dailyBonusCoins[day - 1];
+            if (gc->fbBonus != 0) gc->coins -= gc->fbBonus;
         }
         showCoins();
         const std::string flag = flagFile(*data);
@@ -218,22 +222,12 @@ void MenuMain::onGetUserInfo(int err, const rapidjson::Value& document) {
             profileNameLabel->setString(gc->getStringForKey("connectAs", "") == "facebook"
                                             ? gc->getStringForKey("facebookName", "")
                                             : name);
-        if (profileNameField != nullptr) profileNameField->setText(name);
-        if (auto xp = online::intMember(*data, "xp_points")) gc->xpPoints = *xp;
+        if (profileNameField != nullptr) profileNameField->setText(fullName);
         if (auto level = online::intMember(*data, "level")) {
-            gc->level = *level;
             char text[32];
             std::snprintf(text, sizeof text, "Level-%d", *level);
             levelLabel->setString(text);
         }
-        if (online::hasMember(*data, "total_match") && online::hasMember(*data, "total_win")) {
-            gc->totalMatch = online::intMember(*data, "total_match").value_or(gc->totalMatch);
-            gc->totalWin = online::intMember(*data, "total_win").value_or(gc->totalWin);
-        }
-        if (auto lose = online::intMember(*data, "total_lose")) gc->totalLose = *lose;
-        if (auto n = online::intMember(*data, "player_match_2")) gc->playerMatch2 = *n;
-        if (auto n = online::intMember(*data, "player_match_3")) gc->playerMatch3 = *n;
-        if (auto n = online::intMember(*data, "player_match_4")) gc->playerMatch4 = *n;
         showStatistics();
     } else if (!id.empty()) {
         onFriendRecord(*data);

@@ -1,12 +1,15 @@
 // The online lobby's profile panel (picture, name, flag, statistics) and its editor for guests:
 // a new name, one of six built-in avatars, or a picture from the camera or the gallery.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/ChipsFormat.h"
+#include "app/DisplayName.h"
 #include "app/GameController.h"
 #include "app/PhotoPicture.h"
 #include "app/SceneWidgets.h"
+#include "engine/action/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/files/Files.h"
 #include "engine/render/TextureCache.h"
@@ -28,8 +31,33 @@ namespace {
 
 constexpr int kProfileZ = 5;
 constexpr int kNameCharacters = 11;
+// What the lobby's name label has room for.
+constexpr std::size_t kShownNameCharacters = 9;
 constexpr engine::Color3B kScrollBarColor{255, 184, 0};
 constexpr engine::Color4B kBlackOutline{0, 0, 0, 255};
+constexpr const char* kNameLimitText = "11 characters at most";
+constexpr float kNameLimitSeconds = 2;
+
+// A short line under the name field, each time typing goes past its limit.
+class NameLimitNotice : public engine::TextFieldDelegate {
+  public:
+    void textTooLong(engine::TextField* field) override {
+        engine::Node* parent = field->getParent();
+        if (parent == nullptr) return;
+        if (engine::Node* old = parent->getChildByName("profileNameLimit")) old->removeFromParent();
+        // Right under the box, by its right end: the save button sits below the middle.
+        auto label = scenewidgets::makeOutlinedLabel(kNameLimitText, 22);
+        label->setTextColor({255, 184, 0, 255});
+        label->setName("profileNameLimit");
+        label->setAnchorPoint({1, 0.5f});
+        const engine::Vec2 at = field->getPosition();
+        const engine::Size box = field->getContentSize();
+        label->setPosition(at.x + box.width / 2, at.y - box.height / 2 - 10);
+        engine::Label* shown = parent->addChild(std::move(label), 5);
+        shown->runAction(engine::Sequence::create(engine::DelayTime::create(kNameLimitSeconds),
+                                                  engine::RemoveSelf::create()));
+    }
+};
 
 std::string avatarFile() {
     return engine::Director::instance().files().writablePath() + "guest_profile.png";
@@ -180,6 +208,8 @@ void MenuMain::createProfileEditLayer() {
     field->setMaxLength(kNameCharacters);
     field->setName("profileNameField");
     field->setText(GameController::getInstance()->getStringForKey("uName", ""));
+    nameLimitNotice = std::make_unique<NameLimitNotice>();
+    field->setDelegate(nameLimitNotice.get());
     profileNameField = profileEditLayer->addChild(std::move(field));
 
     auto scroll = engine::ScrollView::create({520, 345});
@@ -246,7 +276,7 @@ void MenuMain::saveBtnCallBack(engine::Button*) {
     profileLayer->setVisible(true);
 
     const std::string name = profileNameField->getText();
-    nameLabel->setString(name);
+    showOwnName(name);
     profileNameLabel->setString(name);
     if (pickedAvatar != savedAvatar) {
         savedAvatar = pickedAvatar;
@@ -322,6 +352,10 @@ void MenuMain::showCoins() {
     const std::string text = getChipsFormat(false, GameController::getInstance()->coins);
     if (coinLabel != nullptr) coinLabel->setString(text);
     if (statValues[1] != nullptr) statValues[1]->setString(text);
+}
+
+void MenuMain::showOwnName(const std::string& name) {
+    if (nameLabel != nullptr) nameLabel->setString(cutName(name, kShownNameCharacters, ".."));
 }
 
 void MenuMain::showStatistics() {

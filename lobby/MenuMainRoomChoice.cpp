@@ -50,10 +50,11 @@ void MenuMain::selectRoom() {
         *roomChoiceLayer, "close_button.png", {c.x + 320, c.y + 360}, 150,
         [this](engine::Button* b) { panelCloseCallBack(b); }, "roomChoiceClose");
 
-    // Only full rows of three are offered; the fee, prize and name lists run in parallel.
-    const std::size_t listed =
-        std::min({gc->roomNames.size(), gc->roomFeeCoins.size(), gc->roomWinCoins.size()});
-    const int rows = static_cast<int>(listed / 3);
+    // Every tier the server offers, three to a row, a short last row centred; the fee, prize
+    // and name lists run in parallel.
+    const int listed = static_cast<int>(
+        std::min({gc->roomNames.size(), gc->roomFeeCoins.size(), gc->roomWinCoins.size()}));
+    const int rows = (listed + 2) / 3;
     auto view = engine::ScrollView::create({650, 600});
     view->setName("roomList");
     view->setPosition(c.x - 305, c.y - 300);
@@ -65,13 +66,17 @@ void MenuMain::selectRoom() {
     for (int r = 0; r < rows; ++r) {
         const float y =
             kRowHeight * static_cast<float>(rows) - 105 - kRowHeight * static_cast<float>(r);
-        for (int col = 0; col < 3; ++col) {
+        const int inRow = std::min(3, listed - 3 * r);
+        for (int col = 0; col < inRow; ++col) {
             const int i = 3 * r + col;
+            // Two rooms stand between the three columns, one in the middle one.
+            const float x = inRow == 3   ? kColumnX[col]
+                            : inRow == 2 ? (kColumnX[col] + kColumnX[col + 1]) / 2
+                                         : kColumnX[1];
             char file[24];
             std::snprintf(file, sizeof file, "room%d.png", i % 6 + 1);
             engine::Button* room = addButton(
-                *list, file, {kColumnX[col], y}, 0,
-                [this](engine::Button* b) { selectRoomPlayCallBack(b); },
+                *list, file, {x, y}, 0, [this](engine::Button* b) { selectRoomPlayCallBack(b); },
                 "room" + std::to_string(i), i);
             room->setSwallowTouches(true);
             const engine::Size size = room->getContentSize();
@@ -138,8 +143,6 @@ void MenuMain::selectRoomPlayCallBack(engine::Button* sender) {
     gc->noOfColorSelected.fill(false);
     for (int seat = 0; seat < gc->playerCount && seat < 4; ++seat)
         gc->noOfColorSelected[seat] = true;
-    if (gc->getStringForKey("connectAs", "") == "guest")
-        gc->setStringForKey("uName", nameLabel->getString());
     SEngineIO::getInstance()->joinRoom(gc->playerCount, kTurnMilliseconds, true, true,
                                        {{"m", "0"}, {"t", std::to_string(gc->matchFee)}});
 }

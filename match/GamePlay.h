@@ -153,6 +153,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void cutMatchFees(float);
     void chipsAnimation(float);
     int checkUserLevel();
+    void showLevelsAfterResult();
     void showLoadingHomeBtn(float);
     // A match on this device holds still while the quit question, a profile card or the chat
     // panel covers it: rings, dice, walks, the computer and every timer (GamePlayPause.cpp).
@@ -223,6 +224,8 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     int roomPlayers = 0;
     int replyCount = 0;
     bool matchStarting = false;
+    // A match found again from the start menu: the account's figures come from the own record.
+    bool accountFromRecord = false;
 
     // --- What the match tells the player (GamePlayNotices.cpp) ---------------------------------
     static constexpr const char* kWonHeadline = "YOU WON!";

@@ -22,6 +22,7 @@
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
 #include "match/Player.h"
+#include "online/AccountFigures.h"
 #include "online/JsonMember.h"
 #include "online/SEngineIO.h"
 #include "platform/Extras.h"
@@ -472,7 +473,12 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
     if (user.userID != own) {
         if (locked == 1 && !waitingLayer->isVisible() && lastLocked >= 0) {
             for (engine::ProgressRing* ring : timerRings) ring->stopAllActions();
-            if (gameState != MatchState::Result) {
+            if (gameOver && gameState != MatchState::Result) {
+                // Won on the board, the result on its way: it names that winner, and nobody
+                // is left to ask for a rematch.
+                replyButton->setEnabled(false);
+                replyButton->setOpacity(kDimmed);
+            } else if (gameState != MatchState::Result) {
                 unschedule("startDiceTouch");
                 diceState = DiceState::Idle;
                 avatars[s]->setOpacity(kDimmed);
@@ -542,6 +548,10 @@ void GamePlay::onGetUserInfo(int err, const rapidjson::Value& document) {
     const auto* data = online::findMember(document, "data");
     if (data == nullptr || !data->IsObject()) return;
     const std::string id = online::stringMember(*data, "_id");
+    if (accountFromRecord && id == io().getUserID()) {
+        online::adoptAccountFigures(*controller, *data);
+        accountFromRecord = false;
+    }
     const std::string name = cutName(online::stringMember(*data, "uname"), kNameCharacters, "..");
     std::string flag;
     if (online::hasMember(*data, "country_code")) {
@@ -567,6 +577,17 @@ void GamePlay::onGetUserInfo(int err, const rapidjson::Value& document) {
             levelLabels[s]->setString(formatted("Level-%d", *level));
         }
     }
+}
+
+void GamePlay::showLevelsAfterResult() {
+    // The own level as the result left it; the others' as the server's records have them now.
+    if (localSeat >= 0 && localSeat < 4) {
+        levelLabels[localSeat]->setString(formatted("Level-%d", controller->level));
+        profileLevels[localSeat]->setString(formatted("Level: %d", controller->level));
+    }
+    const std::string& own = io().getUserID();
+    for (const SEngineIO::userInfo& user : io().seatList())
+        if (!user.userID.empty() && user.userID != own) io().getUserInfo(user.userID);
 }
 
 void GamePlay::onOnlineFriendNotification(int err, const std::string& name, int onOff) {

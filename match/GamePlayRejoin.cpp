@@ -136,6 +136,8 @@ void GamePlay::onRejoinMatch(int err, const rapidjson::Value& document) {
 void GamePlay::resumeHeldRejoin() {
     SEngineIO::Document held;
     if (!io().takeHeldRejoin(held)) return;
+    // No lobby loaded the account on this road (the own record was asked for at the start).
+    accountFromRecord = true;
     // The match began before this scene: no waiting room and no fee to take, only the seats
     // as the server's snapshot has them.
     cancelWaitingTimers();

@@ -110,6 +110,7 @@ void GamePlay::setGameState(MatchState state) {
             resultLayer->setVisible(true);
             unschedule("changeTimerColor");
             if (controller->isOnline) payOut();
+            if (controller->isOnline) showLevelsAfterResult();
             showResultNotes();
             break;
         case MatchState::QuitQuestion:
@@ -205,6 +206,12 @@ void GamePlay::payOut() {
     GameController& account = *controller;
     if (matchCalledOff) {
         account.coins += static_cast<int>(calledOffFee);
+        // Nobody played it: it leaves the match counts, as on the server.
+        account.totalMatch = std::max(0, account.totalMatch - 1);
+        int* sized[] = {nullptr, nullptr, &account.playerMatch2, &account.playerMatch3,
+                        &account.playerMatch4};
+        if (playerCount >= 2 && playerCount <= 4)
+            *sized[playerCount] = std::max(0, *sized[playerCount] - 1);
         resultTitle->setString("Match called off, fee returned");
         resultWinCoin->setString(
             formatted("Fee back: %s", getChipsFormat(false, static_cast<int>(calledOffFee))));
@@ -214,7 +221,6 @@ void GamePlay::payOut() {
         resultWinCoin->setVisible(true);
         return;
     }
-    const int level = checkUserLevel();
     const int prize = matchPrize(account, playerCount);
     if (winnerSeat == localSeat) {
         account.coins += prize;
@@ -223,15 +229,16 @@ void GamePlay::payOut() {
         resultWinCoin->setString(formatted("Win Coin: %s", getChipsFormat(false, prize)));
         sendUserUpdate({{"coins", account.coins},
                         {"total_win", account.totalWin},
-                        {"level", level},
+                        {"level", checkUserLevel()},  // the level of the new experience
                         {"xp_points", account.xpPoints}});
     } else {
         account.totalLose += 1;
         account.xpPoints += account.xpLose;
         resultWinCoin->setString(
             formatted("Loss Coin: %s", getChipsFormat(false, account.matchFee)));
-        sendUserUpdate(
-            {{"total_lose", account.totalLose}, {"level", level}, {"xp_points", account.xpPoints}});
+        sendUserUpdate({{"total_lose", account.totalLose},
+                        {"level", checkUserLevel()},
+                        {"xp_points", account.xpPoints}});
     }
     resultTotalCoin->setString(formatted("Total Coin: %s", getChipsFormat(false, account.coins)));
     resultTotalCoin->setVisible(true);

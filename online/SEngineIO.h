@@ -251,7 +251,7 @@ class SEngineIO : public engine::SocketIODelegate {
     std::string photoUrl(const std::string& path) const;
     void onPhotoDownloaded(const std::string& uid, bool succeeded, const std::string& body);
     void onSignupPhotoDownloaded(const std::string& uid, const std::string& body);
-    void onPhotoUploaded(const std::string& uid);
+    void onPhotoUploaded(const std::string& uid, bool stored);
     // Cuts off every photo transfer still running.
     void cancelPhotos();
     void onConnect();

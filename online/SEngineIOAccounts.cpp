@@ -1,4 +1,5 @@
 // Sign-up, sign-out and the account events.
+#include <SDL_log.h>
 #include <picojson.h>
 
 #include "app/GameController.h"
@@ -13,6 +14,14 @@ namespace {
 
 // What a guest sends where a Facebook sign-up sends its access token.
 constexpr const char* kGuestTokenPlaceholder = "NONE";
+
+// An account id in the answer must be a text that is not empty; an answer without one is taken
+// as before.
+bool namesAccount(const rapidjson::Value* data) {
+    if (data == nullptr || !data->IsObject()) return true;
+    const rapidjson::Value* id = online::findMember(*data, "_id");
+    return id == nullptr || (id->IsString() && id->GetStringLength() > 0);
+}
 
 std::string signupRequest(const std::string& userName, const std::string& email,
                           const std::string& token, const std::string& type,
@@ -81,6 +90,13 @@ void SEngineIO::signoutUser() {
 
 void SEngineIO::signupEventCall(int err, const Document& document) {
     const auto* data = online::findMember(document, "data");
+    if (err == 0 && !namesAccount(data)) {
+        // Signed up as nobody: no lobby without an account, and no photo for an empty id.
+        SDL_Log("SEngineIO::signupEventCall the answer names no account id");
+        connectionState_ = 0;
+        online::callSlot(onReceivedError, 0);
+        return;
+    }
     if (err == 0) {
         connectionState_ = 2;
         if (data) online::keepGuestSecret(*data);

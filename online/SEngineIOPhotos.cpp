@@ -72,7 +72,9 @@ void SEngineIO::setProfilePhoto(const std::string& path) {
     // Sent as the server reads it: no URL-encoding of the Base64 text.
     engine::Director::instance().http().post(
         photoUrl("/uploads/"), "id=" + escapedId(uid) + "&av=" + picture, &photoRequests_,
-        [this, uid](const engine::HttpResponse&) { onPhotoUploaded(uid); });
+        [this, uid](const engine::HttpResponse& response) {
+            onPhotoUploaded(uid, response.succeeded);
+        });
 }
 
 void SEngineIO::onPhotoDownloaded(const std::string& uid, bool succeeded, const std::string& body) {
@@ -94,4 +96,9 @@ void SEngineIO::onSignupPhotoDownloaded(const std::string& uid, const std::strin
     online::callSlot(onPhotoUpload, 0, uid);
 }
 
-void SEngineIO::onPhotoUploaded(const std::string& uid) { online::callSlot(onPhotoUpload, 0, uid); }
+// Only the server's 2xx answer stores the picture; anything else (refused, too large, no
+// server) is a failure the caller must hear.
+void SEngineIO::onPhotoUploaded(const std::string& uid, bool stored) {
+    if (!stored) SDL_Log("SEngineIO::onPhotoUploaded the server did not store %s", uid.c_str());
+    online::callSlot(onPhotoUpload, stored ? 0 : 1, uid);
+}

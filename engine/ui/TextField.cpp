@@ -170,17 +170,20 @@ void TextField::insertText(const std::string& utf8) {
     std::string typed = applyCase(utf8.substr(0, newline));
     if (selected_ && !typed.empty()) text_.clear();
     selected_ = false;
+    bool tooLong = false;
     if (maxLength_ > 0) {
         // Cut together, so a skin tone or an accent typed after a full field still joins its
         // letter, and nothing is ever half a character.
         const std::string cut =
             firstCharacters(text_ + typed, static_cast<std::size_t>(maxLength_));
+        tooLong = cut.size() < text_.size() + typed.size();
         typed = cut.size() > text_.size() ? cut.substr(text_.size()) : std::string();
     }
     if (!typed.empty()) {
         text_ += typed;
         changed();
     }
+    if (tooLong && delegate_ != nullptr) delegate_->textTooLong(this);
     if (newline != std::string::npos) pressReturn();
 }
 

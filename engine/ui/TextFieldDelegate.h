@@ -15,6 +15,8 @@ class TextFieldDelegate {
     // The return key; editing ends just after.
     virtual void editingReturn(TextField*) {}
     virtual void textChanged(TextField*, const std::string&) {}
+    // Typing went past the maximum length and the rest was not taken.
+    virtual void textTooLong(TextField*) {}
 };
 
 }  // namespace engine

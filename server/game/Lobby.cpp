@@ -1077,6 +1077,8 @@ void Lobby::recordLeaver(LeaverLoss loss) {
         change.description = "pot " + loss.potId + ": " + loss.line.accountId + " left" +
                              (loss.refund ? ", fee back " + std::to_string(loss.line.coins) : "");
         change.accounts = {loss.line.accountId};
+        // A refund also takes the match off the counts: the store's figures come back after it.
+        change.readBack = loss.refund;
         change.write = [&store = core_.store, loss = std::move(loss)](Store::Done done) {
             store.recordLeaver(loss, std::move(done));
         };

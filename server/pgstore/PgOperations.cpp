@@ -114,6 +114,19 @@ StoreStatus countMatch(pq::Connection& db, const std::string& accountId, int pla
                                pq::Params().add(accountId)));
 }
 
+// A match refunded before it was played is taken off the counts again.
+StoreStatus uncountMatch(pq::Connection& db, const std::string& accountId, int playerCount) {
+    const char* column = matchColumn(playerCount);
+    if (column == nullptr) return StoreStatus::failed;
+    return db.query(
+                 std::string("UPDATE accounts SET total_match = GREATEST(total_match - 1, 0), ") +
+                     column + " = GREATEST(" + column + " - 1, 0) WHERE id = $1",
+                 pq::Params().add(accountId))
+                   .ok()
+               ? StoreStatus::ok
+               : StoreStatus::failed;
+}
+
 // A win or a loss with its experience; the level follows the new total.
 StoreStatus countResult(pq::Connection& db, const ResultLine& line) {
     if (line.xp < 0) return StoreStatus::failed;
@@ -228,10 +241,11 @@ StoreStatus payIn(pq::Connection& db, const std::string& potId, const std::strin
 StoreStatus refundPot(pq::Connection& db, const std::string& potId, std::int64_t now) {
     pq::QueryResult shares = db.query(
         "SELECT p.account_id, p.fee - COALESCE((SELECT SUM(l.coins) FROM ledger l WHERE "
-        "l.account_id = p.account_id AND l.pot_id = p.pot_id AND l.kind = 'refund'), 0) "
-        "FROM pot_players p WHERE p.pot_id = $1 ORDER BY p.seat",
+        "l.account_id = p.account_id AND l.pot_id = p.pot_id AND l.kind = 'refund'), 0), "
+        "p.left_match FROM pot_players p WHERE p.pot_id = $1 ORDER BY p.seat",
         pq::Params().add(potId));
     if (!shares.ok()) return StoreStatus::failed;
+    // The match is not counted for those still in it (a leaver's counts went with its leaving).
     for (int share = 0; share < shares.rows(); ++share) {
         Pot pot;
         if (loadPot(db, potId, pot) != StoreStatus::ok) return StoreStatus::failed;
@@ -239,6 +253,10 @@ StoreStatus refundPot(pq::Connection& db, const std::string& potId, std::int64_t
             db, potId, shares.text(share, 0),
             std::clamp<std::int64_t>(shares.integer(share, 1), 0, pot.balance), "refund", now);
         if (back != StoreStatus::ok) return back;
+        if (shares.integer(share, 2) != 0) continue;
+        StoreStatus uncounted =
+            uncountMatch(db, shares.text(share, 0), static_cast<int>(pot.playerCount));
+        if (uncounted != StoreStatus::ok) return uncounted;
     }
     return closePot(db, potId, "refunded", now);
 }
@@ -387,7 +405,9 @@ StoreStatus recordLeaver(pq::Connection& db, const LeaverLoss& loss, std::int64_
     StoreStatus credited = creditFromPot(db, loss.potId, loss.line.accountId, loss.line.coins,
                                          loss.refund ? "refund" : "leaver", now);
     if (credited != StoreStatus::ok) return credited;
-    if (loss.refund) return StoreStatus::ok;  // it never played: no loss
+    // It never played: no loss, and no match.
+    if (loss.refund)
+        return uncountMatch(db, loss.line.accountId, static_cast<int>(pot.playerCount));
     ResultLine line = loss.line;
     line.won = false;
     return countResult(db, line);

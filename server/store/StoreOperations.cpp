@@ -102,6 +102,16 @@ StoreStatus countMatch(sqlite::Database& db, const std::string& accountId, int p
     return sqlite3_changes(db.handle()) == 1 ? StoreStatus::ok : StoreStatus::notFound;
 }
 
+// A match refunded before it was played is taken off the counts again.
+StoreStatus uncountMatch(sqlite::Database& db, const std::string& accountId, int playerCount) {
+    const char* column = matchColumn(playerCount);
+    if (column == nullptr) return StoreStatus::failed;
+    sqlite::Statement update(
+        db, std::string("UPDATE accounts SET total_match = MAX(total_match - 1, 0), ") + column +
+                " = MAX(" + column + " - 1, 0) WHERE id = ?");
+    return update.bind(1, accountId).run() ? StoreStatus::ok : StoreStatus::failed;
+}
+
 // A win or a loss with its experience; the level follows the new total.
 StoreStatus countResult(sqlite::Database& db, const ResultLine& line) {
     Account account;
@@ -208,18 +218,21 @@ StoreStatus refundPot(sqlite::Database& db, const std::string& potId, std::int64
     struct Share {
         std::string accountId;
         std::int64_t owed;
+        bool left;
     };
     std::vector<Share> shares;
     {
         sqlite::Statement players(
             db,
             "SELECT p.account_id, p.fee - COALESCE((SELECT SUM(l.coins) FROM ledger l WHERE "
-            "l.account_id = p.account_id AND l.pot_id = p.pot_id AND l.kind = 'refund'), 0) "
-            "FROM pot_players p WHERE p.pot_id = ? ORDER BY p.seat");
+            "l.account_id = p.account_id AND l.pot_id = p.pot_id AND l.kind = 'refund'), 0), "
+            "p.left_match FROM pot_players p WHERE p.pot_id = ? ORDER BY p.seat");
         players.bind(1, potId);
-        while (players.row()) shares.push_back({players.text(0), players.integer(1)});
+        while (players.row())
+            shares.push_back({players.text(0), players.integer(1), players.integer(2) != 0});
         if (players.failed()) return StoreStatus::failed;
     }
+    // The match is not counted for those still in it (a leaver's counts went with its leaving).
     for (const Share& share : shares) {
         Pot pot;
         if (loadPot(db, potId, pot) != StoreStatus::ok) return StoreStatus::failed;
@@ -227,6 +240,10 @@ StoreStatus refundPot(sqlite::Database& db, const std::string& potId, std::int64
             creditFromPot(db, potId, share.accountId,
                           std::clamp<std::int64_t>(share.owed, 0, pot.balance), "refund", now);
         if (back != StoreStatus::ok) return back;
+        if (share.left) continue;
+        StoreStatus uncounted =
+            uncountMatch(db, share.accountId, static_cast<int>(pot.playerCount));
+        if (uncounted != StoreStatus::ok) return uncounted;
     }
     return closePot(db, potId, "refunded", now);
 }
@@ -375,7 +392,9 @@ StoreStatus recordLeaver(sqlite::Database& db, const LeaverLoss& loss, std::int6
     StoreStatus credited = creditFromPot(db, loss.potId, loss.line.accountId, loss.line.coins,
                                          loss.refund ? "refund" : "leaver", now);
     if (credited != StoreStatus::ok) return credited;
-    if (loss.refund) return StoreStatus::ok;  // it never played: no loss
+    // It never played: no loss, and no match.
+    if (loss.refund)
+        return uncountMatch(db, loss.line.accountId, static_cast<int>(pot.playerCount));
     ResultLine line = loss.line;
     line.won = false;
     return countResult(db, line);

@@ -118,7 +118,8 @@ TEST_F(TwoNodes, ANodeKilledMidMatchLeavesTheLedgerWholeAndTheOtherNodePlaying) 
     PgCensus after = pgCensus(conninfo);
     EXPECT_TRUE(after.whole());
     EXPECT_EQ(pgScalar(conninfo, coinsOf + "'b1'"), b1Coins);
-    EXPECT_EQ(pgScalar(conninfo, "SELECT total_match FROM accounts WHERE device_id = 'b2'"), 1);
+    // Refunded, the match node b lost is not counted as played.
+    EXPECT_EQ(pgScalar(conninfo, "SELECT total_match FROM accounts WHERE device_id = 'b2'"), 0);
     WireClient& back = player(1, "b1");
     EXPECT_EQ(back.userId, b1.userId);
 }

@@ -195,7 +195,7 @@ TEST_F(PostgresStore, ALeaverRefundedBeforeTheMatchBeganGetsItsFeeAndNoLoss) {
     EXPECT_EQ(await([&](auto done) { a->recordLeaver(refund, done); }), StoreStatus::closed);
     EXPECT_EQ(figures(*a, p3.id).coins, 1000);
     EXPECT_EQ(figures(*a, p3.id).totalLose, 0);
-    EXPECT_EQ(figures(*a, p3.id).totalMatch, 1);
+    EXPECT_EQ(figures(*a, p3.id).totalMatch, 0);  // never played: not counted
     MatchPayout payout{"pot-1", {{p1.id, 200, true, 10}, {p2.id, 0, false, 5}}};
     ASSERT_EQ(await([&](auto done) { a->payOut(payout, done); }), StoreStatus::ok);
     EXPECT_EQ(figures(*a, p1.id).coins, 1100);
@@ -304,7 +304,7 @@ TEST_F(PostgresStore, ANodeRefundsOnlyItsOwnOpenPots) {
     EXPECT_EQ(status, StoreStatus::ok);
     EXPECT_EQ(refunded, 1);
     EXPECT_EQ(figures(*back, p1.id).coins, 1000);
-    EXPECT_EQ(figures(*back, p1.id).totalMatch, 1);
+    EXPECT_EQ(figures(*back, p1.id).totalMatch, 0);  // refunded: not a match played
     // Node b's match is still running: its pot stays open and can still be paid.
     EXPECT_EQ(figures(*b, p3.id).coins, 900);
     EXPECT_EQ(await([&](auto done) {

@@ -51,6 +51,22 @@ std::optional<AccountRow> readAccount(const std::string& databasePath, const std
     return row;
 }
 
+std::int64_t ledgerLineCount(const std::string& databasePath, const std::string& id,
+                             const std::string& kind) {
+    Connection c(databasePath, false);
+    if (c.db == nullptr) return -1;
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t count = -1;
+    if (sqlite3_prepare_v2(c.db, "SELECT COUNT(*) FROM ledger WHERE account_id = ? AND kind = ?",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) count = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return count;
+}
+
 CoinCensus readCensus(const std::string& databasePath) {
     Connection c(databasePath, false);
     CoinCensus census;

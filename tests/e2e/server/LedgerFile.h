@@ -30,6 +30,9 @@ struct CoinCensus {
 
 std::optional<AccountRow> readAccount(const std::string& databasePath, const std::string& id);
 CoinCensus readCensus(const std::string& databasePath);
+// How many lines of one kind ("fee", "refund", ...) an account has in the ledger.
+std::int64_t ledgerLineCount(const std::string& databasePath, const std::string& id,
+                             const std::string& kind);
 // Runs one statement on the file (the operator's ban, say); false on failure.
 bool execute(const std::string& databasePath, const std::string& sql);
 

@@ -17,6 +17,7 @@ TEST(ServerLedgerKill, RepeatedKillsDuringMatchesLoseAndDoubleNothing) {
     constexpr int kRounds = 4;
     constexpr int kPlayers = 6;              // three two-seat matches a round
     std::map<std::string, int> startsHeard;  // account -> "GS" received
+    std::map<std::string, int> playedOut;    // account -> matches that ended before a kill
     std::map<std::string, int> winsSeen;     // account -> payouts seen committed
     std::vector<std::string> ids(kPlayers);
 
@@ -33,7 +34,11 @@ TEST(ServerLedgerKill, RepeatedKillsDuringMatchesLoseAndDoubleNothing) {
             for (const std::string& id : ids) {
                 auto row = readAccount(server.databasePath(), id);
                 ASSERT_TRUE(row);
-                EXPECT_EQ(row->totalMatch, startsHeard[id]) << "round " << round << " " << id;
+                // Every start heard took its fee; a match the kill cut off was refunded and is
+                // not counted as played.
+                EXPECT_EQ(ledgerLineCount(server.databasePath(), id, "fee"), startsHeard[id])
+                    << "round " << round << " " << id;
+                EXPECT_EQ(row->totalMatch, playedOut[id]) << "round " << round << " " << id;
                 EXPECT_EQ(row->totalWin, winsSeen[id]) << "round " << round << " " << id;
             }
         }
@@ -75,6 +80,8 @@ TEST(ServerLedgerKill, RepeatedKillsDuringMatchesLoseAndDoubleNothing) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(readAccount(server.databasePath(), winner)->totalWin, winsSeen[winner] + 1);
         ++winsSeen[winner];
+        ++playedOut[winner];
+        ++playedOut[ids[2 * ending + 1]];
         // Traffic in flight at the moment of the kill.
         for (auto& p : players) p->request("GUI", WireClient::Fields{{"uid", p->userId}});
         server.kill();
@@ -94,7 +101,7 @@ TEST(ServerLedgerKill, KillsWithStartsInFlightKeepEveryStartWholeOrNotAtAll) {
     ServerProcess server(kFastPlay);
     constexpr int kRounds = 4;
     constexpr int kPlayers = 8;
-    std::map<std::string, std::int64_t> counted;  // account -> matches in the file
+    std::map<std::string, std::int64_t> counted;  // account -> fees in the file
     std::vector<std::string> ids(kPlayers);
 
     for (int round = 0; round < kRounds; ++round) {
@@ -129,21 +136,23 @@ TEST(ServerLedgerKill, KillsWithStartsInFlightKeepEveryStartWholeOrNotAtAll) {
         EXPECT_EQ(census.openPots, 0) << "round " << round;
         EXPECT_TRUE(census.ledgerMatchesAccounts) << "round " << round;
         EXPECT_EQ(census.accounts + census.kept, census.issued) << "round " << round;
+        const auto fees = [&](int i) {
+            return ledgerLineCount(server.databasePath(), ids[i], "fee");
+        };
         for (int i = 0; i < kPlayers; ++i) {
             auto row = readAccount(server.databasePath(), ids[i]);
             ASSERT_TRUE(row);
-            EXPECT_GE(row->totalMatch, counted[ids[i]] + (heard[i] ? 1 : 0)) << "round " << round;
-            EXPECT_LE(row->totalMatch, counted[ids[i]] + 1) << "round " << round;
-            // Both players of a table count its start, or neither does.
+            EXPECT_GE(fees(i), counted[ids[i]] + (heard[i] ? 1 : 0)) << "round " << round;
+            EXPECT_LE(fees(i), counted[ids[i]] + 1) << "round " << round;
+            // Refunded at the restart: none of these matches was played.
+            EXPECT_EQ(row->totalMatch, 0) << "round " << round;
+            // Both players of a table paid its start, or neither did.
             if (i % 2 == 1) {
-                auto partner = readAccount(server.databasePath(), ids[i - 1]);
-                EXPECT_EQ(row->totalMatch - counted[ids[i]],
-                          partner->totalMatch - counted[ids[i - 1]])
+                EXPECT_EQ(fees(i) - counted[ids[i]], fees(i - 1) - counted[ids[i - 1]])
                     << "round " << round << " table " << i / 2;
             }
         }
-        for (int i = 0; i < kPlayers; ++i)
-            counted[ids[i]] = readAccount(server.databasePath(), ids[i])->totalMatch;
+        for (int i = 0; i < kPlayers; ++i) counted[ids[i]] = fees(i);
         EXPECT_EQ(server.stop(), 0) << server.log();
     }
 }

@@ -88,15 +88,16 @@ TEST_F(lobby_Bonus, NoBonusNoPopup) {
     EXPECT_EQ(bed.controller.coins, 900);
 }
 
-TEST_F(lobby_Bonus, WatchedVideoCreditsTheWholeSharesAndTellsTheServerTheBalance) {
+TEST_F(lobby_Bonus, WatchedVideoCreditsTheWholeBonusAndTellsTheServerTheBalance) {
     ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000));
     bed.hostReports(static_cast<int>(NativeEntry::AddCashBagPoint));
     ASSERT_TRUE(MenuMain::menuMainObject->videoBonusOpen());
     EXPECT_EQ(bed.automation.labelText("videoBonusCollectAmount"), "25");
     ASSERT_TRUE(collectedAfterCoinsFly("videoBonusCollect"));
     EXPECT_FALSE(MenuMain::menuMainObject->videoBonusOpen());
-    EXPECT_EQ(bed.controller.coins, 1020);  // ten shares of 2; the odd 5 is dropped
-    EXPECT_EQ(bed.lastUpdatedFields(), R"({"coins":1020})");
+    EXPECT_EQ(bed.controller.coins, 1025);  // ten shares of 2, the last coin with the odd 5
+    EXPECT_EQ(bed.automation.labelText("lobbyCoins"), "1,025");
+    EXPECT_EQ(bed.lastUpdatedFields(), R"({"coins":1025})");
 }
 
 TEST_F(lobby_Bonus, NextVideoWaitsTheServersMinutesAndCountsDownAcrossTheMinute) {

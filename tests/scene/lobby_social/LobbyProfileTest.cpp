@@ -59,9 +59,87 @@ TEST_F(lobby_Profile, SavingSendsTheNameAndThePickedAvatar) {
     EXPECT_EQ(MenuMain::menuMainObject->savedAvatarNumber(), 4);
     EXPECT_EQ(bed.lastUpdatedFields(), R"({"uname":"Ann \"Q\" \\ x"})");
     EXPECT_EQ(bed.controller.getStringForKey("uName", ""), "Ann \"Q\" \\ x");
-    EXPECT_EQ(bed.automation.labelText("lobbyName"), "Ann \"Q\" \\ x");
+    EXPECT_EQ(bed.automation.labelText("lobbyName"), "Ann \"Q\" \\..");  // only the label is cut
     EXPECT_EQ(bed.automation.labelText("profileName"), "Ann \"Q\" \\ x");
     EXPECT_EQ(editorPicture(), "profile4.png");
+}
+
+// A name longer than the top bar's label is drawn cut there, but kept, edited and sent whole.
+TEST_F(lobby_Profile, ALongNameIsKeptWholeAndOnlyItsLabelIsCut) {
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000));
+    bed.answer(ownRecord(1000, "Abcdefghijk"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.textOf("lobbyName") == "Abcdefghi.."; }));
+    EXPECT_EQ(bed.controller.getStringForKey("uName", ""), "Abcdefghijk");
+    openEditor();
+    auto* field = dynamic_cast<engine::TextField*>(bed.anyNode("profileNameField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getText(), "Abcdefghijk");
+    ASSERT_TRUE(bed.tap("profileSave"));
+    EXPECT_EQ(bed.lastUpdatedFields(), R"({"uname":"Abcdefghijk"})");
+    EXPECT_EQ(bed.controller.getStringForKey("uName", ""), "Abcdefghijk");
+    EXPECT_EQ(bed.automation.labelText("lobbyName"), "Abcdefghi..");
+}
+
+struct OverflowCase {
+    const char* what;
+    const char* start;  // already in the field
+    const char* typed;
+    const char* kept;
+};
+
+class lobby_ProfileOverflow : public lobby_Profile,
+                              public ::testing::WithParamInterface<OverflowCase> {};
+
+// Typing past the name field's limit keeps what fits and says so beside the field at once.
+TEST_P(lobby_ProfileOverflow, TypingPastTheLimitSaysSoByTheField) {
+    const OverflowCase& c = GetParam();
+    ASSERT_TRUE(bed.drawFrames());
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000));
+    openEditor();
+    ASSERT_TRUE(bed.tap("profileNameField"));
+    auto* field = dynamic_cast<engine::TextField*>(bed.anyNode("profileNameField"));
+    ASSERT_NE(field, nullptr);
+    field->setText("");
+    ASSERT_TRUE(bed.automation.type("Ab"));  // within the limit: nothing to say
+    EXPECT_EQ(bed.textOf("profileNameLimit"), "<none>");
+    field->setText(c.start);
+    ASSERT_TRUE(bed.automation.type(c.typed));
+    EXPECT_EQ(field->getText(), c.kept);
+    EXPECT_EQ(bed.automation.labelText("profileNameLimit"), "11 characters at most");
+    EXPECT_TRUE(bed.shot(std::string("lobby_profile_name_limit_") + c.what + ".png"));
+    bed.advance(2.1);
+    EXPECT_EQ(bed.textOf("profileNameLimit"), "<none>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, lobby_ProfileOverflow,
+    ::testing::Values(
+        OverflowCase{"latin", "Abcdefghi", "jkl", "Abcdefghijk"},
+        // An emoji with its skin tone is one character: the field holds it whole or not at all.
+        OverflowCase{"emoji", "Abcdefghij", "\U0001F44B\U0001F3FD\U0001F600",
+                     "Abcdefghij\U0001F44B\U0001F3FD"},
+        OverflowCase{"arabic", "\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645",
+                     "\u064A\u0627",
+                     "\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645\u064A"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A server that refuses the picture: the lobby says it was not saved.
+TEST_F(lobby_Profile, APictureTheServerDidNotStoreIsReported) {
+    ASSERT_TRUE(bed.drawFrames());
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000));
+    // Photos go to the server's host and port, read when sent: here a web server that refuses.
+    bed.web.route("/uploads/", [] {
+        return quadrazo::test::LocalHttpServer::Reply{403, "error: not signed up", "text/plain"};
+    });
+    bed.controller.clientConfig.serverPort = bed.web.port();
+    openEditor();
+    ASSERT_TRUE(bed.tap("profileChoice2"));
+    ASSERT_TRUE(bed.tap("profileSave"));
+    ASSERT_TRUE(bed.tap("profileClose"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.textOf("lobbyMessage") != "<none>"; }));
+    EXPECT_EQ(bed.textOf("lobbyMessage"), "Photo not saved, try again");
+    EXPECT_TRUE(bed.shot("lobby_photo_not_saved.png"));
+    EXPECT_EQ(bed.web.requestsFor("/uploads/"), 1);
 }
 
 TEST_F(lobby_Profile, ClosingTheEditorDropsAnUnsavedPick) {

@@ -32,8 +32,8 @@ std::string ownRecord(int coins, const std::string& name = "Guest0001") {
 class online_Lobby : public ::testing::Test {
   protected:
     // Signs up through the start menu and lets the lobby's own record and photo arrive.
-    void enterLobby(const std::string& button, int coins) {
-        ASSERT_TRUE(bed.signUpThroughStartMenu(button, kSignup));
+    void enterLobby(const std::string& button, int coins, const std::string& signup = kSignup) {
+        ASSERT_TRUE(bed.signUpThroughStartMenu(button, signup));
         ASSERT_TRUE(bed.awaitRequests("GUI"));
         bed.answer(ownRecord(coins));
         ASSERT_TRUE(bed.pumpUntil([&] { return bed.controller.coins == coins; }));
@@ -66,7 +66,7 @@ TEST_F(online_Lobby, SignUpBringsTheServersEconomyAndTheOwnRecordIntoTheLobby) {
     bed.answer(ownRecord(2500, "Ünïcödé_Nämé"));
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.controller.coins == 2500; }));
     EXPECT_EQ(bed.automation.labelText("lobbyName"), "Ünïcödé_N..");
-    EXPECT_EQ(bed.controller.getStringForKey("uName", ""), "Ünïcödé_N..");
+    EXPECT_EQ(bed.controller.getStringForKey("uName", ""), "Ünïcödé_Nämé");  // kept whole
     EXPECT_EQ(bed.automation.labelText("lobbyLevel"), "Level-3");
     EXPECT_EQ(bed.controller.totalWin, 3);
     // The loading screen waits for the own photo.
@@ -99,6 +99,41 @@ TEST_F(online_Lobby, QuickMatchAsksForATableOfTheChosenSizeAndFeeAndEntersTheMat
     bed.answer(roomSnapshot("JR", {std::string(OnlineSceneBed::kOwnId) + ":Guest0001", "", ""}));
     ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 5; }));
 }
+
+class online_LobbyTiers : public online_Lobby, public ::testing::WithParamInterface<int> {};
+
+// However many tiers the server offers, each is a room to choose: three to a row, a short
+// last row in the middle.
+TEST_P(online_LobbyTiers, EveryTierTheServerOffersIsARoom) {
+    const int tiers = GetParam();
+    std::string rooms;
+    for (int i = 0; i < tiers; ++i)
+        rooms += std::string(i == 0 ? "" : ",") + R"({"feeCoin":)" + std::to_string(100 * (i + 1)) +
+                 R"(,"winCoin":)" + std::to_string(200 * (i + 1)) + R"(,"roomName":"T)" +
+                 std::to_string(i) + R"("})";
+    auto renderer = engine::SdlRenderer::createOffscreen(720, 1280);
+    ASSERT_NE(renderer, nullptr);
+    bed.director.setRenderer(std::move(renderer));
+    enterLobby("PlayAsGuest", 20000,
+               std::string(R"({"_id":")") + OnlineSceneBed::kOwnId +
+                   R"(","dbd":0,"MATCH_ROOMS":[)" + rooms + "]}");
+    ASSERT_TRUE(bed.tap("lobbyPlay"));
+    ASSERT_TRUE(MenuMain::menuMainObject->roomChoiceOpen());
+    for (int i = 0; i < tiers; ++i) EXPECT_TRUE(bed.visible("room" + std::to_string(i))) << i;
+    EXPECT_FALSE(bed.visible("room" + std::to_string(tiers)));
+    EXPECT_TRUE(bed.shot("room_choice_" + std::to_string(tiers) + "_tiers.png"));
+
+    ASSERT_TRUE(bed.tap("room" + std::to_string(tiers - 1)));
+    ASSERT_TRUE(bed.awaitRequests("JR"));
+    rapidjson::Document request;
+    ASSERT_TRUE(bed.lastRequest("JR", request));
+    EXPECT_EQ(request["data"]["property"]["t"].GetString(), std::to_string(100 * tiers));
+    bed.director.reset();
+    bed.director.setRenderer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, online_LobbyTiers, ::testing::Values(1, 2, 4, 5),
+                         [](const auto& info) { return std::to_string(info.param) + "tiers"; });
 
 TEST_F(online_Lobby, ARoomAboveTheBalanceClosesTheChoiceWithoutARequest) {
     enterLobby("PlayAsGuest", 400);
@@ -319,5 +354,48 @@ TEST_F(online_Lobby, DisconnectionWithoutAConnectionEndsInsteadOfAskingAgain) {
     bed.advanceFrames(3);
     EXPECT_EQ(bed.currentScene(), 1);
 }
+
+struct SignupIdCase {
+    const char* what;
+    const char* member;  // the answer's "_id", with its comma
+};
+
+class online_SignupWithoutAccount : public ::testing::TestWithParam<SignupIdCase> {
+  protected:
+    OnlineSceneBed bed;
+};
+
+// A sign-up answer that names no account opens no lobby: the start menu says the connection
+// failed, and nothing is asked or uploaded for an empty id.
+TEST_P(online_SignupWithoutAccount, IsRefusedWithTheConnectionNotice) {
+    auto renderer = engine::SdlRenderer::createOffscreen(720, 1280);
+    ASSERT_NE(renderer, nullptr);
+    bed.director.setRenderer(std::move(renderer));
+    bed.launch();
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 1 && bed.state() == 3; }));
+    bed.advance(0.6);
+    ASSERT_TRUE(bed.tap("PlayAsGuest"));
+    ASSERT_TRUE(bed.awaitRequests("SIGNUP"));
+    bed.answer(std::string(R"({"en":"SIGNUP","data":{)") + GetParam().member +
+               R"("dbd":0,"MATCH_ROOMS":[{"feeCoin":100,"winCoin":200,"roomName":"Bronze"}]}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.state() == 10; }));
+    bed.advance(1);
+    EXPECT_EQ(bed.currentScene(), 1);
+    EXPECT_EQ(bed.automation.labelText("issueMessage"), "server connection issue.");
+    SEngineIO* io = SEngineIO::getInstance();
+    EXPECT_NE(io->isUserConnected(), 2);
+    EXPECT_EQ(io->getUserID(), "");
+    EXPECT_TRUE(bed.requestsOf("GUI").empty());
+    EXPECT_TRUE(bed.shot("start_menu_signup_without_account.png"));
+    bed.director.reset();
+    bed.director.setRenderer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, online_SignupWithoutAccount,
+                         ::testing::Values(SignupIdCase{"number", R"("_id":12345,)"},
+                                           SignupIdCase{"object", R"("_id":{"$oid":"ab"},)"},
+                                           SignupIdCase{"null", R"("_id":null,)"},
+                                           SignupIdCase{"empty", R"("_id":"",)"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -352,12 +352,37 @@ TEST_F(online_Match, AMatchCalledOffShowsTheFeeReturnedInsteadOfAWin) {
     saveFrame("result_online_called_off.png");
 }
 
+// The winner's last move is on the board before it leaves: the result names that winner.
+TEST_F(online_Match, AWinnerLeavingRightAfterItsLastMoveIsStillTheWinner) {
+    startDrawing();
+    startTwoPlayerGame();
+    match->match.positions[1] = {rules::kHome, rules::kHome, rules::kHome, 57};
+    bed.answer(moveEcho(2, 2, R"({"rnd":"1","rx":"2.012"})"));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameOver; }));
+    bed.advance(0.1);
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":2,"id":")") + kRival + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->roomPlayers == 1; }));
+    EXPECT_NE(match->gameState, GamePlay::MatchState::Result);  // still the pause before it
+    bed.advance(3);
+    ASSERT_EQ(match->gameState, GamePlay::MatchState::Result);
+    EXPECT_EQ(match->winnerSeat, 1);
+    EXPECT_EQ(match->resultTitle->getString().rfind("Rivalry_T", 0), 0u)
+        << match->resultTitle->getString();
+    EXPECT_EQ(match->resultWinCoin->getString(), "Loss Coin: 100");
+    EXPECT_EQ(bed.controller.coins, 900);
+    EXPECT_FALSE(match->replyButton->isEnabled());
+    for (int dot = 0; dot < 4; ++dot) EXPECT_EQ(match->match.positions[1][dot], rules::kHome);
+    bed.advance(6);
+    saveFrame("result_winner_left.png");
+}
+
 TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     startDrawing();
     bed.controller.roomFeeCoins = {50, 100};
     bed.controller.roomWinCoins = {95, 190};
     startTwoPlayerGame();
     match->match.positions[0] = {rules::kHome, rules::kHome, rules::kHome, 57};
+    const std::size_t recordsAsked = bed.requestsOf("GUI").size();
     bed.answer(moveEcho(1, 1, R"({"rnd":"1","rx":"2.012"})"));
     ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
     EXPECT_EQ(match->winnerSeat, 0);
@@ -365,6 +390,11 @@ TEST_F(online_Match, TheLastDotHomeEndsTheMatchAndBothRepliesStartTheRematch) {
     // What the server pays: the table's prize, not the whole pot.
     EXPECT_EQ(match->resultWinCoin->getString(), "Win Coin: 190");
     EXPECT_EQ(bed.controller.coins, 900 + 190);
+    // The rival's record again, for the level its loss gave it; ours is counted here.
+    ASSERT_TRUE(bed.awaitRequests("GUI", recordsAsked + 1));
+    rapidjson::Document record;
+    ASSERT_TRUE(bed.lastRequest("GUI", record));
+    EXPECT_STREQ(record["data"]["uid"].GetString(), kRival);
     ASSERT_TRUE(bed.awaitRequests("STOPGAME"));
     // The start's pot stays 6 s; a real match outlasts it.
     bed.advance(6);

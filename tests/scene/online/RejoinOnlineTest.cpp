@@ -282,6 +282,48 @@ INSTANTIATE_TEST_SUITE_P(Menus, online_RejoinFromMenu, ::testing::Values(1, 2),
                                                     : std::string("Lobby");
                          });
 
+// No lobby loaded the account on the way back: the own record does, so a win by a leaver
+// pays onto the real balance and the level shown is the one of the new experience.
+TEST_F(online_RejoinFromMenus, AWinAfterARejoinFromTheStartMenuCountsOnTheServersFigures) {
+    auto renderer = engine::SdlRenderer::createOffscreen(720, 1280);
+    ASSERT_NE(renderer, nullptr);
+    bed.director.setRenderer(std::move(renderer));
+    reachMenu(1);
+    bed.controller.xpWin = 10;
+    bed.answer(rejoinPush("[-1,5,-1,58]", "[20,-1,-1,-1]", 1, "roll", 0, 4000));
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.currentScene() == 5; }));
+    GamePlay* match = GamePlay::gamePlayObject;
+    ASSERT_NE(match, nullptr);
+    ASSERT_TRUE(bed.awaitRequests("GUI"));
+    bed.answer(std::string(R"({"en":"GUI","data":{"_id":")") + OnlineSceneBed::kOwnId +
+               R"(","uname":"Guest0001","coins":1100,"level":2,"xp_points":40,"total_match":4,)"
+               R"("total_win":2,"total_lose":1,"player_match_2":4}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return bed.controller.coins == 1100; }));
+    EXPECT_EQ(bed.controller.totalMatch, 4);
+    EXPECT_EQ(match->levelLabels[0]->getString(), "Level-2");
+
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":2,"id":")") + kRival + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
+    EXPECT_EQ(match->winnerSeat, 0);
+    EXPECT_EQ(bed.automation.labelText("resultTotalCoin"), "Total Coin: 1,300");
+    EXPECT_EQ(bed.controller.totalWin, 3);
+    ASSERT_TRUE(bed.awaitRequests("UUI"));
+    rapidjson::Document claim;
+    ASSERT_TRUE(bed.lastRequest("UUI", claim));
+    const auto& fields = claim["data"]["fields"];
+    EXPECT_EQ(fields["coins"].GetInt(), 1300);
+    EXPECT_EQ(fields["xp_points"].GetInt(), 50);
+    EXPECT_EQ(fields["level"].GetInt(), 3);  // 45 experience points make level 3
+    EXPECT_EQ(match->levelLabels[0]->getString(), "Level-3");
+    bed.advance(1);
+    bed.director.renderFrame();
+    const std::string folder = std::string(QUADRAZO_BINARY_DIR) + "/frames/online";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(bed.director.saveFrame(folder + "/result_after_rejoin.png"));
+    bed.director.reset();
+    bed.director.setRenderer(nullptr);
+}
+
 TEST_F(online_RejoinFromMenus, AMatchThatEndedMeanwhileLeavesTheLobbyShown) {
     reachMenu(2);
     std::string ended = rejoinPush("[58,58,58,58]", "[20,-1,-1,-1]", 1, "roll", 0, 0);

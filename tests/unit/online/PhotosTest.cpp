@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeHttpServer.h"
@@ -79,13 +80,15 @@ class online_Photos : public OnlineTest {
         if (request.target == "/images/bad.png") return {200, "<html>not a picture</html>"};
         if (request.target == "/images/slow.png") return {200, {}, true};
         if (request.target == "/images/me.png") return {signupStatus, signupBody};
-        if (request.target == "/uploads/") return {500, "ignored"};
+        if (request.target == "/uploads/") return {uploadStatus, uploadBody};
         return {404, "image not found"};
     }
 
     std::string png;
     int signupStatus = 404;
     std::string signupBody = "image not found";
+    int uploadStatus = 200;
+    std::string uploadBody = "ok";
     FakeHttpServer server{[this](const Request& r) { return answer(r); }};
     std::vector<std::string> downloads;
     std::vector<std::string> uploads;
@@ -145,7 +148,7 @@ TEST_F(online_Photos, SignUpCheckUploadsTheDefaultPictureOnlyWhenThereIsNone) {
     EXPECT_TRUE(downloads.empty());
 }
 
-TEST_F(online_Photos, UploadSendsTheFileAsBase64AndAlwaysReportsSuccess) {
+TEST_F(online_Photos, UploadSendsTheFileAsBase64AndReportsWhatTheServerDid) {
     // Three leading bytes that encode as "+/+/", which must go out unescaped.
     const std::string picture = "\xfb\xff\xbf" + png;
     std::ofstream(folder_ / "mine-for-upload.png", std::ios::binary) << picture;
@@ -155,6 +158,18 @@ TEST_F(online_Photos, UploadSendsTheFileAsBase64AndAlwaysReportsSuccess) {
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].body, "id=me&av=" + protocol::base64Encode(picture));
     EXPECT_EQ(server.requests()[0].body.rfind("id=me&av=+/+/", 0), 0u);
+
+    // A refusal is a failure, whatever its body says.
+    const std::pair<int, const char*> refusals[] = {
+        {403, "error: not signed up as me"}, {413, "error: picture too large"}, {500, "ok"}};
+    for (const auto& [status, body] : refusals) {
+        uploadStatus = status;
+        uploadBody = body;
+        uploads.clear();
+        io->setProfilePhoto("mine-for-upload.png");
+        ASSERT_TRUE(stepUntil([&] { return !uploads.empty(); })) << status;
+        EXPECT_EQ(uploads, std::vector<std::string>{"1 me"}) << status;
+    }
 }
 
 TEST_F(online_Photos, IdsFromOutsideStayInsideTheirPathSegment) {

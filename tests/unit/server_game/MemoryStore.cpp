@@ -1,5 +1,6 @@
 #include "MemoryStore.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace server::testing {
@@ -10,6 +11,14 @@ void countMatch(AccountFigures& f, int players) {
     if (players == 2) ++f.playerMatch2;
     if (players == 3) ++f.playerMatch3;
     if (players == 4) ++f.playerMatch4;
+}
+
+// A refunded match is not one played.
+void uncountMatch(AccountFigures& f, std::size_t players) {
+    --f.totalMatch;
+    if (players == 2) --f.playerMatch2;
+    if (players == 3) --f.playerMatch3;
+    if (players == 4) --f.playerMatch4;
 }
 
 }  // namespace
@@ -136,7 +145,7 @@ void MemoryStore::startMatch(MatchStart start, Done done) {
         f.coins -= start.fee;
         countMatch(f, start.playerCount);
     }
-    pots[start.potId] = Pot{start.fee, start.playerIds, true, false};
+    pots[start.potId] = Pot{start.fee, start.playerIds, true, false, 0, {}};
     writes.push_back("startMatch");
     done(StoreStatus::ok);
 }
@@ -174,8 +183,10 @@ void MemoryStore::recordLeaver(LeaverLoss loss, Done done) {
     auto pot = pots.find(loss.potId);
     if (pot == pots.end()) return done(StoreStatus::notFound);
     if (!pot->second.open) return done(StoreStatus::closed);
+    pot->second.left.push_back(loss.line.accountId);
     if (loss.refund) {
         accounts[loss.line.accountId].figures.coins += loss.line.coins;
+        uncountMatch(accounts[loss.line.accountId].figures, pot->second.players.size());
         pot->second.refunded += loss.line.coins;
         pot->second.feeBack[loss.line.accountId] += loss.line.coins;
     } else {
@@ -195,6 +206,9 @@ void MemoryStore::refundMatch(MatchRefund refund, Done done) {
         accounts[player].figures.coins += back;
         pot->second.refunded += back;
         pot->second.feeBack[player] += back;
+        const auto& left = pot->second.left;
+        if (std::find(left.begin(), left.end(), player) == left.end())
+            uncountMatch(accounts[player].figures, pot->second.players.size());
     }
     pot->second.open = false;
     writes.push_back("refundMatch");
@@ -219,7 +233,7 @@ void MemoryStore::debitComputerMatch(ComputerMatchFee fee, Done done) {
     AccountFigures& f = accounts[fee.accountId].figures;
     f.coins -= fee.fee;
     countMatch(f, fee.playerCount);
-    pots[fee.potId] = Pot{fee.fee, {fee.accountId}, true, true};
+    pots[fee.potId] = Pot{fee.fee, {fee.accountId}, true, true, 0, {}};
     writes.push_back("debitComputerMatch");
     done(StoreStatus::ok);
 }
@@ -238,8 +252,11 @@ void MemoryStore::refundOpenPots(CountDone done) {
     int count = 0;
     for (auto& [id, pot] : pots) {
         if (!pot.open || pot.computer) continue;
-        for (const std::string& player : pot.players)
+        for (const std::string& player : pot.players) {
             accounts[player].figures.coins += pot.fee - pot.feeBack[player];
+            if (std::find(pot.left.begin(), pot.left.end(), player) == pot.left.end())
+                uncountMatch(accounts[player].figures, pot.players.size());
+        }
         pot.open = false;
         ++count;
     }

@@ -165,7 +165,9 @@ TEST_F(Ledger, ALeaverRefundedBeforeTheMatchBeganGetsItsFeeAndNoLoss) {
     EXPECT_EQ(await([&](auto done) { store->recordLeaver(refund, done); }), StoreStatus::closed);
     EXPECT_EQ(figures(2).coins, 1000);
     EXPECT_EQ(figures(2).totalLose, 0);
-    EXPECT_EQ(figures(2).totalMatch, 1);
+    EXPECT_EQ(figures(2).totalMatch, 0);  // never played: not counted
+    EXPECT_EQ(figures(2).playerMatch3, 0);
+    EXPECT_EQ(figures(1).totalMatch, 1);
     MatchPayout payout{"pot-1", {{players[0].id, 300, true, 10}, {players[1].id, 0, false, 5}}};
     EXPECT_EQ(await([&](auto done) { store->payOut(payout, done); }), StoreStatus::failed)
         << "the refunded fee is no longer in the pot";
@@ -229,7 +231,10 @@ TEST_F(Ledger, OpenPotsAreRefundedAtTheNextStartAndOnlyOnce) {
     EXPECT_EQ(figures(0).coins, 1000 + 10 - 40);  // the computer match stays debited
     EXPECT_EQ(figures(1).coins, 1000);
     EXPECT_EQ(figures(2).coins, 990);
-    EXPECT_EQ(figures(1).totalMatch, 2);  // counted matches stay counted
+    // Refunded matches are not counted as played; the one that was paid out stays counted.
+    EXPECT_EQ(figures(1).totalMatch, 0);
+    EXPECT_EQ(figures(1).playerMatch2, 0);
+    EXPECT_EQ(figures(0).totalMatch, 2);  // pot-3 and the computer match
     expectCoinsConserved();
 
     Completion<StoreStatus, int> again;
