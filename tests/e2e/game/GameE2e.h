@@ -22,6 +22,10 @@ std::string serverMembers(const std::string& playMembers = "");
 std::string signUp(const std::string& button, bool firstOfTheDay = true);
 // Signs up and asks for a public table of `players` with the first fee; ends in the match.
 std::string quickMatch(int players = 2);
+// Script lines: the match scene's waiting screen has come and gone within `seconds`. It comes
+// once the server has seated this player, which may be after the scene opened: waiting only
+// for it to go would pass before it ever came.
+std::string waitingScreenGone(int seconds = 120);
 // A public table whose match has started (the waiting screen gone).
 std::string runningMatch(int players = 2);
 

@@ -48,9 +48,8 @@ TEST_F(e2e_game, ALonelyPublicTableIsFilledWithComputerPlayersAfterTenSeconds) {
     GameProcess& alone = game("alone");
     ASSERT_TRUE(alone.start(kQuickMatch +
                             // The waiting screen goes when the computer match starts.
-                            "await-hidden waitingName0 60\n"
-                            "record-match " +
-                            alone.path("result.txt") + "\n"));
+                            waitingScreenGone() + "record-match " + alone.path("result.txt") +
+                            "\n"));
     expectEnded(alone, 200s);
     const std::string record = readWhole(alone.path("result.txt"));
     EXPECT_NE(record.find("bot 1"), std::string::npos) << record;
@@ -84,10 +83,8 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
                                code +
                                "\n"
                                "tap-node codePlay\n"
-                               "await-scene 5 60\n"
-                               "await-hidden waitingName0 120\n"
-                               "record-match " +
-                               friendOf.path("result.txt") +
+                               "await-scene 5 120\n" +
+                               waitingScreenGone() + "record-match " + friendOf.path("result.txt") +
                                "\n"
                                "run 10\n"));
     expectEnded(creator, 400s);
@@ -112,8 +109,8 @@ TEST_P(e2e_gameTables, EveryPlayerOfALargerTableIsSeatedAndTheMatchStarts) {
                                "\n"
                                "tap-node lobbyPlay\n"
                                "tap-node room0\n"
-                               "await-scene 5 60\n"
-                               "await-hidden waitingName0 120\n";
+                               "await-scene 5 120\n" +
+                               waitingScreenGone();
     std::vector<GameProcess*> table;
     for (int i = 0; i < players; ++i) {
         GameProcess& player = game("player" + std::to_string(i));
