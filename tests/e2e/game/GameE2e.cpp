@@ -139,6 +139,12 @@ void GameTest::expectEnded(GameProcess& game, std::chrono::seconds limit) {
     EXPECT_EQ(game.wait(limit), 0) << game.output();
 }
 
+void GameTest::leaveOnceAllRecorded(const std::vector<GameProcess*>& players,
+                                    const std::string& file, std::chrono::seconds limit) {
+    for (GameProcess* player : players) awaitFileWithin(*player, file, limit);
+    for (GameProcess* player : players) handScript(*player, "leave.txt", "");
+}
+
 GameTest::Lines GameTest::ledgerLines(const std::string& accountId, const std::string& kind) const {
     Lines lines;
     sqlite3* db = nullptr;

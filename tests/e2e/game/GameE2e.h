@@ -58,6 +58,10 @@ class GameTest : public ::testing::Test {
     // Hands a waiting bot (await-script) its next lines, whole at once.
     static void handScript(GameProcess& game, const std::string& file, const std::string& text);
     static void expectEnded(GameProcess& game, std::chrono::seconds limit);
+    // Lets every player go on past its awaitScript(…, "leave.txt") once all have written
+    // `file` (or `limit` passed): one that left sooner would show in the others' records.
+    static void leaveOnceAllRecorded(const std::vector<GameProcess*>& players,
+                                     const std::string& file, std::chrono::seconds limit);
 
     // An account's lines of one kind in the server's ledger ("fee", "win"): how many, and
     // their sum.
