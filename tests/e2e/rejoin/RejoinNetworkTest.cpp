@@ -145,8 +145,9 @@ TEST_F(e2e_rejoinNetwork, PacketsLostForSecondsAreFoundOutByTheHeartbeatAndTheSe
     ASSERT_TRUE(dropPackets(false));
     EXPECT_TRUE(serverLogged(dropperId + " is back")) << server.log();
 
-    expectEnded(stayer, 1700s);
-    expectEnded(dropper, 1700s);
+    leaveOnceAllRecorded({&stayer, &dropper}, "result.txt", 1700s);
+    expectEnded(stayer, 120s);
+    expectEnded(dropper, 120s);
     const MatchRecord one = resultOf(stayer);
     const MatchRecord two = resultOf(dropper);
     ASSERT_FALSE(one.record.empty());
