@@ -49,6 +49,14 @@ struct Audio::Mixer {
             log::warning("Audio: no audio device: %s", SDL_GetError());
             return nullptr;
         }
+        // Opening the default device with none there makes ALSA print a page of its own
+        // complaints; an empty list (not -1, "cannot tell") says so quietly beforehand.
+        if (SDL_GetNumAudioDevices(0) == 0) {
+            log::warning("Audio: no sound device found (%s); the game plays silently",
+                         SDL_GetCurrentAudioDriver());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
             log::warning("Audio: cannot open the mixer: %s", Mix_GetError());

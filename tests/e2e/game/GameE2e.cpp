@@ -41,13 +41,14 @@ std::string serverMembers(const std::string& playMembers) {
 }
 
 std::string signUp(const std::string& button, bool firstOfTheDay) {
-    std::string script = "await-scene 1 60\nadvance 1\ntap-node " + button +
-                         "\nawait-scene 2 60\nawait-hidden lobbyLoading 60\n";
+    // The limits are only for a hang: a loaded machine must never reach them.
+    std::string script = "await-scene 1 120\nadvance 1\ntap-node " + button +
+                         "\nawait-scene 2 120\nawait-hidden lobbyLoading 120\n";
     if (firstOfTheDay)
         script +=
-            "await-visible dailyBonusCollect 30\n"
+            "await-visible dailyBonusCollect 120\n"
             "tap-node dailyBonusCollect\n"
-            "await-hidden dailyBonusLayer 30\n";
+            "await-hidden dailyBonusLayer 120\n";
     return script;
 }
 
@@ -56,12 +57,15 @@ std::string quickMatch(int players) {
            (players == 2 ? "" : "tap-node playerCount" + std::to_string(players) + "\n") +
            "tap-node lobbyPlay\n"
            "tap-node room0\n"
-           "await-scene 5 60\n";
+           "await-scene 5 120\n";
 }
 
-std::string runningMatch(int players) {
-    return quickMatch(players) + "await-hidden waitingName0 120\n";
+std::string waitingScreenGone(int seconds) {
+    return "await-visible waitingName0 120\nawait-hidden waitingName0 " + std::to_string(seconds) +
+           "\n";
 }
+
+std::string runningMatch(int players) { return quickMatch(players) + waitingScreenGone(); }
 
 std::string recordMatch(const GameProcess& game, const std::string& file) {
     return "record-match " + game.path(file) + "\n";
@@ -90,6 +94,9 @@ std::string sharedPart(const std::string& record) {
 void GameTest::SetUp() { ASSERT_TRUE(server.start()) << server.log(); }
 
 void GameTest::TearDown() {
+    // Beside the server's log: what each game said, its script's failing line above all.
+    if (HasFailure())
+        for (const auto& game : games) std::cerr << game->report();
     games.clear();
     if (server.running()) {
         EXPECT_EQ(server.stop(), 0) << server.log();
@@ -130,6 +137,12 @@ void GameTest::handScript(GameProcess& game, const std::string& file, const std:
 
 void GameTest::expectEnded(GameProcess& game, std::chrono::seconds limit) {
     EXPECT_EQ(game.wait(limit), 0) << game.output();
+}
+
+void GameTest::leaveOnceAllRecorded(const std::vector<GameProcess*>& players,
+                                    const std::string& file, std::chrono::seconds limit) {
+    for (GameProcess* player : players) awaitFileWithin(*player, file, limit);
+    for (GameProcess* player : players) handScript(*player, "leave.txt", "");
 }
 
 GameTest::Lines GameTest::ledgerLines(const std::string& accountId, const std::string& kind) const {

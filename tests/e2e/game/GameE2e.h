@@ -22,6 +22,10 @@ std::string serverMembers(const std::string& playMembers = "");
 std::string signUp(const std::string& button, bool firstOfTheDay = true);
 // Signs up and asks for a public table of `players` with the first fee; ends in the match.
 std::string quickMatch(int players = 2);
+// Script lines: the match scene's waiting screen has come and gone within `seconds`. It comes
+// once the server has seated this player, which may be after the scene opened: waiting only
+// for it to go would pass before it ever came.
+std::string waitingScreenGone(int seconds = 120);
 // A public table whose match has started (the waiting screen gone).
 std::string runningMatch(int players = 2);
 
@@ -55,6 +59,10 @@ class GameTest : public ::testing::Test {
     // Hands a waiting bot (await-script) its next lines, whole at once.
     static void handScript(GameProcess& game, const std::string& file, const std::string& text);
     static void expectEnded(GameProcess& game, std::chrono::seconds limit);
+    // Lets every player go on past its awaitScript(…, "leave.txt") once all have written
+    // `file` (or `limit` passed): one that left sooner would show in the others' records.
+    static void leaveOnceAllRecorded(const std::vector<GameProcess*>& players,
+                                     const std::string& file, std::chrono::seconds limit);
 
     // An account's lines of one kind in the server's ledger ("fee", "win"): how many, and
     // their sum.

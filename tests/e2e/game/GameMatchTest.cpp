@@ -24,12 +24,12 @@ TEST_F(e2e_game, TwoPlayersMeetAtAPublicTableAndPlayItToOneResultOnBothDevices) 
     GameProcess& first = game("first");
     GameProcess& second = game("second");
     for (GameProcess* player : {&first, &second})
-        ASSERT_TRUE(player->start(kQuickMatch +
-                                  "autoplay 1500\n"
-                                  "record-match " +
-                                  player->path("result.txt") + "\nrun 10\n"));
-    expectEnded(first, 1700s);
-    expectEnded(second, 1700s);
+        ASSERT_TRUE(player->start(kQuickMatch + "autoplay 1500\n" +
+                                  recordMatch(*player, "result.txt") +
+                                  awaitScript(*player, "leave.txt")));
+    leaveOnceAllRecorded({&first, &second}, "result.txt", 1700s);
+    expectEnded(first, 120s);
+    expectEnded(second, 120s);
     const std::string one = readWhole(first.path("result.txt"));
     const std::string two = readWhole(second.path("result.txt"));
     ASSERT_FALSE(one.empty());
@@ -100,11 +100,9 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
                               "await-visible roomCode 60\n"
                               "await-visible waitingPlay 120\n"
                               "tap-node waitingPlay\n"
-                              "await-hidden waitingName0 60\n"
-                              "record-match " +
-                              creator.path("result.txt") +
-                              "\n"
-                              "run 10\n"));
+                              "await-hidden waitingName0 120\n" +
+                              recordMatch(creator, "result.txt") +
+                              awaitScript(creator, "leave.txt")));
     // The code reaches the friend outside the game, as a shared text would.
     const std::string code = awaitSetting(creator, "codeShare");
     ASSERT_GE(code.size(), 6u) << creator.output();
@@ -118,14 +116,12 @@ TEST_F(e2e_game, AFriendJoinsAPrivateRoomByItsCodeAndTheCreatorStartsIt) {
                                code +
                                "\n"
                                "tap-node codePlay\n"
-                               "await-scene 5 60\n"
-                               "await-hidden waitingName0 120\n"
-                               "record-match " +
-                               friendOf.path("result.txt") +
-                               "\n"
-                               "run 10\n"));
-    expectEnded(creator, 400s);
-    expectEnded(friendOf, 400s);
+                               "await-scene 5 120\n" +
+                               waitingScreenGone() + recordMatch(friendOf, "result.txt") +
+                               awaitScript(friendOf, "leave.txt")));
+    leaveOnceAllRecorded({&creator, &friendOf}, "result.txt", 400s);
+    expectEnded(creator, 120s);
+    expectEnded(friendOf, 120s);
     const std::string one = readWhole(creator.path("result.txt"));
     const std::string two = readWhole(friendOf.path("result.txt"));
     EXPECT_NE(one.find("local 0"), std::string::npos) << one;
@@ -146,19 +142,19 @@ TEST_P(e2e_gameTables, EveryPlayerOfALargerTableIsSeatedAndTheMatchStarts) {
                                "\n"
                                "tap-node lobbyPlay\n"
                                "tap-node room0\n"
-                               "await-scene 5 60\n"
-                               "await-hidden waitingName0 120\n";
+                               "await-scene 5 120\n" +
+                               waitingScreenGone();
     std::vector<GameProcess*> table;
     for (int i = 0; i < players; ++i) {
         GameProcess& player = game("player" + std::to_string(i));
-        // Each stays a while after its record, so that no record sees another player leave.
-        ASSERT_TRUE(
-            player.start(script + "record-match " + player.path("result.txt") + "\nrun 10\n"));
+        ASSERT_TRUE(player.start(script + recordMatch(player, "result.txt") +
+                                 awaitScript(player, "leave.txt")));
         table.push_back(&player);
     }
+    leaveOnceAllRecorded(table, "result.txt", 400s);
     std::set<std::string> localSeats;
     for (GameProcess* player : table) {
-        expectEnded(*player, 400s);
+        expectEnded(*player, 120s);
         const std::string record = readWhole(player->path("result.txt"));
         for (int seat = 0; seat < 4; ++seat)
             EXPECT_NE(

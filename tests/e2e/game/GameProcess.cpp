@@ -23,7 +23,7 @@ std::string readWhole(const std::filesystem::path& file) {
 GameProcess::GameProcess(const std::filesystem::path& folder, const std::string& name,
                          unsigned short serverPort, const std::string& cipherKey,
                          const std::string& accessKey, const std::string& deviceName)
-    : folder_(folder / name) {
+    : folder_(folder / name), name_(name) {
     std::filesystem::create_directories(folder_ / "data");
     // Sixteen characters that differ for every name: its last twelve after a fixed prefix.
     const std::string owner = deviceName.empty() ? name : deviceName;
@@ -90,6 +90,7 @@ int GameProcess::wait(std::chrono::seconds limit) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
             pid_ = -1;
+            killedAtLimit_ = true;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -97,6 +98,22 @@ int GameProcess::wait(std::chrono::seconds limit) {
 }
 
 std::string GameProcess::output() const { return readWhole(folder_ / "game.log"); }
+
+std::string GameProcess::report() {
+    const bool ended = finished();
+    std::string text = "--- game '" + name_ + "' ";
+    if (!ended) {
+        text += "(still running) ";
+    } else if (killedAtLimit_) {
+        text += "(killed at its time limit) ";
+    } else if (exitCode_ >= 0) {
+        text += "(exit " + std::to_string(exitCode_) + ") ";
+    }
+    const std::string log = output();
+    text += "log ---\n" + (log.empty() ? std::string("(nothing)\n") : log);
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    return text;
+}
 
 std::string GameProcess::setting(const std::string& key) const {
     sqlite3* db = nullptr;

@@ -33,7 +33,10 @@ class GameProcess {
     bool finished();
     // A file inside this game's folder.
     std::string path(const std::string& file) const { return (folder_ / file).string(); }
+    // What the game wrote to its standard output and error.
     std::string output() const;
+    // The game's name, how it ended and its output, for a failed test's report.
+    std::string report();
     // A setting the game stored, read from its settings store ("" when not there).
     std::string setting(const std::string& key) const;
     // Stores a setting before the game starts, as a copy of another device's settings would.
@@ -41,8 +44,10 @@ class GameProcess {
 
   private:
     std::filesystem::path folder_;
+    std::string name_;
     pid_t pid_ = -1;
     int exitCode_ = -1;
+    bool killedAtLimit_ = false;
     std::string drawing_ = "--headless";
 };
 

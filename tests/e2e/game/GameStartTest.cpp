@@ -18,7 +18,7 @@ TEST_F(e2e_gameStart, ATableNotFullStartsWithThosePresentAfterAMinute) {
     GameProcess& first = game("first");
     GameProcess& second = game("second");
     for (GameProcess* player : {&first, &second})
-        ASSERT_TRUE(player->start(quickMatch(3) + "await-hidden waitingName0 150\n" +
+        ASSERT_TRUE(player->start(quickMatch(3) + waitingScreenGone(150) +
                                   recordMatch(*player, "start.txt") +
                                   awaitScript(*player, "leave.txt")));
     for (GameProcess* player : {&first, &second}) {

@@ -26,6 +26,7 @@ class e2e_lobbyBonus : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
     void TearDown() override {
+        if (HasFailure() && game) std::cerr << game->report();
         game.reset();
         if (server.running()) {
             EXPECT_EQ(server.stop(), 0) << server.log();

@@ -133,7 +133,9 @@ TEST_F(e2e_lobbyProfile, AnAvatarTypedAsAPathIsUploadedAndShownOnTheSeatOfTheOth
                              code +
                              "\n"
                              "tap-node codePlay\n"
-                             "await-scene 5 60\n"
+                             "await-scene 5 120\n"
+                             // Shown once the server has seated this game, then gone.
+                             "await-visible waitingName0 120\n"
                              "await-hidden waitingName0 120\n"
                              // The creator's seat has a downloaded photo on its avatar.
                              "await-visible avatar0/photo 120\n"

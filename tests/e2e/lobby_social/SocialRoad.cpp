@@ -71,7 +71,7 @@ void SocialRoad::SetUp() {
 
 void SocialRoad::TearDown() {
     if (HasFailure())
-        for (const auto& game : games) std::cerr << "--- game log ---\n" << game->output();
+        for (const auto& game : games) std::cerr << game->report();
     games.clear();
     if (server.running()) {
         EXPECT_EQ(server.stop(), 0) << server.log();

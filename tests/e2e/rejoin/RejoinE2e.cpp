@@ -85,7 +85,8 @@ void RejoinTest::expectPaidOut(const std::string& winnerId, const std::string& l
 std::string signInAgain() { return "await-scene 1 60\nadvance 1\ntap-node PlayAsGuest\n"; }
 
 std::string playToTheEnd(GameProcess& game) {
-    return "autoplay 1500\nrecord-match " + game.path("result.txt") + "\nrun 10\n";
+    return "autoplay 1500\n" + game::e2e::recordMatch(game, "result.txt") +
+           game::e2e::awaitScript(game, "leave.txt");
 }
 
 }  // namespace rejoin::e2e

@@ -36,8 +36,8 @@ class RejoinTest : public game::e2e::GameTest {
 
 // The start menu's online login of a copy of the game started again: the guest button.
 std::string signInAgain();
-// Plays the local seat to the end, records the match and stays a moment, so that no record
-// sees the other player leave.
+// Plays the local seat to the end, records the match and stays until the test lets it leave
+// (leaveOnceAllRecorded with "result.txt"), so that no record sees the other player leave.
 std::string playToTheEnd(GameProcess& game);
 
 }  // namespace rejoin::e2e

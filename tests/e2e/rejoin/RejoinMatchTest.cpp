@@ -33,8 +33,9 @@ class e2e_rejoin : public RejoinTest {
 
     // Plays the match to the end on both devices, then checks the records and the ledger.
     void expectPlayedToOneResult(GameProcess& first, GameProcess& second) {
-        expectEnded(first, 1700s);
-        expectEnded(second, 1700s);
+        leaveOnceAllRecorded({&first, &second}, "result.txt", 1700s);
+        expectEnded(first, 120s);
+        expectEnded(second, 120s);
         MatchRecord one = resultOf(first);
         MatchRecord two = resultOf(second);
         expectOneMatch(one, two);
@@ -129,7 +130,8 @@ TEST_F(e2e_rejoinAway, TheAwaySeatsTurnsTimeOutAndTheOtherPlayerStillWins) {
     const std::string victimId = awaitSetting(victim, "userID");
     kill(victim);
 
-    expectEnded(stayer, 1700s);
+    leaveOnceAllRecorded({&stayer}, "result.txt", 1700s);
+    expectEnded(stayer, 120s);
     const MatchRecord won = resultOf(stayer);
     EXPECT_EQ(won.winner, won.local) << won.record;
     EXPECT_NE(won.record.find("seat " + won.winner + " in 58 58 58 58"), std::string::npos)

@@ -53,6 +53,8 @@ class e2e_rejoinNetwork : public RejoinTest {
         if (!run("ip netns add " + namespaceName_))
             GTEST_SKIP() << "'ip netns add' is not permitted here (or iproute2 is missing)";
         madeNamespace_ = true;
+        if (!inNamespace("true"))
+            GTEST_SKIP() << "'nsenter --net=" << namespacePath() << "' cannot enter the namespace";
         ASSERT_TRUE(run("ip link add " + hostLink_ + " type veth peer name " + gameLink_));
         madeLink_ = true;
         ASSERT_TRUE(run("ip link set " + gameLink_ + " netns " + namespaceName_));
@@ -77,8 +79,12 @@ class e2e_rejoinNetwork : public RejoinTest {
         if (madeLink_) run("ip link del " + hostLink_);  // gone with the namespace's end, if not
     }
 
+    std::string namespacePath() const { return "/run/netns/" + namespaceName_; }
+
+    // nsenter joins the network alone; 'ip netns exec' also remounts / in a mount namespace of
+    // its own, which fails where / is no mount point (a chroot).
     bool inNamespace(const std::string& command) {
-        return run("ip netns exec " + namespaceName_ + " " + command);
+        return run("nsenter --net=" + namespacePath() + " " + command);
     }
 
     // A game that talks to the server's veth address.
@@ -93,7 +99,7 @@ class e2e_rejoinNetwork : public RejoinTest {
     // thread that forks it.
     bool startInNamespace(GameProcess& player, const std::string& script) {
         const int own = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-        const int target = ::open(("/run/netns/" + namespaceName_).c_str(), O_RDONLY | O_CLOEXEC);
+        const int target = ::open(namespacePath().c_str(), O_RDONLY | O_CLOEXEC);
         bool started = false;
         if (own >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0) {
             started = player.start(script);
@@ -139,8 +145,9 @@ TEST_F(e2e_rejoinNetwork, PacketsLostForSecondsAreFoundOutByTheHeartbeatAndTheSe
     ASSERT_TRUE(dropPackets(false));
     EXPECT_TRUE(serverLogged(dropperId + " is back")) << server.log();
 
-    expectEnded(stayer, 1700s);
-    expectEnded(dropper, 1700s);
+    leaveOnceAllRecorded({&stayer, &dropper}, "result.txt", 1700s);
+    expectEnded(stayer, 120s);
+    expectEnded(dropper, 120s);
     const MatchRecord one = resultOf(stayer);
     const MatchRecord two = resultOf(dropper);
     ASSERT_FALSE(one.record.empty());

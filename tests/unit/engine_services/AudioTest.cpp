@@ -167,3 +167,27 @@ TEST_F(services_Audio, WithDeviceSoundsReachTheMixerAndAreMixed) {
 }
 
 }  // namespace
+
+// A machine without a sound card: ALSA knows no device (an empty configuration stands in for a
+// bare one, whatever cards this machine has). The game plays silently and says so in one line
+// of its own, not ALSA's page of complaints.
+TEST_F(services_Audio, WithoutASoundCardOneLineSaysSoAndRequestsAreStillRecorded) {
+    folder.write("alsa.conf", "");
+    ScopedEnvironment environment;
+    environment.set("SDL_AUDIODRIVER", "alsa");
+    environment.set("ALSA_CONFIG_PATH", folder.path() + "/alsa.conf");
+    ::testing::internal::CaptureStderr();
+    std::string said;
+    {
+        Audio audio(files, true);
+        said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(audio.hasDevice());
+        playEverything(audio);
+        EXPECT_EQ(audio.history(), expectedHistory);
+    }
+    if (said.find("not available") != std::string::npos)
+        GTEST_SKIP() << "this SDL was built without ALSA: " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no sound device"), std::string::npos) << said;
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+}
