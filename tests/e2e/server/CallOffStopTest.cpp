@@ -53,7 +53,7 @@ TEST_F(ServerCallOff, ThrowawayTablesThatStartAndLeaveFunnelNoCoins) {
     AccountRow after = *readAccount(server.databasePath(), keeper.userId);
     EXPECT_EQ(after.coins, kept);
     EXPECT_EQ(after.totalWin, 0);
-    EXPECT_EQ(after.totalMatch, kThrowaways);
+    EXPECT_EQ(after.totalMatch, 0) << "a match called off is not counted as played";
     for (const std::string& id : throwawayIds)
         EXPECT_EQ(readAccount(server.databasePath(), id)->totalWin, 0);
     expectBalanced(server.databasePath());

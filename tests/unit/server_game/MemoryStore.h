@@ -20,7 +20,7 @@ class MemoryStore : public Store {
         bool computer = false;
         std::int64_t refunded = 0;  // fees given back to players who left before it began
         std::map<std::string, std::int64_t> feeBack{};  // by player: what came back already
-        std::vector<std::string> left{};  // who left it, refunded or with a loss
+        std::vector<std::string> left{};                // who left it, refunded or with a loss
     };
 
     std::map<std::string, Account> accounts;  // by id
