@@ -108,8 +108,10 @@ SDL_Texture* softwareUpload(SDL_Renderer* renderer, SDL_Surface* pixels) {
 // prepared(source, destination, flip) may hand a copy of the source already flipped and scaled
 // to the destination's size, to be copied one texel to a pixel.
 // faded(source, destination, flip, colour) may draw a copy faded by its alpha itself.
+// opaque: the picture has no texel that is not fully opaque, so that an untinted copy of it
+// replaces what is under it and needs no blending.
 template <typename Prepared, typename Faded>
-bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
+bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture, bool opaque,
                          const std::vector<SDL_Vertex>& v, Prepared&& prepared, Faded&& faded) {
     if (v.size() != 6) return false;
     const SDL_Color colour = v[0].color;
@@ -167,17 +169,24 @@ bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
                           static_cast<int>(std::lround((maxV - minV) * h))};
     if (source.w <= 0 || source.h <= 0) return false;
     if (faded(source, destination, flip, colour)) return true;
+    // Blending an opaque texel gives that texel, at several times the cost of copying it. The
+    // mode goes with each queued copy, so it is set back for the draws after.
+    const bool copyOnly =
+        opaque && colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
     if (SDL_Texture* ready = prepared(source, destination, flip)) {
         int readyW = 0, readyH = 0;
         SDL_QueryTexture(ready, nullptr, nullptr, &readyW, &readyH);
         const SDL_FRect at{destination.x, destination.y, float(readyW), float(readyH)};
         SDL_SetTextureColorMod(ready, colour.r, colour.g, colour.b);
         SDL_SetTextureAlphaMod(ready, colour.a);
+        if (copyOnly) SDL_SetTextureBlendMode(ready, SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(renderer, ready, nullptr, &at);
+        if (copyOnly) SDL_SetTextureBlendMode(ready, SDL_BLENDMODE_BLEND);
         return true;
     }
     SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(texture, colour.a);
+    if (copyOnly) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     // The plain copy goes straight to the blitter; the software renderer's CopyEx path goes
     // through a temporary surface first.
     if (flip == SDL_FLIP_NONE) {
@@ -188,6 +197,7 @@ bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
     }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+    if (copyOnly) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return true;
 }
 
@@ -301,7 +311,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
                      SDL_Color colour) {
         return drawFaded(texture, upload, source, destination, flip, colour);
     };
-    if (drawAxisAlignedQuad(renderer_, upload, scratch_, prepared, faded)) return;
+    const bool opaque = texture != nullptr && texture->opaque();
+    if (drawAxisAlignedQuad(renderer_, upload, opaque, scratch_, prepared, faded)) return;
     SDL_RenderGeometry(renderer_, upload, scratch_.data(), static_cast<int>(count), nullptr, 0);
 }
 

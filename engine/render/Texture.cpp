@@ -44,6 +44,19 @@ int Texture::width() const { return surface_->w; }
 
 int Texture::height() const { return surface_->h; }
 
+bool Texture::opaque() const {
+    if (opaque_) return *opaque_;
+    bool all = true;
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < surface_->h && all; ++y) {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        for (int x = 0; x < surface_->w; ++x) all &= row[x * 4 + 3] == 255;
+    }
+    SDL_UnlockSurface(surface_);
+    opaque_ = all;
+    return all;
+}
+
 namespace {
 
 bool sameOwner(const std::weak_ptr<void>& a, const std::shared_ptr<void>& b) {

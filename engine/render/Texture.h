@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ class Texture {
 
     // The pixels, RGBA32, top-left origin. Owned by the texture.
     SDL_Surface* surface() const { return surface_; }
+    // Whether every texel is fully opaque, so that copying it untinted needs no blending.
+    // Looked at once, on the first ask.
+    bool opaque() const;
 
     using CopyKind = TextureCopyKind;
 
@@ -65,6 +69,7 @@ class Texture {
 
     SDL_Surface* surface_ = nullptr;
     mutable std::vector<RendererCopy> copies_;
+    mutable std::optional<bool> opaque_;
 };
 
 }  // namespace engine
