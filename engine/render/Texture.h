@@ -33,6 +33,11 @@ class Texture {
     static std::shared_ptr<Texture> fromBytes(std::string_view bytes);
     // Takes ownership of the surface (converted to RGBA32 if needed); nullptr when null.
     static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface);
+    // A PNG file read as far as its size, decoded on the first use of its pixels, so that a
+    // scene can set up pictures it does not show yet for the price of a header. Other files
+    // are decoded at once. nullptr when it cannot be read; a PNG whose pixels then fail to
+    // decode shows as clear texels of its size (and one log line).
+    static std::shared_ptr<Texture> fromFileOnFirstUse(const std::string& fullPath);
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -42,8 +47,8 @@ class Texture {
     int width() const;
     int height() const;
 
-    // The pixels, RGBA32, top-left origin. Owned by the texture.
-    SDL_Surface* surface() const { return surface_; }
+    // The pixels, RGBA32, top-left origin. Owned by the texture. Decodes a deferred file.
+    SDL_Surface* surface() const;
     // Whether every texel is fully opaque, so that copying it untinted needs no blending.
     // Looked at once, on the first ask.
     bool opaque() const;
@@ -60,6 +65,7 @@ class Texture {
 
   private:
     explicit Texture(SDL_Surface* surface);
+    Texture(std::string deferredPath, int width, int height);
 
     struct RendererCopy {
         std::weak_ptr<void> owner;
@@ -67,7 +73,9 @@ class Texture {
         CopyKind kind;
     };
 
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable std::string deferredPath_;  // the file still to decode, when not yet decoded
+    int width_ = 0, height_ = 0;
     mutable std::vector<RendererCopy> copies_;
     mutable std::optional<bool> opaque_;
 };
