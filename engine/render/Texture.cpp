@@ -4,10 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <optional>
+#include <utility>
+
+#include "engine/render/PictureHeader.h"
 
 namespace engine {
 
@@ -18,30 +17,6 @@ SDL_Surface* toRgba32(SDL_Surface* surface) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     return converted;
-}
-
-struct PngSize {
-    int width = 0, height = 0;
-};
-
-// The size a PNG file's header gives, without decoding it; nullopt when it is not a PNG.
-std::optional<PngSize> pngSize(const std::string& fullPath) {
-    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
-    unsigned char header[24] = {};
-    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
-    std::fclose(file);
-    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    if (!read || std::memcmp(header, kSignature, sizeof kSignature) != 0) return std::nullopt;
-    auto bigEndian = [&](int at) {
-        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
-               std::uint32_t(header[at + 2]) << 8 | std::uint32_t(header[at + 3]);
-    };
-    const std::uint32_t width = bigEndian(16), height = bigEndian(20);
-    // Larger than SDL's surfaces go, or empty: let the decoder say what is wrong.
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) return std::nullopt;
-    return PngSize{int(width), int(height)};
 }
 
 }  // namespace
@@ -65,7 +40,7 @@ Texture::Texture(std::string deferredPath, int width, int height)
     : deferredPath_(std::move(deferredPath)), width_(width), height_(height) {}
 
 std::shared_ptr<Texture> Texture::fromFileOnFirstUse(const std::string& fullPath) {
-    const std::optional<PngSize> size = pngSize(fullPath);
+    const std::optional<PictureSize> size = pictureSizeFromHeader(fullPath);
     if (!size) return fromFile(fullPath);
     return std::shared_ptr<Texture>(new Texture(fullPath, size->width, size->height));
 }

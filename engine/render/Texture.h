@@ -33,10 +33,10 @@ class Texture {
     static std::shared_ptr<Texture> fromBytes(std::string_view bytes);
     // Takes ownership of the surface (converted to RGBA32 if needed); nullptr when null.
     static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface);
-    // A PNG file read as far as its size, decoded on the first use of its pixels, so that a
-    // scene can set up pictures it does not show yet for the price of a header. Other files
-    // are decoded at once. nullptr when it cannot be read; a PNG whose pixels then fail to
-    // decode shows as clear texels of its size (and one log line).
+    // A PNG or JPEG file read as far as its size, decoded on the first use of its pixels, so
+    // that a scene can set up pictures it does not show yet for the price of a header. Other
+    // files are decoded at once. nullptr when it cannot be read; a file whose pixels then fail
+    // to decode shows as clear texels of its size (and one log line).
     static std::shared_ptr<Texture> fromFileOnFirstUse(const std::string& fullPath);
 
     ~Texture();

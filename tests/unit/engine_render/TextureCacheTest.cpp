@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -76,6 +77,26 @@ TEST(renderTextureCache, PngPixelsDecodedOnFirstUseAreTheFile) {
         EXPECT_EQ(p[2], pixels[i].b) << i;
         EXPECT_EQ(p[3], pixels[i].a) << i;
     }
+}
+
+TEST(renderTextureCache, JpegIsSizedByItsFrameHeaderAndDecodedOnFirstUse) {
+    RenderTestFolder folder;
+    SDL_Surface* drawn = SDL_CreateRGBSurfaceWithFormat(0, 37, 21, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(drawn, nullptr);
+    SDL_FillRect(drawn, nullptr, SDL_MapRGBA(drawn->format, 30, 160, 90, 255));
+    ASSERT_EQ(IMG_SaveJPG(drawn, folder.file("a.jpg").c_str(), 90), 0) << IMG_GetError();
+    SDL_FreeSurface(drawn);
+    engine::Files files;
+    files.addContentRoot(folder.path().string());
+    engine::TextureCache cache(files);
+
+    auto picture = cache.get("a.jpg");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 37);
+    EXPECT_EQ(picture->height(), 21);
+    EXPECT_TRUE(picture->opaque());
+    const auto* texel = static_cast<const Uint8*>(picture->surface()->pixels);
+    EXPECT_NEAR(texel[1], 160, 6) << "the file's pixels";
 }
 
 TEST(renderTextureCache, PngCutShortAfterItsHeaderShowsClearAtItsSize) {
