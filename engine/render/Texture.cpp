@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "engine/render/PictureHeader.h"
@@ -33,11 +34,23 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface) {
     return std::shared_ptr<Texture>(new Texture(surface));
 }
 
+namespace {
+
+std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
+
 Texture::Texture(SDL_Surface* surface)
-    : surface_(surface), width_(surface->w), height_(surface->h) {}
+    : surface_(surface), width_(surface->w), height_(surface->h), serial_(nextSerial()) {}
 
 Texture::Texture(std::string deferredPath, int width, int height)
-    : deferredPath_(std::move(deferredPath)), width_(width), height_(height) {}
+    : deferredPath_(std::move(deferredPath)),
+      width_(width),
+      height_(height),
+      serial_(nextSerial()) {}
 
 std::shared_ptr<Texture> Texture::fromFileOnFirstUse(const std::string& fullPath) {
     const std::optional<PictureSize> size = pictureSizeFromHeader(fullPath);

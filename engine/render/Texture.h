@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ class Texture {
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // A number no other texture of this run has, so that a renderer comparing frames does
+    // not take a new picture at a freed one's address for the old one.
+    std::uint64_t serial() const { return serial_; }
+
     // Size in pixels.
     int width() const;
     int height() const;
@@ -78,6 +83,7 @@ class Texture {
     int width_ = 0, height_ = 0;
     mutable std::vector<RendererCopy> copies_;
     mutable std::optional<bool> opaque_;
+    std::uint64_t serial_;
 };
 
 }  // namespace engine
