@@ -91,17 +91,31 @@ int Texture::width() const { return width_; }
 int Texture::height() const { return height_; }
 
 bool Texture::opaque() const {
-    if (opaque_) return *opaque_;
+    const RowBand rows = opaqueRows();
+    return rows.first == 0 && rows.end == height_;
+}
+
+Texture::RowBand Texture::opaqueRows() const {
+    if (opaqueRows_) return *opaqueRows_;
+    RowBand longest;
     SDL_Surface* pixels = surface();
-    bool all = pixels != nullptr;
-    if (all) SDL_LockSurface(pixels);
-    for (int y = 0; all && y < pixels->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
-        for (int x = 0; x < pixels->w; ++x) all &= row[x * 4 + 3] == 255;
+    if (pixels != nullptr) {
+        SDL_LockSurface(pixels);
+        int runStart = 0;
+        for (int y = 0; y < pixels->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
+            bool all = true;
+            for (int x = 0; x < pixels->w; ++x) all &= row[x * 4 + 3] == 255;
+            if (!all) {
+                runStart = y + 1;
+            } else if (y + 1 - runStart > longest.end - longest.first) {
+                longest = {runStart, y + 1};
+            }
+        }
+        SDL_UnlockSurface(pixels);
     }
-    if (pixels != nullptr) SDL_UnlockSurface(pixels);
-    opaque_ = all;
-    return all;
+    opaqueRows_ = longest;
+    return longest;
 }
 
 namespace {

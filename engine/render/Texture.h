@@ -57,6 +57,12 @@ class Texture {
     // Whether every texel is fully opaque, so that copying it untinted needs no blending.
     // Looked at once, on the first ask.
     bool opaque() const;
+    // The longest run of rows whose texels are all fully opaque, [first, end); empty when no
+    // row is. A picture with soft or rounded edges is mostly such rows.
+    struct RowBand {
+        int first = 0, end = 0;
+    };
+    RowBand opaqueRows() const;
 
     using CopyKind = TextureCopyKind;
 
@@ -82,7 +88,7 @@ class Texture {
     mutable std::string deferredPath_;  // the file still to decode, when not yet decoded
     int width_ = 0, height_ = 0;
     mutable std::vector<RendererCopy> copies_;
-    mutable std::optional<bool> opaque_;
+    mutable std::optional<RowBand> opaqueRows_;
     std::uint64_t serial_;
 };
 

@@ -192,6 +192,28 @@ TEST_F(renderCopies, OnlyUntintedCopiesOfOpaquePicturesSkipBlending) {
     }
 }
 
+TEST_F(renderCopies, OpaqueRowsOfAPictureWithSoftEdgesLandWhereTheWholeCopyPutsThem) {
+    // Twelve rows: the first and the last half clear, each opaque row its own colour.
+    std::vector<Color4B> texels;
+    for (int y = 0; y < 12; ++y) {
+        const Color4B row = y == 0 || y == 11 ? Color4B{0, 255, 0, 128}
+                                              : Color4B{Uint8(20 * y), 0, Uint8(200 - 10 * y), 255};
+        texels.insert(texels.end(), 3, row);
+    }
+    const auto picture = pictureOf(3, 12, texels);
+    for (int frameNumber = 0; frameNumber < 2; ++frameNumber) {
+        renderer->beginFrame(kBlue);
+        copy(*picture, 3, 2, 3, 12);
+        const FrameImage image = frame();
+        for (int y = 0; y < 12; ++y) {
+            const Color4B want = y == 0 || y == 11 ? Color4B{0, 128, 127, 255} : texels[y * 3];
+            EXPECT_TRUE(near(image.pixels[(2 + y) * kSize + 4], want, 2)) << "row " << y;
+        }
+        EXPECT_TRUE(same(image.pixels[1 * kSize + 4], kBlue));
+        EXPECT_TRUE(same(image.pixels[14 * kSize + 4], kBlue));
+    }
+}
+
 TEST_F(renderCopies, TrianglesAfterAnOpaqueCopyStillBlend) {
     const auto opaque =
         pictureOf(2, 2, {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}});
