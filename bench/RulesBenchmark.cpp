@@ -1,6 +1,9 @@
 // The rules' hot paths and whole computer matches, headless.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "MinimalMatch.h"
 #include "rules/ComputerPlayer.h"
 #include "rules/Moves.h"
 #include "rules/Turns.h"
@@ -69,6 +72,41 @@ BENCHMARK(wholeMatch)
     ->ArgNames({"seats", "checked"})
     ->ArgsProduct({{2, 3, 4}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
+
+// The reference: a plain simulator of the same rules, the same matches as wholeMatch
+// unchecked. It first plays a few hundred against sim::playMatch; any difference voids it.
+void minimalMatch(benchmark::State& state) {
+    const rules::SeatFlags seats = state.range(0) == 2 ? rules::SeatFlags{true, true, false, false}
+                                   : state.range(0) == 3 ? rules::SeatFlags{true, true, true, false}
+                                                         : rules::SeatFlags{true, true, true, true};
+    for (std::uint64_t index = 0; index < 500; ++index) {
+        const std::uint64_t generator = sim::matchGeneratorState(1, index);
+        const sim::SimMatchResult ours =
+            sim::playMatch(seats, generator, sim::kDefaultRollCap, sim::Checking::off);
+        const bench::MinimalResult plain =
+            bench::playMinimalMatch(seats, generator, sim::kDefaultRollCap);
+        if (ours.winner != plain.winner || ours.moves != plain.moves || ours.rolls != plain.rolls) {
+            char why[160];
+            std::snprintf(why, sizeof why, "match %llu differs: winner %d/%d moves %ld/%ld",
+                          static_cast<unsigned long long>(index), ours.winner, plain.winner,
+                          ours.moves, plain.moves);
+            state.SkipWithError(why);
+            return;
+        }
+    }
+    std::uint64_t index = 0;
+    long moves = 0;
+    for (auto _ : state) {
+        const bench::MinimalResult match = bench::playMinimalMatch(
+            seats, sim::matchGeneratorState(1, index++), sim::kDefaultRollCap);
+        moves += match.moves;
+        benchmark::DoNotOptimize(match.winner);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+    state.counters["moves_per_match"] =
+        benchmark::Counter(static_cast<double>(moves) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(minimalMatch)->ArgName("seats")->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -57,8 +57,9 @@ MenuLoginMode::MenuLoginMode() {
         if (menu == nullptr) return;
         menu->runAction(engine::CallFunc::create([menu] { menu->exitGame(); }));
     });
-    for (int layer : {kMainLayer, kLoadingLayer, kAboutLayer, kRateLayer, kExitLayer,
-                      kSettingsLayer, kBanLayer, kIssueLayer, kLoginAlertLayer, kHeldMatchLayer})
+    // The about page, with its long wrapped text, is built when it is first opened.
+    for (int layer : {kMainLayer, kLoadingLayer, kRateLayer, kExitLayer, kSettingsLayer, kBanLayer,
+                      kIssueLayer, kLoginAlertLayer, kHeldMatchLayer})
         createLayerOf(layer);
 
     if (gc->getBoolForKey("isError", false)) {

@@ -62,6 +62,7 @@ void MenuLoginMode::aboutBtnCallBack(engine::Button*) {
     GameController::getInstance()->playSFX(scenewidgets::kPressSound);
     touchOffAllBtn(0);
     isAboutOpen = true;
+    if (layers[kAboutLayer] == nullptr) createLayerOf(kAboutLayer);
     layers[kAboutLayer]->setPositionY(0);
     scrollAction();
 }

@@ -1,25 +1,28 @@
 #include "rules/ComputerPlayer.h"
 
+#include <bit>
+
 namespace rules {
 
 int chooseComputerDotByRule(const SeatDots& dots, const MovableDots& movable, int roll) {
     if (movable.count == 0) return -1;
     if (movable.count == 1) return movable.dots[0];
-    // One pass notes the dot each rule would give; the first rule that has one decides.
-    int capturing = -1, inYard = -1, reachingHome = -1, onSafeSum = -1;
-    for (int i = 0; i < movable.count; ++i) {
-        const int dot = movable.dots[i];
+    // One bit a movable dot for each rule, without branching on the board: which rule holds
+    // is as random as the roll. The first rule with a dot decides.
+    unsigned capturing = 0, inYard = 0, reachingHome = 0, onSafeSum = 0;
+    for (int dot = 0; dot < kDotsPerSeat; ++dot) {
+        const unsigned bit = unsigned(movable.moves[dot].legal) << dot;
         const int pos = dots[dot];
-        if (movable.moves[dot].capture.any()) capturing = dot;  // the highest-numbered
-        if (pos == kYard && inYard < 0) inYard = dot;
-        if (pos + roll == kHome && reachingHome < 0) reachingHome = dot;
+        capturing |= movable.moves[dot].capture.any() ? bit : 0;
+        inYard |= pos == kYard ? bit : 0;
+        reachingHome |= pos + roll == kHome ? bit : 0;
         // The plain sum is the computer's own rough guess, not the square the dot lands on.
-        if (isSafeSquare(pos + roll) && onSafeSum < 0) onSafeSum = dot;
+        onSafeSum |= isSafeSquare(pos + roll) ? bit : 0;
     }
-    if (capturing >= 0) return capturing;
-    if (inYard >= 0) return inYard;
-    if (reachingHome >= 0) return reachingHome;
-    return onSafeSum;
+    if (capturing != 0) return std::bit_width(capturing) - 1;  // the highest-numbered
+    if (inYard != 0) return std::countr_zero(inYard);
+    if (reachingHome != 0) return std::countr_zero(reachingHome);
+    return onSafeSum != 0 ? std::countr_zero(onSafeSum) : -1;
 }
 
 int chooseComputerDot(const SeatDots& dots, const MovableDots& movable, int roll,

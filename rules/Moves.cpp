@@ -99,6 +99,32 @@ Capture captureBy(const Positions& positions, int moverSeat, int destination) {
     return firstDotOf(dotsOn(positions, destination) & ~own);
 }
 
+// One bit per track square a capture can happen on that holds an opponent dot of seat.
+unsigned long long opponentSquares(const Positions& positions, int seat) {
+    unsigned long long squares = 0;
+    for (int other = 0; other < kSeats; ++other) {
+        const unsigned long long keep = other == seat ? 0 : ~0ULL;
+        // The yard (-1) and the home column and home (53..58) fall on bits the mask clears.
+        for (int pos : positions[other]) squares |= (1ULL << (pos & 63)) & keep;
+    }
+    return squares & kCaptureSquareBits;
+}
+
+// The movable dots in dot order, then zeros, and how many, for each set of them (one bit a
+// dot). A table, since std::popcount is a library call on plain x86-64.
+struct DotList {
+    std::array<int, kDotsPerSeat> dots{};
+    int count = 0;
+};
+constexpr std::array<DotList, 1 << kDotsPerSeat> kDotsOfMask = [] {
+    std::array<DotList, 1 << kDotsPerSeat> table{};
+    for (unsigned mask = 0; mask < table.size(); ++mask) {
+        for (int dot = 0; dot < kDotsPerSeat; ++dot)
+            if (mask & (1u << dot)) table[mask].dots[table[mask].count++] = dot;
+    }
+    return table;
+}();
+
 bool isSeat(int seat) { return seat >= 0 && seat < kSeats; }
 bool isDot(int dot) { return dot >= 0 && dot < kDotsPerSeat; }
 bool isRoll(int roll) { return roll >= 1 && roll <= kDieFaces; }
@@ -138,22 +164,28 @@ MoveCheck checkMove(const Positions& positions, int seat, int dot, int roll) {
 }
 
 void fillMovableDots(const Positions& positions, int seat, int roll, MovableDots& result) {
-    result.dots = {};
-    result.count = 0;
     if (!isSeat(seat) || !isRoll(roll)) {
-        result.moves = {};
+        result = {};
         return;
     }
+    // Without a branch on the die: which dots may move is as random as the roll, and a
+    // mispredicted branch costs more than working out a move that is then left out.
     const signed char* row = kDestinations.end[seat][roll];
+    const unsigned long long struckSquares = opponentSquares(positions, seat);
+    unsigned legal = 0;
     for (int dot = 0; dot < kDotsPerSeat; ++dot) {
         const int destination = endOf(row, positions[seat][dot]);
-        if (destination == kYard) {
-            result.moves[dot] = {};
-            continue;
-        }
-        result.moves[dot] = {true, destination, captureBy(positions, seat, destination)};
-        result.dots[result.count++] = dot;
+        MoveCheck& move = result.moves[dot];
+        move.legal = destination != kYard;
+        move.destination = destination;
+        move.capture = {};
+        // Rare: which dot is struck is worked out only when one is.
+        if ((struckSquares >> (destination & 63)) & 1)
+            move.capture = captureBy(positions, seat, destination);
+        legal |= unsigned(move.legal) << dot;
     }
+    result.dots = kDotsOfMask[legal].dots;
+    result.count = kDotsOfMask[legal].count;
 }
 
 MovableDots movableDots(const Positions& positions, int seat, int roll) {

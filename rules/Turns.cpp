@@ -119,12 +119,15 @@ MoveOutcome playChosenMove(MatchState& state, int dot, int roll) {
 MoveResult playEvaluatedMove(MatchState& state, const RollEvaluation& evaluation, int dot,
                              int roll) {
     const int seat = state.lastRoller;
-    if (!isValidSeat(seat) || evaluation.roller != seat || !evaluation.movable.movable(dot))
-        return {};
-    const MoveCheck& check = evaluation.movable.moves[dot];
     // The check must be this roll's from where the dot stands now.
-    if (moveDestination(seat, state.positions[seat][dot], roll) != check.destination) return {};
-    const MoveResult move = applyCheckedMove(state.positions, seat, dot, check);
+    const bool current = isValidSeat(seat) && evaluation.roller == seat &&
+                         evaluation.movable.movable(dot) &&
+                         moveDestination(seat, state.positions[seat][dot], roll) ==
+                             evaluation.movable.moves[dot].destination;
+    // One result, built where the caller takes it: a copy read back at once stalls the CPU.
+    MoveResult move =
+        current ? applyCheckedMove(state.positions, seat, dot, evaluation.movable.moves[dot])
+                : MoveResult{};
     if (move.legal) turnAfterChosenMove(state, move.captured.any() || move.reachedHome, roll);
     return move;
 }

@@ -77,7 +77,8 @@ void wholeFrame(benchmark::State& state, FrameScenes& scenes, Board board, engin
 }
 
 // The floor a scene's frame is measured against: the same offscreen renderer clearing the
-// frame and copying a frame-sized part of the match background over all of it once.
+// frame and copying a frame-sized part of the opaque match background over all of it once,
+// untinted, so without blending: no frame that covers every pixel can cost less.
 void referenceFrame(benchmark::State& state, FrameScenes& scenes) {
     // Opening a scene sets up the content search paths the picture is found by.
     if (const engine::Result<void> opened =
@@ -96,6 +97,10 @@ void referenceFrame(benchmark::State& state, FrameScenes& scenes) {
     const float w = FrameScenes::kWidth, h = FrameScenes::kHeight;
     if (picture->width() < w || picture->height() < h) {
         state.SkipWithError("the background is smaller than the frame");
+        return;
+    }
+    if (!picture->opaque()) {
+        state.SkipWithError("the background is not opaque: its copy would blend");
         return;
     }
     // The picture's top left part, one texel to a pixel: a copy, not a scaled copy.

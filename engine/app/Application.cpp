@@ -10,6 +10,7 @@
 #include "engine/input/InputDispatcher.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/UnchangedFrameSkipper.h"
 
 namespace engine {
 
@@ -79,12 +80,14 @@ Result<void> Application::open(RunMode mode, int frameWidthPx, int frameHeightPx
         close();
         return failed;
     }
-    auto renderer = SdlRenderer::createForWindow(window_);
-    if (renderer == nullptr) {
+    auto drawer = SdlRenderer::createForWindow(window_);
+    if (drawer == nullptr) {
         Result<void> failed = fail(std::string("cannot draw in the window: ") + SDL_GetError());
         close();
         return failed;
     }
+    auto renderer = std::make_unique<UnchangedFrameSkipper>(std::move(drawer));
+    frames_ = renderer.get();
     const Size least = windowMinimumSize(windowSize);
     SDL_SetWindowMinimumSize(window_, int(least.width), int(least.height));
     int pixelsW = int(windowSize.width);
@@ -112,6 +115,8 @@ int Application::runWindowLoop() {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event event;
         while (running && SDL_PollEvent(&event)) {
+            // Shown again, uncovered or resized: the window's pixels may be gone.
+            if (event.type == SDL_WINDOWEVENT) frames_->redrawNext();
             running = dispatchWindowEvent(event, window_, director, *windowState_);
         }
         if (!running) break;
@@ -145,6 +150,7 @@ void Application::close() {
     if (opened_) {
         // The renderer must go before the window it draws in.
         Director::instance().setRenderer(nullptr);
+        frames_ = nullptr;
         Director::instance().setWindowSize(0, 0);
         opened_ = false;
     }

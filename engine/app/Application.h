@@ -11,6 +11,8 @@ struct SDL_Window;
 
 namespace engine {
 
+class UnchangedFrameSkipper;
+
 // Opens a run mode, hands the director its renderer and, in a window, runs the frame loop.
 class Application {
   public:
@@ -29,8 +31,9 @@ class Application {
     WindowState* windowState() const { return windowState_.get(); }
 
     // Window mode: polls input, advances the director by real time (at most 0.1 s a frame),
-    // draws and presents at 60 frames a second (nothing while minimised) until the director
-    // ends or the window closes. Returns the process exit code.
+    // draws and presents at 60 frames a second (nothing while minimised, and a frame only
+    // when it differs from the one on show) until the director ends or the window closes.
+    // Returns the process exit code.
     int runWindowLoop();
 
     // Gives the director a null renderer and closes SDL; also done by the destructor.
@@ -42,6 +45,7 @@ class Application {
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowState> windowState_;
+    UnchangedFrameSkipper* frames_ = nullptr;  // window mode: the director's renderer
 };
 
 }  // namespace engine

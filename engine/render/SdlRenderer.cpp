@@ -108,9 +108,14 @@ SDL_Texture* softwareUpload(SDL_Renderer* renderer, SDL_Surface* pixels) {
 // prepared(source, destination, flip) may hand a copy of the source already flipped and scaled
 // to the destination's size, to be copied one texel to a pixel.
 // faded(source, destination, flip, colour) may draw a copy faded by its alpha itself.
-template <typename Prepared, typename Faded>
-bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
-                         const std::vector<SDL_Vertex>& v, Prepared&& prepared, Faded&& faded) {
+// opaque: the picture has no texel that is not fully opaque, so that an untinted copy of it
+// replaces what is under it and needs no blending.
+// banded(source, destination) may copy an untinted, unflipped picture itself, its opaque rows
+// without blending.
+template <typename Prepared, typename Faded, typename Banded>
+bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture, bool opaque,
+                         const std::vector<SDL_Vertex>& v, Prepared&& prepared, Faded&& faded,
+                         Banded&& banded) {
     if (v.size() != 6) return false;
     const SDL_Color colour = v[0].color;
     float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
@@ -167,17 +172,26 @@ bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
                           static_cast<int>(std::lround((maxV - minV) * h))};
     if (source.w <= 0 || source.h <= 0) return false;
     if (faded(source, destination, flip, colour)) return true;
+    // Blending an opaque texel gives that texel, at several times the cost of copying it. The
+    // mode goes with each queued copy, so it is set back for the draws after.
+    const bool copyOnly =
+        opaque && colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
     if (SDL_Texture* ready = prepared(source, destination, flip)) {
         int readyW = 0, readyH = 0;
         SDL_QueryTexture(ready, nullptr, nullptr, &readyW, &readyH);
         const SDL_FRect at{destination.x, destination.y, float(readyW), float(readyH)};
         SDL_SetTextureColorMod(ready, colour.r, colour.g, colour.b);
         SDL_SetTextureAlphaMod(ready, colour.a);
+        if (copyOnly) SDL_SetTextureBlendMode(ready, SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(renderer, ready, nullptr, &at);
+        if (copyOnly) SDL_SetTextureBlendMode(ready, SDL_BLENDMODE_BLEND);
         return true;
     }
+    const bool untinted = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
+    if (untinted && !copyOnly && flip == SDL_FLIP_NONE && banded(source, destination)) return true;
     SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(texture, colour.a);
+    if (copyOnly) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     // The plain copy goes straight to the blitter; the software renderer's CopyEx path goes
     // through a temporary surface first.
     if (flip == SDL_FLIP_NONE) {
@@ -188,6 +202,7 @@ bool drawAxisAlignedQuad(SDL_Renderer* renderer, SDL_Texture* texture,
     }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+    if (copyOnly) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return true;
 }
 
@@ -301,7 +316,11 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
                      SDL_Color colour) {
         return drawFaded(texture, upload, source, destination, flip, colour);
     };
-    if (drawAxisAlignedQuad(renderer_, upload, scratch_, prepared, faded)) return;
+    auto banded = [&](const SDL_Rect& source, const SDL_FRect& destination) {
+        return copyInBands(texture, upload, source, destination);
+    };
+    const bool opaque = texture != nullptr && texture->opaque();
+    if (drawAxisAlignedQuad(renderer_, upload, opaque, scratch_, prepared, faded, banded)) return;
     SDL_RenderGeometry(renderer_, upload, scratch_.data(), static_cast<int>(count), nullptr, 0);
 }
 
@@ -388,6 +407,38 @@ bool SdlRenderer::drawFaded(const Texture* picture, SDL_Texture* upload, const S
         }
     }
     SDL_UnlockSurface(target_);
+    return true;
+}
+
+bool SdlRenderer::copyInBands(const Texture* picture, SDL_Texture* upload, const SDL_Rect& source,
+                              const SDL_FRect& destination) {
+    if (picture == nullptr || destination.w != float(source.w) ||
+        destination.h != float(source.h) || destination.x < 0 || destination.y < 0 ||
+        !insideFrame(destination.x, destination.y, destination.x + destination.w,
+                     destination.y + destination.h))
+        return false;
+    int uploadW = 0, uploadH = 0;
+    SDL_QueryTexture(upload, nullptr, nullptr, &uploadW, &uploadH);
+    if (uploadW != picture->width() || uploadH != picture->height()) return false;  // doubled
+    // The picture's opaque rows that this copy shows; worth it only for a good part of it.
+    const Texture::RowBand rows = picture->opaqueRows();
+    const int first = std::max(rows.first, source.y);
+    const int end = std::min(rows.end, source.y + source.h);
+    if (end - first < std::max(8, source.h / 2)) return false;
+
+    // Three copies one texel to a pixel, whose rows land where the whole copy's would.
+    auto copyRows = [&](int from, int to, SDL_BlendMode mode) {
+        if (to <= from) return;
+        const SDL_Rect part{source.x, from, source.w, to - from};
+        const SDL_FRect at{destination.x, destination.y + float(from - source.y), destination.w,
+                           float(to - from)};
+        SDL_SetTextureBlendMode(upload, mode);
+        SDL_RenderCopyF(renderer_, upload, &part, &at);
+    };
+    copyRows(source.y, first, SDL_BLENDMODE_BLEND);
+    copyRows(first, end, SDL_BLENDMODE_NONE);
+    copyRows(end, source.y + source.h, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_BLEND);
     return true;
 }
 

@@ -57,6 +57,11 @@ class SdlRenderer : public Renderer {
     // here: SDL's blitter for faded copies costs several times its plain one. False: SDL draws.
     bool drawFaded(const Texture* picture, SDL_Texture* upload, const SDL_Rect& source,
                    const SDL_FRect& destination, int flip, SDL_Color colour);
+    // An untinted, unflipped copy one texel to a pixel, wholly inside the frame and clip, of
+    // a picture most of whose rows are opaque: those rows copied without blending, the rest
+    // blended. False: the copy is SDL's as it is.
+    bool copyInBands(const Texture* picture, SDL_Texture* upload, const SDL_Rect& source,
+                     const SDL_FRect& destination);
     // Whether it lies wholly inside both.
     bool insideFrame(float minX, float minY, float maxX, float maxY) const;
     // A picture drawn flipped or scaled, made once at that size and flip and kept with the

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,17 +34,35 @@ class Texture {
     static std::shared_ptr<Texture> fromBytes(std::string_view bytes);
     // Takes ownership of the surface (converted to RGBA32 if needed); nullptr when null.
     static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface);
+    // A PNG or JPEG file read as far as its size, decoded on the first use of its pixels, so
+    // that a scene can set up pictures it does not show yet for the price of a header. Other
+    // files are decoded at once. nullptr when it cannot be read; a file whose pixels then fail
+    // to decode shows as clear texels of its size (and one log line).
+    static std::shared_ptr<Texture> fromFileOnFirstUse(const std::string& fullPath);
 
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // A number no other texture of this run has, so that a renderer comparing frames does
+    // not take a new picture at a freed one's address for the old one.
+    std::uint64_t serial() const { return serial_; }
+
     // Size in pixels.
     int width() const;
     int height() const;
 
-    // The pixels, RGBA32, top-left origin. Owned by the texture.
-    SDL_Surface* surface() const { return surface_; }
+    // The pixels, RGBA32, top-left origin. Owned by the texture. Decodes a deferred file.
+    SDL_Surface* surface() const;
+    // Whether every texel is fully opaque, so that copying it untinted needs no blending.
+    // Looked at once, on the first ask.
+    bool opaque() const;
+    // The longest run of rows whose texels are all fully opaque, [first, end); empty when no
+    // row is. A picture with soft or rounded edges is mostly such rows.
+    struct RowBand {
+        int first = 0, end = 0;
+    };
+    RowBand opaqueRows() const;
 
     using CopyKind = TextureCopyKind;
 
@@ -56,6 +76,7 @@ class Texture {
 
   private:
     explicit Texture(SDL_Surface* surface);
+    Texture(std::string deferredPath, int width, int height);
 
     struct RendererCopy {
         std::weak_ptr<void> owner;
@@ -63,8 +84,12 @@ class Texture {
         CopyKind kind;
     };
 
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable std::string deferredPath_;  // the file still to decode, when not yet decoded
+    int width_ = 0, height_ = 0;
     mutable std::vector<RendererCopy> copies_;
+    mutable std::optional<RowBand> opaqueRows_;
+    std::uint64_t serial_;
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@ TextureCache::TextureCache(const Files& files) : files_(files) {}
 std::shared_ptr<Texture> TextureCache::get(const std::string& file) {
     if (auto found = textures_.find(file); found != textures_.end()) return found->second;
 
-    auto texture = Texture::fromFile(files_.fullPathFor(file));
+    auto texture = Texture::fromFileOnFirstUse(files_.fullPathFor(file));
     if (texture == nullptr) {
         if (reportedMissing_.insert(file).second) {
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "texture: cannot load picture '%s'",

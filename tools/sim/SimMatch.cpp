@@ -47,21 +47,20 @@ SimMatchResult play(const rules::SeatFlags& inPlay, std::uint64_t generatorState
         }
         [[maybe_unused]] rules::Positions before;
         if constexpr (kChecked) before = state.positions;
-        rules::MoveResult move;
-        if (evaluation.movable.count == 1) {
-            const int dot = evaluation.movable.dots[0];
-            move = rules::applyCheckedMove(state.positions, evaluation.roller, dot,
-                                           evaluation.movable.moves[dot]);
-        } else {
-            const int dot = computerDot(state.positions[evaluation.roller], evaluation.movable,
-                                        roll, generator);
-            if constexpr (kChecked) {
-                if (dot < 0 || dot >= rules::kDotsPerSeat || !evaluation.movable.movable(dot))
-                    checker.fail("computer picked dot %d of seat %d that may not move with %d", dot,
-                                 evaluation.roller, roll);
-            }
-            move = rules::playEvaluatedMove(state, evaluation, dot, roll);
+        const bool single = evaluation.movable.count == 1;
+        const int dot = single ? evaluation.movable.dots[0]
+                               : computerDot(state.positions[evaluation.roller], evaluation.movable,
+                                             roll, generator);
+        if constexpr (kChecked) {
+            if (!single && !evaluation.movable.movable(dot))
+                checker.fail("computer picked dot %d of seat %d that may not move with %d", dot,
+                             evaluation.roller, roll);
         }
+        // Built in place: a result copied and read back at once stalls the CPU.
+        const rules::MoveResult move =
+            single ? rules::applyCheckedMove(state.positions, evaluation.roller, dot,
+                                             evaluation.movable.moves[dot])
+                   : rules::playEvaluatedMove(state, evaluation, dot, roll);
         ++result.moves;
         if constexpr (kChecked) checker.checkMove(before, state, move, roll);
         if (move.won) {

@@ -166,4 +166,66 @@ TEST_F(renderCopies, OnlyQuadsThatShowNowhereAreSkipped) {
     EXPECT_EQ(drawn, 2);
 }
 
+// Opaque pictures copied untinted skip blending; everything that must blend still does.
+TEST_F(renderCopies, OnlyUntintedCopiesOfOpaquePicturesSkipBlending) {
+    const Color4B red{255, 0, 0, 255};
+    const auto opaque = pictureOf(2, 1, {red, red});
+    // Opaque but for its last texel, so that a picture judged by part of it shows.
+    const auto lastHalfClear = pictureOf(3, 1, {red, red, {0, 255, 0, 128}});
+    struct Case {
+        const char* what;
+        const Texture& picture;
+        int w;
+        Color4B colour;
+        Color4B expected;  // the last pixel of the copy, over blue
+    };
+    const Case cases[] = {
+        {"opaque, untinted", *opaque, 2, kWhite, red},
+        {"opaque, tinted", *opaque, 2, {128, 128, 128, 255}, {128, 0, 0, 255}},
+        {"opaque, faded, scaled", *opaque, 4, {255, 255, 255, 128}, {128, 0, 127, 255}},
+        {"one texel half clear", *lastHalfClear, 3, kWhite, {0, 128, 127, 255}},
+    };
+    for (const Case& c : cases) {
+        renderer->beginFrame(kBlue);
+        copy(c.picture, 2, 2, c.w, 1, false, false, c.colour);
+        EXPECT_TRUE(near(frame().pixels[2 * kSize + 2 + c.w - 1], c.expected, 2)) << c.what;
+    }
+}
+
+TEST_F(renderCopies, OpaqueRowsOfAPictureWithSoftEdgesLandWhereTheWholeCopyPutsThem) {
+    // Twelve rows: the first and the last half clear, each opaque row its own colour.
+    std::vector<Color4B> texels;
+    for (int y = 0; y < 12; ++y) {
+        const Color4B row = y == 0 || y == 11 ? Color4B{0, 255, 0, 128}
+                                              : Color4B{Uint8(20 * y), 0, Uint8(200 - 10 * y), 255};
+        texels.insert(texels.end(), 3, row);
+    }
+    const auto picture = pictureOf(3, 12, texels);
+    for (int frameNumber = 0; frameNumber < 2; ++frameNumber) {
+        renderer->beginFrame(kBlue);
+        copy(*picture, 3, 2, 3, 12);
+        const FrameImage image = frame();
+        for (int y = 0; y < 12; ++y) {
+            const Color4B want = y == 0 || y == 11 ? Color4B{0, 128, 127, 255} : texels[y * 3];
+            EXPECT_TRUE(near(image.pixels[(2 + y) * kSize + 4], want, 2)) << "row " << y;
+        }
+        EXPECT_TRUE(same(image.pixels[1 * kSize + 4], kBlue));
+        EXPECT_TRUE(same(image.pixels[14 * kSize + 4], kBlue));
+    }
+}
+
+TEST_F(renderCopies, TrianglesAfterAnOpaqueCopyStillBlend) {
+    const auto opaque =
+        pictureOf(2, 2, {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}});
+    copy(*opaque, 0, 0, 2, 2);  // copied without blending
+    // The same picture, half faded, as one triangle (no quad): drawn by SDL's triangles.
+    const Color4B half{255, 255, 255, 128};
+    const Vertex triangle[3] = {
+        {{8, 0}, {0, 1}, half}, {{16, 0}, {1, 1}, half}, {{16, 8}, {1, 0}, half}};
+    renderer->drawTriangles(opaque.get(), triangle);
+    const FrameImage image = frame();
+    EXPECT_TRUE(same(image.pixels[0], {255, 0, 0, 255}));
+    EXPECT_TRUE(near(image.pixels[15 * kSize + 15], {128, 0, 127, 255}, 2));
+}
+
 }  // namespace
