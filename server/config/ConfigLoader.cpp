@@ -49,6 +49,7 @@ void readListen(ConfigSection section, TransportSettings& listen, unsigned& ioTh
     section.whole("max_http_body_bytes", listen.maxHttpBodyBytes, 1024, 256 * 1024 * 1024);
     section.millis("http_idle_timeout_ms", listen.httpIdleTimeout, 100, 3'600'000);
     section.millis("close_grace_ms", listen.closeGrace, 0, 600'000);
+    section.millis("ws_handshake_timeout_ms", listen.wsHandshakeTimeout, 100, 600'000);
     section.finish();
 }
 
