@@ -1,35 +1,15 @@
 // How sessions end at the edges, as the reference Engine.IO server behaves: a polling client
 // that stopped answering or said goodbye is forgotten at once, and a WebSocket handshake has its
-// own time limit, whatever the close grace.
+// own time limit, whatever the close grace. The polling cases run against the npm server too
+// (tests/peers/server_transport).
 #include <gtest/gtest.h>
 
-#include <future>
-
 #include "EchoServer.h"
+#include "EndingCases.h"
 #include "TestClients.h"
 
 namespace quadrazo::test {
 namespace {
-
-using Kind = SinkRecord::Kind;
-
-constexpr const char* kUnknownSession = R"({"code":1,"message":"Session ID unknown"})";
-
-// A polling session joined to "/", its CONNECT answer taken.
-std::string joinedPolling(EchoServer& server) {
-    const std::string sid = pollingHandshake(server.port());
-    if (sid.empty()) return {};
-    if (httpRequest(server.port(), "POST", pollingTarget(sid), "40").body != "ok") return {};
-    const auto connected = httpRequest(server.port(), "GET", pollingTarget(sid));
-    if (connected.body.rfind("40{", 0) != 0) return {};
-    return sid;
-}
-
-bool disconnectedOnce(EchoServer& server) {
-    return server.sink().waitFor([](const auto& records) {
-        return !records.empty() && records.back().kind == Kind::Disconnected;
-    });
-}
 
 // A long grace, so that packets lingering for it would show.
 server::TransportSettings lingeringSettings() {
@@ -39,15 +19,20 @@ server::TransportSettings lingeringSettings() {
     return settings;
 }
 
+PollingPeer peerOf(EchoServer& server) {
+    return {server.port(), [&server](std::size_t count) {
+                return server.sink().waitFor([count](const std::vector<SinkRecord>& records) {
+                    std::size_t gone = 0;
+                    for (const SinkRecord& r : records)
+                        gone += r.kind == SinkRecord::Kind::Disconnected ? 1 : 0;
+                    return gone >= count;
+                });
+            }};
+}
+
 TEST(TransportEnding, AfterAHeartbeatTimeoutTheNextGetIsRefusedAtOnce) {
     EchoServer server(lingeringSettings());
-    const std::string sid = joinedPolling(server);
-    ASSERT_FALSE(sid.empty());
-    // No GET takes the ping, so no pong comes back.
-    ASSERT_TRUE(disconnectedOnce(server));
-    const auto next = httpRequest(server.port(), "GET", pollingTarget(sid));
-    EXPECT_EQ(next.status, 400);
-    EXPECT_EQ(next.body, kUnknownSession);  // not the ping and close packets of the old session
+    expectHeartbeatTimeoutForgetsTheSession(peerOf(server));
     EXPECT_TRUE(server.waitUntilEmpty());
 }
 
@@ -55,40 +40,9 @@ TEST(TransportEnding, AClosePacketReleasesTheWaitingGetWithANoopAndForgetsTheSes
     auto settings = lingeringSettings();
     settings.pingInterval = std::chrono::milliseconds(60000);  // no ping to answer the GET
     EchoServer server(settings);
-    // The waiting GET may reach the server after the close packet; then it is simply refused.
-    // Try until one was waiting, and check every outcome on the way.
-    bool heldGetReleased = false;
-    for (int attempt = 0; attempt < 50 && !heldGetReleased; ++attempt) {
-        const std::string sid = joinedPolling(server);
-        ASSERT_FALSE(sid.empty());
-        auto held = std::async(std::launch::async, [&] {
-            return httpRequest(server.port(), "GET", pollingTarget(sid));
-        });
-        EXPECT_EQ(httpRequest(server.port(), "POST", pollingTarget(sid), "1").body, "ok");
-        const HttpResult answer = held.get();
-        if (answer.status == 200) {
-            EXPECT_EQ(answer.body, "6");  // a noop, no close packet of ours
-            heldGetReleased = true;
-        } else {
-            EXPECT_EQ(answer.status, 400);
-            EXPECT_EQ(answer.body, kUnknownSession);
-        }
-        const auto after = httpRequest(server.port(), "GET", pollingTarget(sid));
-        EXPECT_EQ(after.status, 400);
-        EXPECT_EQ(after.body, kUnknownSession);
-        EXPECT_TRUE(server.waitUntilEmpty());
-    }
-    EXPECT_TRUE(heldGetReleased) << "no GET was ever waiting when the close packet came";
+    expectClosePacketReleasesTheWaitingGet(peerOf(server));
+    EXPECT_TRUE(server.waitUntilEmpty());
     EXPECT_TRUE(server.sink().ordered());
-}
-
-TEST(TransportEnding, AClosePacketWithNoGetWaitingForgetsTheSession) {
-    EchoServer server(lingeringSettings());
-    const std::string sid = joinedPolling(server);
-    ASSERT_FALSE(sid.empty());
-    EXPECT_EQ(httpRequest(server.port(), "POST", pollingTarget(sid), "1").body, "ok");
-    EXPECT_TRUE(disconnectedOnce(server));
-    EXPECT_EQ(httpRequest(server.port(), "GET", pollingTarget(sid)).body, kUnknownSession);
 }
 
 TEST(TransportEnding, WebSocketHandshakesDoNotDependOnTheCloseGrace) {
