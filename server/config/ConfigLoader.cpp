@@ -295,6 +295,18 @@ engine::Result<void, ConfigError> applyEnvironment(const Environment& environmen
 
 }  // namespace
 
+std::vector<std::string> configWarnings(const ServerConfig& config) {
+    std::vector<std::string> warnings;
+    // The game's lobby lists the rooms in rows of three and leaves out a row that is not full.
+    const std::size_t rooms = config.game.rooms.size();
+    if (rooms % 3 != 0) {
+        warnings.push_back("setting \"economy.rooms\" lists " + std::to_string(rooms) +
+                           " rooms; the game's lobby shows them in full rows of three, so " +
+                           std::to_string(rooms % 3) + " of them are never offered");
+    }
+    return warnings;
+}
+
 std::string ConfigError::message() const { return "setting \"" + setting + "\" " + problem; }
 
 Environment processEnvironment() {

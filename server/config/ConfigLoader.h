@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Result.h"
 #include "server/config/ServerConfig.h"
@@ -40,5 +41,9 @@ ConfigResult loadConfigFile(const std::string& path, const Environment& environm
 
 // Defaults and the environment only, for a local run without a file.
 ConfigResult defaultConfig(const Environment& environment);
+
+// Settings that are valid but that the game cannot show whole, one sentence each, for the
+// operator to read at the start and from --check-config.
+std::vector<std::string> configWarnings(const ServerConfig& config);
 
 }  // namespace server

@@ -155,6 +155,13 @@ int runServer(const CommandLine& line) {
         return 2;
     }
     const ServerConfig& config = *loaded;
+    for (const std::string& warning : configWarnings(config)) {
+        if (line.checkOnly) {
+            std::cout << "quadrazo-server: warning: " << warning << "\n";
+        } else {
+            logWarning("server", warning);
+        }
+    }
     if (line.checkOnly) {
         std::cout << "quadrazo-server: the configuration is good ("
                   << (line.configPath.empty() ? std::string("defaults") : line.configPath) << ")\n";

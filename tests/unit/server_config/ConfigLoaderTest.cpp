@@ -131,6 +131,25 @@ TEST(ServerConfigParse, AByteOrderMarkAtTheStartIsNoPartOfTheJson) {
                 Not(HasSubstr("nests deeper")));
 }
 
+TEST(ServerConfigWarnings, RoomsTheLobbyCannotShowAreNamed) {
+    for (const auto& [rooms, warned] : std::vector<std::pair<std::string, bool>>{
+             {"", false},  // the six built-in rooms
+             {R"("economy": {"rooms": [{"name": "A", "fee": 10, "prize": 19},
+                  {"name": "B", "fee": 20, "prize": 38}]})",
+              true},
+             {R"("economy": {"rooms": [{"name": "A", "fee": 10, "prize": 19},
+                  {"name": "B", "fee": 20, "prize": 38}, {"name": "C", "fee": 30, "prize": 57}]})",
+              false}}) {
+        ConfigResult result = parseConfig(withKeys(rooms), {}, ".");
+        ASSERT_TRUE(result) << errorOf(result).message();
+        const std::vector<std::string> warnings = configWarnings(*result);
+        EXPECT_EQ(warnings.size(), warned ? 1u : 0u) << rooms;
+        if (warned) {
+            EXPECT_THAT(warnings[0], HasSubstr("2 of them are never offered"));
+        }
+    }
+}
+
 struct BrokenCase {
     const char* members;  // inserted beside valid keys
     const char* setting;  // what the message must name
