@@ -49,6 +49,7 @@ void readListen(ConfigSection section, TransportSettings& listen, unsigned& ioTh
     section.whole("max_http_body_bytes", listen.maxHttpBodyBytes, 1024, 256 * 1024 * 1024);
     section.millis("http_idle_timeout_ms", listen.httpIdleTimeout, 100, 3'600'000);
     section.millis("close_grace_ms", listen.closeGrace, 0, 600'000);
+    section.millis("ws_handshake_timeout_ms", listen.wsHandshakeTimeout, 100, 600'000);
     section.finish();
 }
 
@@ -196,7 +197,7 @@ void readStore(ConfigSection section, StoreSettings& store, const std::string& b
     section.text("data_folder", store.dataFolder,
                  [](const std::string& text) -> engine::Result<void> {
                      if (text.empty()) return engine::fail("must name a folder");
-                     return {};
+                     return checkNoControlCharacters(text);
                  });
     section.text("database_file", store.databaseFile, checkPlainFileName);
     section.whole("group_commit_max_changes", store.groupCommitMaxChanges, 1, 100'000);
@@ -306,6 +307,9 @@ Environment processEnvironment() {
 
 ConfigResult parseConfig(std::string_view text, const Environment& environment,
                          const std::string& baseFolder) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of the JSON.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     protocol::JsonReader bounds(text);
     if (!bounds.skipValue() || !bounds.atEnd())
         return engine::fail(ConfigError{"--config", "file " + syntaxProblem(text)});

@@ -58,11 +58,15 @@ engine::Result<void> checkDevelopmentSecret(const std::string& key) {
     return {};
 }
 
-engine::Result<void> checkRoomName(const std::string& name) {
-    if (name.empty() || name.size() > 24) return engine::fail("must be 1 to 24 characters");
-    for (unsigned char c : name)
+engine::Result<void> checkNoControlCharacters(const std::string& text) {
+    for (unsigned char c : text)
         if (c < 0x20 || c == 0x7f) return engine::fail("must not hold control characters");
     return {};
+}
+
+engine::Result<void> checkRoomName(const std::string& name) {
+    if (name.empty() || name.size() > 24) return engine::fail("must be 1 to 24 characters");
+    return checkNoControlCharacters(name);
 }
 
 engine::Result<void> checkVersion(const std::string& version) {
@@ -72,7 +76,7 @@ engine::Result<void> checkVersion(const std::string& version) {
 
 engine::Result<void> checkNotice(const std::string& text) {
     if (text.empty() || text.size() > 200) return engine::fail("must be 1 to 200 characters");
-    return {};
+    return checkNoControlCharacters(text);  // players see it
 }
 
 engine::Result<void> checkCountryCode(const std::string& code) {

@@ -13,6 +13,7 @@ engine::Result<void> checkCipherKey(const std::string& key);  // 16 letters and 
 engine::Result<void> checkAccessKey(const std::string& key);  // 8 visible characters
 engine::Result<void> checkDevelopmentSecret(
     const std::string& key);  // empty, or 16+ visible characters
+engine::Result<void> checkNoControlCharacters(const std::string& text);
 engine::Result<void> checkRoomName(const std::string& name);
 engine::Result<void> checkVersion(
     const std::string& version);  // dotted whole numbers: "1", "1.0.3"

@@ -1,7 +1,6 @@
 #include "server/game/GameService.h"
 
-#include <unordered_set>
-
+#include "protocol/EventTable.h"
 #include "server/game/Lobby.h"
 #include "server/game/Randomness.h"
 #include "server/game/Room.h"
@@ -13,19 +12,6 @@ namespace server {
 namespace {
 
 constexpr const char* kArea = "game";
-
-bool namesARoom(const std::string& code) {
-    static const std::unordered_set<std::string> kRoomCodes = {
-        "RU",       "CRP", "SENDMSG", "SENDOPER", "SM", "STARTGAME",
-        "STOPGAME", "GLM", "CRI",     "GRP",      "SR", "USR"};
-    return kRoomCodes.count(code) > 0;
-}
-
-bool isLobbyCode(const std::string& code) {
-    static const std::unordered_set<std::string> kLobbyCodes = {
-        "SIGNUP", "GUI", "UUI", "SIGNOUT", "JR", "CR", "JRB", "GRUI", "SNTF", "GN", "DN"};
-    return kLobbyCodes.count(code) > 0;
-}
 
 }  // namespace
 
@@ -63,7 +49,8 @@ class GameService::Impl {
             core_.tally.refused("not_signed_up");
             return;
         }
-        if (namesARoom(request->code)) {
+        const protocol::Handler handler = protocol::handlerOf(request->code);
+        if (handler == protocol::Handler::room) {
             const std::string roomId = textField(request->data(), "roomId");
             std::shared_ptr<Room> room = roomId.empty() ? nullptr : core_.findRoom(roomId);
             if (!room) {
@@ -75,7 +62,7 @@ class GameService::Impl {
             room->handle(connection, who.userId, std::move(*request));
             return;
         }
-        if (isLobbyCode(request->code)) {
+        if (handler == protocol::Handler::lobby) {
             core_.lobby->handle(connection, std::move(who), std::move(*request));
             return;
         }

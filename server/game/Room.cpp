@@ -68,10 +68,7 @@ void Room::join(JoinAsk ask) {
         for (const Member& m : members_) {
             if (m.userId != member.userId && !m.away && !m.computer) others.push_back(m.connection);
         }
-        if (!others.empty()) {
-            core_.eventsOut += others.size();
-            core_.outbox.sendMany(others, sealEvent(core_.settings.cipherKey, "NU", arrival));
-        }
+        core_.sendMany(others, "NU", arrival);
         rematchReplies_.clear();
         core_.lobby->memberJoined(setup_.id, member.userId);
         core_.lobby->joinFinished(std::move(ask), JoinOutcome::joined, summary());
@@ -663,9 +660,7 @@ void Room::toAll(std::string_view code, const picojson::value& data) {
     for (const Member& m : members_) {
         if (!m.away && !m.computer) to.push_back(m.connection);
     }
-    if (to.empty()) return;
-    core_.eventsOut += to.size();
-    core_.outbox.sendMany(to, sealEvent(core_.settings.cipherKey, code, data));
+    core_.sendMany(to, code, data);
 }
 
 void Room::toOne(ConnectionId to, std::string_view code, const picojson::value& data, bool err,

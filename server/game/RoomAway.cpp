@@ -86,9 +86,7 @@ void Room::pushAway(const Member& member, bool away) {
     for (const Member& m : members_) {
         if (!m.away && m.userId != member.userId) to.push_back(m.connection);
     }
-    if (to.empty()) return;
-    core_.eventsOut += to.size();
-    core_.outbox.sendMany(to, sealEvent(core_.settings.cipherKey, "AWAY", picojson::value(data)));
+    core_.sendMany(to, "AWAY", picojson::value(data));
 }
 
 // The match as the referee holds it; seats are the room's (1..4), dots the rules' positions.

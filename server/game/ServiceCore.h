@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -182,6 +183,15 @@ struct ServiceCore {
         tally.countOut(code);
         if (err) tally.refused("error_answer");
         outbox.send(to, sealEvent(settings.cipherKey, code, data, err, msg));
+    }
+
+    // One sealed event to several connections, counted once for each of them.
+    void sendMany(std::span<const ConnectionId> to, std::string_view code,
+                  const picojson::value& data) {
+        if (to.empty()) return;
+        eventsOut += to.size();
+        tally.countOut(code, to.size());
+        outbox.sendMany(to, sealEvent(settings.cipherKey, code, data));
     }
 
   private:

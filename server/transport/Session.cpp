@@ -223,7 +223,8 @@ void Session::handlePacket(std::string_view packet) {
     }
     if (step.event) deliverEvent(step.event->name, std::move(step.event->argument));
     if (step.closeReason)
-        end(*step.closeReason, false, step.clientLeft ? LogLevel::Info : LogLevel::Warning);
+        end(*step.closeReason, false, step.clientLeft ? LogLevel::Info : LogLevel::Warning,
+            step.closePacket ? PollingEnd::noopAtOnce : PollingEnd::lingering);
 }
 
 void Session::push(std::shared_ptr<const std::string> packet) {
@@ -243,7 +244,8 @@ void Session::wakePoll() {
     if (pollWaiting_) pollWake_.cancel();
 }
 
-void Session::end(std::string_view reason, bool notifyClient, LogLevel level) {
+void Session::end(std::string_view reason, bool notifyClient, LogLevel level,
+                  PollingEnd pollingEnd) {
     if (closed_) return;
     closed_ = true;
     disarm(heartbeat_);
@@ -266,6 +268,17 @@ void Session::end(std::string_view reason, bool notifyClient, LogLevel level) {
             ws_.reset();
         }
         finish();
+        return;
+    }
+    if (pollingEnd != PollingEnd::lingering) {
+        pending_.clear();
+        if (!pollWaiting_) {
+            finish();
+            return;
+        }
+        // poll() finishes the session once this last packet is taken.
+        push(pollingEnd == PollingEnd::noopAtOnce ? noopPacket()
+                                                  : packetOf(EngineIoPacketType::Close));
         return;
     }
     // A polling client learns of the end from its next GET, if it comes within the grace.
@@ -311,7 +324,9 @@ void Session::onPingDue() {
     if (!closed_) arm(heartbeat_, core_->settings.pingTimeout, &Session::onPongOverdue);
 }
 
-void Session::onPongOverdue() { end("ping timeout", false, LogLevel::Info); }
+void Session::onPongOverdue() {
+    end("ping timeout", false, LogLevel::Info, PollingEnd::closeAtOnce);
+}
 
 void Session::onConnectOverdue() {
     if (!protocol_.joined()) end("no namespace connect in time", false, LogLevel::Warning);

@@ -86,7 +86,12 @@ class Session : public std::enable_shared_from_this<Session> {
     void wakePoll();
     void completeUpgrade();
     void abandonUpgrade();
-    void end(std::string_view reason, bool notifyClient, LogLevel level);
+    // How a polling client learns of the end: from its next GETs within the close grace, or
+    // (the client's own doing) at once, as the reference server forgets such a session: a GET
+    // already waiting gets a close or a noop packet, any later one "Session ID unknown".
+    enum class PollingEnd { lingering, closeAtOnce, noopAtOnce };
+    void end(std::string_view reason, bool notifyClient, LogLevel level,
+             PollingEnd pollingEnd = PollingEnd::lingering);
     void finish();
 
     void arm(Deadline& deadline, std::chrono::milliseconds after, void (Session::*due)());

@@ -43,8 +43,11 @@ SessionStep SessionProtocol::onPacket(std::string_view text) {
             step.pong = true;
             return step;
         }
-        case EngineIoPacketType::Close:
-            return closing("client closed", true);
+        case EngineIoPacketType::Close: {
+            SessionStep step = closing("client closed", true);
+            step.closePacket = true;
+            return step;
+        }
         case EngineIoPacketType::Message:
             break;
         default:

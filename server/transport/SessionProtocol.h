@@ -21,7 +21,8 @@ struct SessionStep {
     std::optional<Event> event;
     // Set when the session must end now: the client left, or sent something invalid.
     std::optional<std::string> closeReason;
-    bool clientLeft = false;  // the close was the client's own wish, not a fault
+    bool clientLeft = false;   // the close was the client's own wish, not a fault
+    bool closePacket = false;  // an Engine.IO close: the client has left the transport too
 };
 
 // The Engine.IO / Socket.IO rules of one session, without I/O or time: packets in, steps out.

@@ -50,6 +50,8 @@ struct TransportSettings {
     std::chrono::milliseconds httpIdleTimeout{60000};
     // What a closing session may still take to hand its last packets out (close(), closeAll).
     std::chrono::milliseconds closeGrace{3000};
+    // How long a client may take to finish the WebSocket handshake once it asked for one.
+    std::chrono::milliseconds wsHandshakeTimeout{10000};
 };
 
 }  // namespace server

@@ -38,7 +38,7 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
     auto self = shared_from_this();
     beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout timeouts{};
-    timeouts.handshake_timeout = core_->settings.closeGrace;
+    timeouts.handshake_timeout = core_->settings.wsHandshakeTimeout;
     timeouts.idle_timeout = websocket::stream_base::none();  // the Engine.IO heartbeat decides
     timeouts.keep_alive_pings = false;
     ws_.set_option(timeouts);

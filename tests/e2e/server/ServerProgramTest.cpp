@@ -6,6 +6,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <fstream>
+#include <iterator>
 
 #include "E2eSupport.h"
 
@@ -77,6 +78,37 @@ TEST(ServerProgram, ChecksAGoodConfigurationAndRefusesBadArguments) {
     EXPECT_THAT(missing.output, HasSubstr("nope.json"));
     EXPECT_EQ(runServerProgram("--colour red").exitCode, 2);
     EXPECT_EQ(runServerProgram("--config").exitCode, 2);
+}
+
+// The first JSON example of the operating guide.
+std::string operatingExample() {
+    std::ifstream file(QUADRAZO_SOURCE_DIR "/docs/operating.md");
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const std::size_t open = text.find("```json\n");
+    if (open == std::string::npos) return {};
+    const std::size_t begin = open + 8;
+    return text.substr(begin, text.find("```", begin) - begin);
+}
+
+TEST(ServerProgram, TheOperatingGuidesExampleIsGoodAndRoomsTheLobbyCannotShowAreWarnedAbout) {
+    ServerProcess files;  // only for its folder
+    const std::string example = operatingExample();
+    ASSERT_THAT(example, HasSubstr("\"keys\""));
+    const std::string path = (files.folder() / "example.json").string();
+    std::ofstream(path) << example;
+    ProgramRun good = runServerProgram("--config " + path + " --check-config");
+    EXPECT_EQ(good.exitCode, 0) << good.output;
+    EXPECT_THAT(good.output, ::testing::Not(HasSubstr("warning")));
+
+    const std::string twoRooms = (files.folder() / "two-rooms.json").string();
+    std::ofstream(twoRooms)
+        << R"({"keys": {"cipher_key": "E2eCipherKey0001", "access_key": "e2eAcc#1"},
+        "economy": {"rooms": [{"name": "A", "fee": 100, "prize": 190},
+                              {"name": "B", "fee": 1000, "prize": 1900}]}})";
+    ProgramRun warned = runServerProgram("--config " + twoRooms + " --check-config");
+    EXPECT_EQ(warned.exitCode, 0) << warned.output;
+    EXPECT_THAT(warned.output, HasSubstr("warning: setting \"economy.rooms\" lists 2 rooms"));
 }
 
 class ServerOperation : public ServerTest {};

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "../server2/HttpFetch.h"
 #include "E2eSupport.h"
 #include "rules/MatchState.h"
 #include "rules/Turns.h"
@@ -40,6 +41,7 @@ TEST_F(ServerWholeMatch, PlaysToTheEndAndPaysTheWinner) {
     red.request("STARTGAME",
                 WireClient::Fields{{"isUser", "true"}, {"roomId", roomId}, {"sf", "0"}});
     ASSERT_TRUE(red.waitFor("PT", [](const ServerEvent& e) { return e.text("ms").empty(); }));
+    std::size_t ptHeard = 1;  // by both players, as /metrics must count what the room was sent
 
     WireClient* seats[2] = {&red, &green};
     rules::MatchState board = rules::newMatch({true, true, false, false});
@@ -55,6 +57,7 @@ TEST_F(ServerWholeMatch, PlaysToTheEndAndPaysTheWinner) {
         sendMove(mover, toMove, roomId, R"({"rnd":"0","uno":"0","x":"0","y":"0"})", false);
         auto rolled = echoOf("\"x\"");
         ASSERT_TRUE(rolled) << "no roll echo after " << moves << " moves";
+        ++ptHeard;
         ASSERT_EQ(rolled->number("cturn"), toMove + 1);
         rapidjson::Document roll;
         roll.Parse(rolled->text("ms").c_str());
@@ -74,6 +77,7 @@ TEST_F(ServerWholeMatch, PlaysToTheEndAndPaysTheWinner) {
                  evaluation.passTurn);
         auto evaluated = echoOf("\"rx\"");
         ASSERT_TRUE(evaluated);
+        ++ptHeard;
         ASSERT_EQ(evaluated->number("nturn"), nextSeat + 1) << "the server's pass rule differs";
 
         if (evaluation.movable.count >= 2) {
@@ -88,13 +92,13 @@ TEST_F(ServerWholeMatch, PlaysToTheEndAndPaysTheWinner) {
             sendMove(mover, toMove, roomId, R"({"TP":")" + std::to_string(dot) + R"("})", pass);
             auto moved = echoOf("\"TP\"");
             ASSERT_TRUE(moved);
+            ++ptHeard;
             ASSERT_EQ(moved->number("nturn"), nextSeat + 1);
         }
         toMove = nextSeat;
         ++moves;
         // The other player's copy of every echo is not needed here.
-        while (green.waitFor("PT", {}, std::chrono::milliseconds(0))) {
-        }
+        while (green.waitFor("PT", {}, std::chrono::milliseconds(0))) ++ptHeard;
     }
     const int winner = rules::winnerOf(board);
     ASSERT_GE(winner, 0) << "no winner after " << moves << " turns";
@@ -116,6 +120,13 @@ TEST_F(ServerWholeMatch, PlaysToTheEndAndPaysTheWinner) {
     CoinCensus census = readCensus(server.databasePath());
     EXPECT_EQ(census.openPots, 0);
     EXPECT_EQ(census.accounts + census.kept, census.issued);
+
+    // Every "PT" the room was sent is counted once for each receiver: what both players heard.
+    const double ptCounted =
+        metricsOf(server.port())["quadrazo_events_out_by_code_total{code=\"PT\"}"];
+    while (red.waitFor("PT", {}, std::chrono::milliseconds(0))) ++ptHeard;
+    while (ptHeard < ptCounted && green.waitFor("PT", {}, std::chrono::seconds(5))) ++ptHeard;
+    EXPECT_EQ(ptCounted, static_cast<double>(ptHeard));
 }
 
 }  // namespace

@@ -121,6 +121,16 @@ TEST(ServerConfigParse, EverySectionIsReadIntoItsFields) {
     EXPECT_EQ(config.shutdownGrace, std::chrono::milliseconds(1500));
 }
 
+TEST(ServerConfigParse, AByteOrderMarkAtTheStartIsNoPartOfTheJson) {
+    ConfigResult result =
+        parseConfig("\xEF\xBB\xBF" + withKeys(R"("listen": {"port": 4000})"), {}, ".");
+    ASSERT_TRUE(result) << errorOf(result).message();
+    EXPECT_EQ(result->transport.port, 4000);
+    // Only at the start: anywhere else it is a syntax error, named as one.
+    EXPECT_THAT(errorOf(parseConfig(withKeys("") + "\xEF\xBB\xBF", {}, ".")).message(),
+                Not(HasSubstr("nests deeper")));
+}
+
 struct BrokenCase {
     const char* members;  // inserted beside valid keys
     const char* setting;  // what the message must name
@@ -165,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"("play": {"geoip_database": "/no/such/file.mmdb"})", "play.geoip_database"},
         BrokenCase{R"("play": {"message_bytes": 0})", "play.message_bytes"},
         BrokenCase{R"("store": {"data_folder": ""})", "store.data_folder"},
+        BrokenCase{R"("store": {"data_folder": "data\u0000x"})", "store.data_folder"},
+        BrokenCase{R"("play": {"update_notice": "Update now\u001b[31m"})", "play.update_notice"},
+        BrokenCase{R"("play": {"ban_reason": "line\nbreak"})", "play.ban_reason"},
         BrokenCase{R"("store": {"database_file": "../elsewhere.sqlite"})", "store.database_file"},
         BrokenCase{R"("play": {"turn_ms_min": 9000, "turn_ms_max": 8000})", "play.turn_ms_min"},
         BrokenCase{R"("play": {"turn_ms_default": 200000})", "play.turn_ms_default"},
