@@ -82,8 +82,20 @@ set_target_properties(quadrazo PROPERTIES SUFFIX ".js")
 target_link_options(quadrazo PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFETCH=1 -sMAX_WEBGL_VERSION=2
   -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall -lidbfs.js -lwebsocket.js
+  "--js-library=${CMAKE_SOURCE_DIR}/game/browser/sdl-audio.js"
   "--preload-file=${QUADRAZO_WEB_CONTENT}@/content")
 # The page beside quadrazo.js, .wasm and .data: what /play/ serves.
 add_custom_command(TARGET quadrazo POST_BUILD
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/game/browser/index.html"
           "$<TARGET_FILE_DIR:quadrazo>/index.html")
+
+# The web label: the page in Debian's headless chromium against a real server of the native
+# build (QUADRAZO_WEB_SERVER), driven through the DevTools protocol.
+set(QUADRAZO_WEB_SERVER "" CACHE FILEPATH "The native build's quadrazo-server, for the web tests")
+enable_testing()
+if(QUADRAZO_WEB_SERVER)
+  add_test(NAME web_start_menu
+    COMMAND node --experimental-websocket "${CMAKE_SOURCE_DIR}/tests/web/start-menu.mjs"
+            "${QUADRAZO_WEB_SERVER}" "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/start-menu-390x844.png")
+  set_tests_properties(web_start_menu PROPERTIES LABELS web TIMEOUT 180)
+endif()

@@ -37,6 +37,8 @@ void showError(const std::string& message) {
 
 }  // namespace
 
+extern "C" void quadrazo_keep_sdl_helpers();  // game/browser/sdl-audio.js
+
 // Called by the page once the stored settings are back from IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE void quadrazoStart(int widthPx, int heightPx) {
     const engine::Result<ClientConfig> config = loadClientConfig(kConfigFile);
@@ -66,7 +68,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quadrazoStart(int widthPx, int heightPx) {
     engine::runBrowserLoop(application);
 }
 
+// The scene the game shows (the controller's number), for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoScene() {
+    return GameController::getInstance()->currentScene;
+}
+
 int main() {
+    quadrazo_keep_sdl_helpers();
     // The settings live in IndexedDB; they are read back before the game starts.
     EM_ASM({
         FS.mkdir('/data');
