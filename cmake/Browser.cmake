@@ -75,7 +75,7 @@ foreach(scenes frontend lobby match)
   target_link_libraries(${scenes} PUBLIC app online platform rules)
 endforeach()
 
-add_executable(quadrazo game/browser/main.cpp game/SceneRegistry.cpp game/ContentCheck.cpp)
+add_executable(quadrazo game/browser/main.cpp game/browser/PageAutomation.cpp game/SceneRegistry.cpp game/ContentCheck.cpp)
 target_link_libraries(quadrazo PRIVATE frontend lobby match online app platform engine rules
                                        protocol)
 set_target_properties(quadrazo PROPERTIES SUFFIX ".js")

@@ -68,11 +68,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quadrazoStart(int widthPx, int heightPx) {
     engine::runBrowserLoop(application);
 }
 
-// The scene the game shows (the controller's number), for the page's tests.
-extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoScene() {
-    return GameController::getInstance()->currentScene;
-}
-
 int main() {
     quadrazo_keep_sdl_helpers();
     // The settings live in IndexedDB; they are read back before the game starts.

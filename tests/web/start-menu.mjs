@@ -6,10 +6,11 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, writeFileSync, symlinkSync, readFileSync, existsSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
-const [server, webBuild, shotFile] = process.argv.slice(2);
-const kStartMenu = 1;
+const [server, webBuild, shotFile] = process.argv.slice(2).map((p) => resolve(p));
+// The start menu's Worldwide button, once the menu has loaded and nothing covers it.
+const kStartMenuButton = 'worldwideLbl.png';
 const kLimitMs = 60000;
 const work = mkdtempSync(join(tmpdir(), 'quadrazo-web-'));
 const children = [];
@@ -117,14 +118,15 @@ await send('Emulation.setDeviceMetricsOverride',
            { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
 const started = Date.now();
 await send('Page.navigate', { url: `http://127.0.0.1:${port}/play/` });
-const scene = await until('the start menu', async () => {
-  const value = await evaluate(
-    "typeof Module !== 'undefined' && Module.calledRun && Module._quadrazoScene ? Module._quadrazoScene() : -1");
+await until('the start menu', async () => {
+  const shown = await evaluate(
+    "typeof Module !== 'undefined' && Module.calledRun && Module._quadrazoScene ? " +
+    `Module.ccall('quadrazoReachable', 'number', ['string'], ['${kStartMenuButton}']) : 0`);
   const error = await evaluate("document.getElementById('status').textContent");
   if (error && error.startsWith('quadrazo')) fail('the page says: ' + error);
-  return value === kStartMenu ? value : null;
+  return shown === 1;
 });
-console.log(`web test: start menu (scene ${scene}) after ${Date.now() - started} ms`);
+console.log(`web test: start menu shown ${Date.now() - started} ms after opening the page`);
 // A few frames of the menu's own animation, counted by the page, before the picture.
 await evaluate('new Promise((r) => { let n = 0; const f = () => (++n > 30 ? r(1) : requestAnimationFrame(f)); f(); })');
 const canvasSize = await evaluate("[canvas.width, canvas.height].join('x')");

@@ -1,0 +1,25 @@
+// What the page's tests call through the DevTools protocol: the same automation the desktop's
+// scripts use, by node name or picture file.
+#include <emscripten.h>
+
+#include "app/GameController.h"
+#include "engine/automation/Automation.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Node.h"
+
+// The scene the game shows (the controller's number).
+extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoScene() {
+    return GameController::getInstance()->currentScene;
+}
+
+// 1 when a player could see and touch the node, else 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoReachable(const char* name) {
+    engine::Automation automation(engine::Director::instance());
+    const engine::Node* node = automation.findNode(name);
+    return node != nullptr && automation.reachable(*node) ? 1 : 0;
+}
+
+// Taps the node as a player would; 0 when no player could.
+extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoTap(const char* name) {
+    return engine::Automation(engine::Director::instance()).tapNode(name) ? 1 : 0;
+}
