@@ -92,10 +92,18 @@ add_custom_command(TARGET quadrazo POST_BUILD
 # The web label: the page in Debian's headless chromium against a real server of the native
 # build (QUADRAZO_WEB_SERVER), driven through the DevTools protocol.
 set(QUADRAZO_WEB_SERVER "" CACHE FILEPATH "The native build's quadrazo-server, for the web tests")
+set(QUADRAZO_WEB_GAME "" CACHE FILEPATH "The native build's game, the desktop player of the web tests")
 enable_testing()
 if(QUADRAZO_WEB_SERVER)
   add_test(NAME web_start_menu
     COMMAND node --experimental-websocket "${CMAKE_SOURCE_DIR}/tests/web/start-menu.mjs"
             "${QUADRAZO_WEB_SERVER}" "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/start-menu-390x844.png")
   set_tests_properties(web_start_menu PROPERTIES LABELS web TIMEOUT 180)
+endif()
+if(QUADRAZO_WEB_SERVER AND QUADRAZO_WEB_GAME)
+  add_test(NAME web_public_table
+    COMMAND node --experimental-websocket "${CMAKE_SOURCE_DIR}/tests/web/public-table.mjs"
+            "${QUADRAZO_WEB_SERVER}" "${QUADRAZO_WEB_GAME}" "${CMAKE_BINARY_DIR}"
+            "${CMAKE_BINARY_DIR}/public-table")
+  set_tests_properties(web_public_table PROPERTIES LABELS web TIMEOUT 300)
 endif()

@@ -12,6 +12,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoScene() {
     return GameController::getInstance()->currentScene;
 }
 
+// 1 when the node is drawn: found through visible subtrees of the running scene.
+extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoVisible(const char* name) {
+    return engine::Automation(engine::Director::instance()).findNode(name) != nullptr ? 1 : 0;
+}
+
 // 1 when a player could see and touch the node, else 0.
 extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoReachable(const char* name) {
     engine::Automation automation(engine::Director::instance());

@@ -11,26 +11,28 @@
 
 namespace engine {
 
-struct Answer;
-
 namespace {
+
+struct FetchAnswer;
 
 // Outlives its request when the request is cancelled before the browser answers: the answer
 // then finds no request and only closes the fetch.
 struct FetchSlot {
-    struct Answer* answer = nullptr;
+    FetchAnswer* answer = nullptr;
 };
 
-}  // namespace
-
-struct Answer {
+// What the browser answered, kept with the request until poll() hands it on.
+struct FetchAnswer {
     bool done = false;
     bool ok = false;
     long status = 0;
     std::string body;
     bool tooLarge = false;
     std::size_t maxBodyBytes = 0;
+    FetchSlot* slot = nullptr;  // while the browser has not answered
 };
+
+}  // namespace
 
 struct HttpClient::Request {
     std::uint64_t id = 0;
@@ -40,12 +42,11 @@ struct HttpClient::Request {
     std::string postBody;
     std::string contentType;
     std::string url;
-    Answer answer;
-    FetchSlot* slot = nullptr;
+    FetchAnswer answer;
     bool finished = false;
 
     ~Request() {
-        if (slot != nullptr) slot->answer = nullptr;
+        if (answer.slot != nullptr) answer.slot->answer = nullptr;
     }
 };
 
@@ -53,7 +54,7 @@ namespace {
 
 void settle(emscripten_fetch_t* fetch, bool transferred) {
     auto* slot = static_cast<FetchSlot*>(fetch->userData);
-    if (Answer* answer = slot->answer) {
+    if (FetchAnswer* answer = slot->answer) {
         answer->done = true;
         answer->status = fetch->status;
         if (transferred && fetch->numBytes > answer->maxBodyBytes) {
@@ -62,6 +63,7 @@ void settle(emscripten_fetch_t* fetch, bool transferred) {
             answer->body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
         }
         answer->ok = transferred && !answer->tooLarge;
+        answer->slot = nullptr;
     }
     delete slot;
     emscripten_fetch_close(fetch);
@@ -117,8 +119,8 @@ void HttpClient::start(std::unique_ptr<Request> request, const std::string& url)
             attr.requestData = request->postBody.data();
             attr.requestDataSize = request->postBody.size();
         }
-        request->slot = new FetchSlot{&request->answer};
-        attr.userData = request->slot;
+        request->answer.slot = new FetchSlot{&request->answer};
+        attr.userData = request->answer.slot;
         emscripten_fetch(&attr, url.c_str());
     } else {
         // Fails in the next poll, like a request that could not start on the desktop.

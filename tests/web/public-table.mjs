@@ -1,0 +1,64 @@
+// A browser player and a desktop game meet at a public table of a real server: the browser
+// signs in as a guest and sits down, the headless desktop game does the same, and the match
+// starts with both of them seated and no computer player. Frames of the lobby and the running
+// match are saved for a look.
+//   node --experimental-websocket public-table.mjs SERVER GAME WEB_BUILD SHOT_PREFIX
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+
+import { cleanUp, fail, keys, openPage, startServer, track, until, work } from './harness.mjs';
+
+const [server, game, webBuild, shots] = process.argv.slice(2).map((p) => resolve(p));
+// The e2e tests' economy: cheap tables, and a match that starts as soon as the table is full.
+const port = await startServer(server, webBuild, {
+  economy: { starting_coins: 1000, rooms: [{ name: 'T10', fee: 10, prize: 20 },
+                                           { name: 'T20', fee: 20, prize: 40 },
+                                           { name: 'T30', fee: 30, prize: 60 }] },
+  play: { time_to_start_seconds: 0 },
+});
+
+const page = await openPage(`http://127.0.0.1:${port}/play/`);
+await page.tapWhenReachable('PlayAsGuest');
+await until('the lobby', async () => (await page.scene()) === 2 && !(await page.visible('lobbyLoading')));
+// A new player's first visit of the day starts with the daily bonus.
+const bonusFirst = await until('the lobby or its daily bonus', async () =>
+  (await page.reachable('dailyBonusCollect')) ? 'bonus' : (await page.reachable('lobbyPlay')) ? 'lobby' : null);
+if (bonusFirst === 'bonus') await page.tapWhenReachable('dailyBonusCollect');
+await until('the lobby without the bonus', () => page.reachable('lobbyPlay'));
+await page.screenshot(`${shots}-lobby-390x844.png`);
+await page.tapWhenReachable('lobbyPlay');
+await page.tapWhenReachable('room0');
+await until('the table', async () => (await page.scene()) === 5);
+
+// The desktop player, a headless game of the native build with its own folder and device.
+const desktop = join(work, 'desktop');
+mkdirSync(join(desktop, 'data'), { recursive: true });
+writeFileSync(join(desktop, 'client.conf'),
+              `server_host = 127.0.0.1\nserver_port = ${port}\ncipher_key = ${keys.cipher}\n` +
+              `access_key = ${keys.access}\ndefault_device_id = web-desktop00001\n` +
+              'promotion_host = http://127.0.0.1:9\n');
+const record = join(desktop, 'result.txt');
+writeFileSync(join(desktop, 'bot.txt'),
+              'await-scene 1 60\nadvance 1\ntap-node PlayAsGuest\nawait-scene 2 60\n' +
+              'await-hidden lobbyLoading 60\nawait-visible dailyBonusCollect 30\n' +
+              'tap-node dailyBonusCollect\nawait-hidden dailyBonusLayer 30\n' +
+              'tap-node lobbyPlay\ntap-node room0\nawait-scene 5 60\n' +
+              `await-hidden waitingName0 120\nrecord-match ${record}\nrun 5\n`);
+const desktopGame = track(spawn(game, ['--headless', '--config', join(desktop, 'client.conf'),
+                                       '--data', join(desktop, 'data'),
+                                       '--script', join(desktop, 'bot.txt')],
+                                { stdio: ['ignore', 'ignore', 'inherit'] }));
+
+await until('the match to start in the browser', async () =>
+  (await page.scene()) === 5 && !(await page.visible('waitingName0')), 120000);
+await until('the desktop game\'s record', () => existsSync(record) || desktopGame.exitCode !== null,
+            120000);
+const text = existsSync(record) ? readFileSync(record, 'utf8') : '';
+for (const line of ['seat 0 in', 'seat 1 in', 'bot 0'])
+  if (!text.includes(line)) fail(`the desktop's record lacks "${line}":\n${text}`);
+console.log('web test: the browser and the desktop game sit at one table:\n' + text.trim());
+await page.screenshot(`${shots}-match-390x844.png`);
+page.close();
+cleanUp();
+process.exit(0);
