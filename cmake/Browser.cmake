@@ -62,9 +62,12 @@ list(FILTER engine_all EXCLUDE REGEX
 web_library(engine ${engine_all})
 target_link_libraries(engine PUBLIC protocol)
 # The desktop's stand-ins for the host services serve the browser too (toasts drawn over the
-# scene, the rewarded video overlay); the page's storage is the browser's own.
+# scene, the rewarded video overlay); pictures come from the browser's file input.
+file(GLOB platform_desktop RELATIVE "${CMAKE_SOURCE_DIR}" CONFIGURE_DEPENDS
+     "${CMAKE_SOURCE_DIR}/platform/desktop/*.cpp")
+list(REMOVE_ITEM platform_desktop platform/desktop/CreateExtrasObjectDesktop.cpp)
 web_library(platform platform/Extras.cpp platform/NativeEvents.cpp platform/SocialPlugins.cpp
-            platform/desktop/*.cpp platform/browser/*.cpp)
+            ${platform_desktop} platform/browser/*.cpp)
 target_link_libraries(platform PUBLIC engine)
 web_library(app app/*.cpp)
 target_link_libraries(app PUBLIC engine protocol platform)
@@ -98,7 +101,11 @@ if(QUADRAZO_WEB_SERVER)
   add_test(NAME web_start_menu
     COMMAND node --experimental-websocket "${CMAKE_SOURCE_DIR}/tests/web/start-menu.mjs"
             "${QUADRAZO_WEB_SERVER}" "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/start-menu-390x844.png")
-  set_tests_properties(web_start_menu PROPERTIES LABELS web TIMEOUT 180)
+  add_test(NAME web_profile_photo
+    COMMAND node --experimental-websocket "${CMAKE_SOURCE_DIR}/tests/web/profile-photo.mjs"
+            "${QUADRAZO_WEB_SERVER}" "${CMAKE_BINARY_DIR}" "${QUADRAZO_WEB_CONTENT}/Play_button.png"
+            "${CMAKE_BINARY_DIR}/profile-photo-390x844.png")
+  set_tests_properties(web_start_menu web_profile_photo PROPERTIES LABELS web TIMEOUT 180)
 endif()
 if(QUADRAZO_WEB_SERVER AND QUADRAZO_WEB_GAME)
   add_test(NAME web_public_table

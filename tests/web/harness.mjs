@@ -112,6 +112,7 @@ class Page {
     this.socket = socket;
     this.nextId = 1;
     this.waiting = new Map();
+    this.listeners = new Map();
     this.opened = new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
     socket.onmessage = (event) => {
       const message = JSON.parse(event.data);
@@ -120,6 +121,8 @@ class Page {
       if (message.method === 'Runtime.exceptionThrown')
         console.log('page exception:', message.params.exceptionDetails.exception?.description ??
                     message.params.exceptionDetails.text);
+      if (message.method && this.listeners.has(message.method))
+        this.listeners.get(message.method)(message.params);
       if (message.id && this.waiting.has(message.id)) {
         this.waiting.get(message.id)(message);
         this.waiting.delete(message.id);
@@ -131,9 +134,11 @@ class Page {
     this.socket.send(JSON.stringify({ id, method, params }));
     return new Promise((resolve) => this.waiting.set(id, resolve));
   }
+  on(method, listener) { this.listeners.set(method, listener); }
+  // userGesture: as if a player's touch ran it, so that the page may open a file chooser.
   async evaluate(expression) {
-    const answer = await this.send('Runtime.evaluate',
-                                   { expression, returnByValue: true, awaitPromise: true });
+    const answer = await this.send('Runtime.evaluate', { expression, returnByValue: true,
+                                                         awaitPromise: true, userGesture: true });
     return answer.result?.result?.value;
   }
   scene() { return this.evaluate('Module._quadrazoScene()'); }
@@ -164,3 +169,21 @@ class Page {
   }
   close() { this.socket.close(); }
 }
+
+// A guest's sign-in from the start menu to the lobby, through the daily bonus of a new player.
+export async function signInAsGuest(page) {
+  await page.tapWhenReachable('PlayAsGuest');
+  await until('the lobby', async () => (await page.scene()) === 2 && !(await page.visible('lobbyLoading')));
+  const first = await until('the lobby or its daily bonus', async () =>
+    (await page.reachable('dailyBonusCollect')) ? 'bonus' : (await page.reachable('lobbyPlay')) ? 'lobby' : null);
+  if (first === 'bonus') await page.tapWhenReachable('dailyBonusCollect');
+  await until('the lobby without the bonus', () => page.reachable('lobbyPlay'));
+}
+
+// The e2e tests' economy: cheap tables, and a match that starts as soon as the table is full.
+export const quickTables = {
+  economy: { starting_coins: 1000, rooms: [{ name: 'T10', fee: 10, prize: 20 },
+                                           { name: 'T20', fee: 20, prize: 40 },
+                                           { name: 'T30', fee: 30, prize: 60 }] },
+  play: { time_to_start_seconds: 0 },
+};

@@ -7,25 +7,13 @@ import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import { cleanUp, fail, keys, openPage, startServer, track, until, work } from './harness.mjs';
+import { cleanUp, fail, keys, openPage, quickTables, signInAsGuest, startServer, track, until, work }
+  from './harness.mjs';
 
 const [server, game, webBuild, shots] = process.argv.slice(2).map((p) => resolve(p));
-// The e2e tests' economy: cheap tables, and a match that starts as soon as the table is full.
-const port = await startServer(server, webBuild, {
-  economy: { starting_coins: 1000, rooms: [{ name: 'T10', fee: 10, prize: 20 },
-                                           { name: 'T20', fee: 20, prize: 40 },
-                                           { name: 'T30', fee: 30, prize: 60 }] },
-  play: { time_to_start_seconds: 0 },
-});
-
+const port = await startServer(server, webBuild, quickTables);
 const page = await openPage(`http://127.0.0.1:${port}/play/`);
-await page.tapWhenReachable('PlayAsGuest');
-await until('the lobby', async () => (await page.scene()) === 2 && !(await page.visible('lobbyLoading')));
-// A new player's first visit of the day starts with the daily bonus.
-const bonusFirst = await until('the lobby or its daily bonus', async () =>
-  (await page.reachable('dailyBonusCollect')) ? 'bonus' : (await page.reachable('lobbyPlay')) ? 'lobby' : null);
-if (bonusFirst === 'bonus') await page.tapWhenReachable('dailyBonusCollect');
-await until('the lobby without the bonus', () => page.reachable('lobbyPlay'));
+await signInAsGuest(page);
 await page.screenshot(`${shots}-lobby-390x844.png`);
 await page.tapWhenReachable('lobbyPlay');
 await page.tapWhenReachable('room0');
