@@ -6,6 +6,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"
+#include "online/SEngineIO.h"
 
 // The scene the game shows (the controller's number).
 extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoScene() {
@@ -27,4 +28,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoReachable(const char* name) {
 // Taps the node as a player would; 0 when no player could.
 extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoTap(const char* name) {
     return engine::Automation(engine::Director::instance()).tapNode(name) ? 1 : 0;
+}
+
+// Closes the game server's socket at once, as a lost network would.
+extern "C" EMSCRIPTEN_KEEPALIVE void quadrazoDropConnection() {
+    SEngineIO::getInstance()->dropConnection();
 }

@@ -2,8 +2,8 @@
 // headless chromium on a fresh profile, and a small client of its DevTools protocol. Every wait
 // is bounded and polls for an outcome; every process started here is stopped at the end.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync }
-  from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, symlinkSync,
+         writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -13,12 +13,16 @@ export const keys = { cipher: 'webtestcipher016', access: 'webtst08' };
 export const work = mkdtempSync(join(tmpdir(), 'quadrazo-web-'));
 const children = [];
 
+const serverLogFile = join(work, 'server.log');
+export function serverLog() { return existsSync(serverLogFile) ? readFileSync(serverLogFile, 'utf8') : ''; }
+
 export function cleanUp() {
   for (const child of children) if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
   try { rmSync(work, { recursive: true, force: true }); } catch {}
 }
 export function fail(message) {
   console.error('web test: ' + message);
+  console.error('server log:\n' + serverLog().split('\n').slice(-30).join('\n'));
   cleanUp();
   process.exit(1);
 }
@@ -65,8 +69,9 @@ export async function startServer(server, webBuild, members = {}) {
     ...members,
   }));
   const ready = join(work, 'ready');
+  const log = openSync(serverLogFile, 'w');
   track(spawn(server, ['--config', join(work, 'server.json'), '--ready-file', ready],
-              { stdio: ['ignore', 'ignore', 'inherit'] }));
+              { stdio: ['ignore', log, log] }));
   await until('the server', () => existsSync(ready) && readFileSync(ready, 'utf8').length > 0);
   return port;
 }

@@ -1,14 +1,14 @@
 // A browser player and a desktop game meet at a public table of a real server: the browser
 // signs in as a guest and sits down, the headless desktop game does the same, and the match
-// starts with both of them seated and no computer player. Frames of the lobby and the running
-// match are saved for a look.
+// starts with both of them seated and no computer player. Then the browser's socket is dropped
+// and its seat comes back. Frames of the lobby and the running match are saved for a look.
 //   node --experimental-websocket public-table.mjs SERVER GAME WEB_BUILD SHOT_PREFIX
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import { cleanUp, fail, keys, openPage, quickTables, signInAsGuest, startServer, track, until, work }
-  from './harness.mjs';
+import { cleanUp, fail, keys, openPage, quickTables, serverLog, signInAsGuest, startServer, track,
+         until, work } from './harness.mjs';
 
 const [server, game, webBuild, shots] = process.argv.slice(2).map((p) => resolve(p));
 const port = await startServer(server, webBuild, quickTables);
@@ -32,7 +32,7 @@ writeFileSync(join(desktop, 'bot.txt'),
               'await-hidden lobbyLoading 60\nawait-visible dailyBonusCollect 30\n' +
               'tap-node dailyBonusCollect\nawait-hidden dailyBonusLayer 30\n' +
               'tap-node lobbyPlay\ntap-node room0\nawait-scene 5 60\n' +
-              `await-hidden waitingName0 120\nrecord-match ${record}\nrun 5\n`);
+              `await-hidden waitingName0 120\nrecord-match ${record}\nrun 60\n`);
 const desktopGame = track(spawn(game, ['--headless', '--config', join(desktop, 'client.conf'),
                                        '--data', join(desktop, 'data'),
                                        '--script', join(desktop, 'bot.txt')],
@@ -47,6 +47,14 @@ for (const line of ['seat 0 in', 'seat 1 in', 'bot 0'])
   if (!text.includes(line)) fail(`the desktop's record lacks "${line}":\n${text}`);
 console.log('web test: the browser and the desktop game sit at one table:\n' + text.trim());
 await page.screenshot(`${shots}-match-390x844.png`);
+
+// A lost socket: the browser says it is reconnecting, then plays on in the same seat.
+await page.evaluate('Module._quadrazoDropConnection()');
+await until('the reconnecting notice', () => page.visible('reconnecting'));
+await until('the seat back', async () => !(await page.visible('reconnecting')), 120000);
+if ((await page.scene()) !== 5) fail('the browser left the match after its reconnection');
+await until('the server to see the player back', () => / is back/.test(serverLog()));
+console.log('web test: the browser player rejoined its seat after a dropped socket');
 page.close();
 cleanUp();
 process.exit(0);
