@@ -43,7 +43,8 @@ std::optional<HttpAnswer> PlayRoutes::answer(const HttpAsk& ask) {
                           "no-cache"};
     }
     if (!path.starts_with(kPrefix)) return std::nullopt;
-    if (ask.method != "GET" && ask.method != "HEAD")
+    // Only GET: the transport sends an answer's body whatever the method was.
+    if (ask.method != "GET")
         return HttpAnswer{405, "text/plain; charset=UTF-8", "method not allowed", "no-store"};
     std::string name(path.substr(kPrefix.size()));
     if (name.empty()) name = "index.html";

@@ -36,7 +36,7 @@ TEST(ServerPlayRoutes, ServesTheGameFolderWithItsTypesAndNothingOutsideIt) {
         {"GET", "/play/", 200, "text/html; charset=UTF-8", "<!doctype html>page"},
         {"GET", "/play/?v=2", 200, "text/html; charset=UTF-8", "<!doctype html>page"},
         {"GET", "/play/index.html", 200, "text/html; charset=UTF-8", ""},
-        {"HEAD", "/play/quadrazo.js", 200, "text/javascript; charset=UTF-8", "var Module;"},
+        {"GET", "/play/quadrazo.js", 200, "text/javascript; charset=UTF-8", "var Module;"},
         {"GET", "/play/quadrazo.wasm", 200, "application/wasm", std::string("\0asm", 4)},
         {"GET", "/play/quadrazo.data", 200, "application/octet-stream", "data"},
         {"GET", "/play/client.conf", 200, "text/plain; charset=UTF-8", ""},
@@ -48,6 +48,7 @@ TEST(ServerPlayRoutes, ServesTheGameFolderWithItsTypesAndNothingOutsideIt) {
         {"GET", "/play/sub/x", 404, "", ""},
         {"GET", "/play/.hidden", 404, "", ""},
         {"POST", "/play/index.html", 405, "", ""},
+        {"HEAD", "/play/index.html", 405, "", ""},
         {"GET", "/playground", 0, "", ""},
         {"GET", "/healthz", 0, "", ""},
     };
