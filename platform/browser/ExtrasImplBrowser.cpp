@@ -53,6 +53,10 @@ void ExtrasImplBrowser::picturePicked(const std::string& path) {
         bridge->displayToastMessage(path.empty() ? kNoPictureToast : kUnreadablePicture);
         return;
     }
+    // The avatar file is kept in the page's storage like the settings.
+    EM_ASM({
+        if (Module.saveSettings) Module.saveSettings();
+    });
     platform::NativeEvents::post(platform::NativeEntry::SetUserAvatar);
 }
 

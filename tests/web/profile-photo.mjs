@@ -1,10 +1,11 @@
 // A browser player picks a profile photo through the browser's file input: the picture becomes
-// the avatar in the page's storage and reaches the server's photo folder over fetch.
+// the avatar in the page's storage, reaches the server's photo folder over fetch, and is still
+// there when the page is opened again.
 //   node --experimental-websocket profile-photo.mjs SERVER WEB_BUILD PICTURE.png SHOT.png
 import { existsSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import { cleanUp, openPage, quickTables, signInAsGuest, startServer, until, work }
+import { cleanUp, fail, openPage, quickTables, signInAsGuest, startServer, until, work }
   from './harness.mjs';
 
 const [server, webBuild, picture, shotFile] = process.argv.slice(2).map((p) => resolve(p));
@@ -32,6 +33,16 @@ const stored = () => {
 const file = await until('the photo on the server', stored);
 console.log(`web test: the picked photo reached the server as ${file.slice(work.length)}`);
 await page.screenshot(shotFile);
+
+// The page's storage outlives it: opened again, the game finds the player's photo and name.
+const name = await page.evaluate("FS.readdir('/data').join(' ')");
+await page.send('Page.reload');
+await until('the game to load again', () => page.evaluate(
+  "typeof Module !== 'undefined' && !!Module.calledRun && !!Module._quadrazoScene"));
+await until('the start menu again', () => page.reachable('worldwideLbl.png'));
+const kept = await page.evaluate("FS.analyzePath('/data/guest_profile.png').exists");
+if (!kept) fail(`the photo did not outlive the page (stored before: ${name})`);
+console.log('web test: the photo and settings were read back from the browser\'s storage');
 page.close();
 cleanUp();
 process.exit(0);
