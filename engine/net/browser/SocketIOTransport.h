@@ -34,7 +34,7 @@ class SocketIOTransport {
 
     std::vector<SocketIONotice> takeNotices();
     bool hasNotices() const { return !notices_.empty(); }
-    bool settling() const { return !finished_ && (!connected_ || !outbox_.empty()); }
+    bool settling() const { return !finished_ && (!connected_ || closing_ || !outbox_.empty()); }
     std::uint64_t eventsWritten() const { return eventsWritten_; }
 
     // The browser's callbacks.
@@ -52,6 +52,8 @@ class SocketIOTransport {
     void armTimer(int which, double ms);
     void clearTimer(int which);
     void finish(const std::string& reason);
+    // Closes and deletes the browser's socket; none of its callbacks comes afterwards.
+    void releaseSocket();
     void push(SocketIONotice notice);
 
     SocketIOSettings settings_;
@@ -69,8 +71,6 @@ class SocketIOTransport {
     void* timerCalls_[2] = {nullptr, nullptr};
     std::uint64_t eventsWritten_ = 0;
     std::vector<SocketIONotice> notices_;
-    // The browser's callbacks hold this, not the transport, so that a late one finds it gone.
-    std::shared_ptr<SocketIOTransport*> self_;
 };
 
 }  // namespace engine

@@ -18,53 +18,45 @@ constexpr double kCloseGraceMs = 2000;
 constexpr int kConnectTimer = 0;  // also the close's grace
 constexpr int kSilenceTimer = 1;
 
-using Handle = std::shared_ptr<SocketIOTransport*>;
-
-SocketIOTransport* owner(void* user) { return *static_cast<Handle*>(user)->get(); }
+// The socket's callbacks reach the transport directly: deleting the socket (which the
+// transport always does before it goes) takes its callbacks away at once.
+SocketIOTransport* owner(void* user) { return static_cast<SocketIOTransport*>(user); }
 
 EM_BOOL opened(int, const EmscriptenWebSocketOpenEvent*, void* user) {
-    if (SocketIOTransport* transport = owner(user)) transport->onSocketOpen();
+    owner(user)->onSocketOpen();
     return EM_TRUE;
 }
 EM_BOOL received(int, const EmscriptenWebSocketMessageEvent* event, void* user) {
-    if (SocketIOTransport* transport = owner(user)) transport->onSocketMessage(*event);
+    owner(user)->onSocketMessage(*event);
     return EM_TRUE;
 }
 EM_BOOL failed(int, const EmscriptenWebSocketErrorEvent*, void* user) {
-    if (SocketIOTransport* transport = owner(user)) transport->onSocketClosed("connection lost");
+    owner(user)->onSocketClosed("connection lost");
     return EM_TRUE;
 }
 EM_BOOL closed(int, const EmscriptenWebSocketCloseEvent* event, void* user) {
-    // The last callback of a socket: the handle it held goes with it.
-    auto* handle = static_cast<Handle*>(user);
-    if (SocketIOTransport* transport = *handle->get())
-        transport->onSocketClosed(event->wasClean ? "closed by the server" : "connection lost");
-    delete handle;
+    owner(user)->onSocketClosed(event->wasClean ? "closed by the server" : "connection lost");
     return EM_TRUE;
 }
 
+// A timer is cleared (and its call freed) before the transport goes.
 struct TimerCall {
-    Handle handle;
+    SocketIOTransport* transport;
     int which;
 };
 
 void timerFired(void* user) {
     std::unique_ptr<TimerCall> call(static_cast<TimerCall*>(user));
-    if (SocketIOTransport* transport = *call->handle) transport->onTimer(call->which);
+    call->transport->onTimer(call->which);
 }
 
 }  // namespace
 
 SocketIOTransport::SocketIOTransport(SocketIOSettings settings,
                                      std::shared_ptr<SocketIOWakeup> wakeup)
-    : settings_(settings),
-      wakeup_(std::move(wakeup)),
-      self_(std::make_shared<SocketIOTransport*>(this)) {}
+    : settings_(settings), wakeup_(std::move(wakeup)) {}
 
-SocketIOTransport::~SocketIOTransport() {
-    stop();
-    *self_ = nullptr;
-}
+SocketIOTransport::~SocketIOTransport() { stop(); }
 
 void SocketIOTransport::start(const std::string& url, const std::string&) {
     Result<SocketIOUrl> parsed = SocketIOUrl::parse(url);
@@ -93,11 +85,10 @@ void SocketIOTransport::start(const std::string& url, const std::string&) {
         finished_ = true;
         return;
     }
-    auto* handle = new Handle(self_);
-    emscripten_websocket_set_onopen_callback(socket_, handle, &opened);
-    emscripten_websocket_set_onmessage_callback(socket_, handle, &received);
-    emscripten_websocket_set_onerror_callback(socket_, handle, &failed);
-    emscripten_websocket_set_onclose_callback(socket_, handle, &closed);
+    emscripten_websocket_set_onopen_callback(socket_, this, &opened);
+    emscripten_websocket_set_onmessage_callback(socket_, this, &received);
+    emscripten_websocket_set_onerror_callback(socket_, this, &failed);
+    emscripten_websocket_set_onclose_callback(socket_, this, &closed);
     armTimer(kConnectTimer, double(settings_.connectTimeout.count()));
 }
 
@@ -120,13 +111,15 @@ void SocketIOTransport::stop() {
     notices_.clear();
     clearTimer(kConnectTimer);
     clearTimer(kSilenceTimer);
-    if (socket_ != 0) {
-        emscripten_websocket_close(socket_, 1000, "");
-        // The close callback still comes and frees its handle; nothing reaches this object.
-        emscripten_websocket_delete(socket_);
-        socket_ = 0;
-    }
-    *self_ = nullptr;
+    releaseSocket();
+}
+
+void SocketIOTransport::releaseSocket() {
+    if (socket_ == 0) return;
+    emscripten_websocket_close(socket_, 1000, "");
+    emscripten_websocket_delete(socket_);
+    socket_ = 0;
+    socketOpen_ = false;
 }
 
 std::vector<SocketIONotice> SocketIOTransport::takeNotices() {
@@ -269,7 +262,7 @@ void SocketIOTransport::flush() {
 
 void SocketIOTransport::armTimer(int which, double ms) {
     clearTimer(which);
-    auto* call = new TimerCall{self_, which};
+    auto* call = new TimerCall{this, which};
     timerCalls_[which] = call;
     timers_[which] = emscripten_set_timeout(&timerFired, ms, call);
 }
@@ -297,11 +290,7 @@ void SocketIOTransport::finish(const std::string& reason) {
     eventsWritten_ = 0;
     clearTimer(kConnectTimer);
     clearTimer(kSilenceTimer);
-    if (socket_ != 0) {
-        emscripten_websocket_close(socket_, 1000, "");
-        emscripten_websocket_delete(socket_);
-        socket_ = 0;
-    }
+    releaseSocket();
 }
 
 }  // namespace engine
