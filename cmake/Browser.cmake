@@ -78,13 +78,14 @@ foreach(scenes frontend lobby match)
   target_link_libraries(${scenes} PUBLIC app online platform rules)
 endforeach()
 
-add_executable(quadrazo game/browser/main.cpp game/browser/PageAutomation.cpp game/SceneRegistry.cpp game/ContentCheck.cpp)
+add_executable(quadrazo game/browser/main.cpp game/browser/PageAutomation.cpp game/AutoPlayer.cpp
+              game/SceneRegistry.cpp game/ContentCheck.cpp)
 target_link_libraries(quadrazo PRIVATE frontend lobby match online app platform engine rules
                                        protocol)
 set_target_properties(quadrazo PROPERTIES SUFFIX ".js")
 target_link_options(quadrazo PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFETCH=1 -sMAX_WEBGL_VERSION=2
-  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall -lidbfs.js -lwebsocket.js
+  -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString -lidbfs.js -lwebsocket.js
   "--js-library=${CMAKE_SOURCE_DIR}/game/browser/sdl-audio.js"
   "--preload-file=${QUADRAZO_WEB_CONTENT}@/content")
 # The page beside quadrazo.js, .wasm and .data: what /play/ serves.
@@ -112,5 +113,5 @@ if(QUADRAZO_WEB_SERVER AND QUADRAZO_WEB_GAME)
     COMMAND node --experimental-websocket "${CMAKE_SOURCE_DIR}/tests/web/public-table.mjs"
             "${QUADRAZO_WEB_SERVER}" "${QUADRAZO_WEB_GAME}" "${CMAKE_BINARY_DIR}"
             "${CMAKE_BINARY_DIR}/public-table")
-  set_tests_properties(web_public_table PROPERTIES LABELS web TIMEOUT 300)
+  set_tests_properties(web_public_table PROPERTIES LABELS web TIMEOUT 1800)
 endif()

@@ -2,10 +2,14 @@
 // scripts use, by node name or picture file.
 #include <emscripten.h>
 
+#include <string>
+
 #include "app/GameController.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Node.h"
+#include "game/AutoPlayer.h"
+#include "match/GamePlay.h"
 #include "online/SEngineIO.h"
 
 // The scene the game shows (the controller's number).
@@ -33,4 +37,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoTap(const char* name) {
 // Closes the game server's socket at once, as a lost network would.
 extern "C" EMSCRIPTEN_KEEPALIVE void quadrazoDropConnection() {
     SEngineIO::getInstance()->dropConnection();
+}
+
+// One look at the match for the local seat, as the desktop's scripts play; 1 once the match has
+// reached its result.
+extern "C" EMSCRIPTEN_KEEPALIVE int quadrazoAutoplayStep() {
+    static engine::Automation automation(engine::Director::instance());
+    static AutoPlayer player(automation);
+    return player.step() ? 1 : 0;
+}
+
+// The shown match's record (game/AutoPlayer.h), empty when no match is shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quadrazoMatchRecord() {
+    static std::string record;
+    record = GamePlay::gamePlayObject != nullptr ? matchRecord(*GamePlay::gamePlayObject) : "";
+    return record.c_str();
 }
