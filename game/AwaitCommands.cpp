@@ -21,6 +21,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/AutoPlayer.h"
 #include "match/DroppedMoves.h"
 #include "match/GamePlay.h"
 #include "match/Player.h"
@@ -32,8 +33,6 @@ using Result = engine::ScriptRunner::Command::result_type;
 
 // A wait longer than an hour is a typing mistake, not a test.
 constexpr double kLongestWait = 3600;
-// A person does not tap faster than this; it also lets a tap's effect show before the next.
-constexpr double kTapPause = 0.25;
 
 engine::Failure<engine::CommandFailure> fail(std::string message) {
     return engine::fail(engine::CommandFailure(std::move(message)));
@@ -87,52 +86,6 @@ std::string seconds(double s) {
     std::snprintf(text, sizeof text, "%g", s);
     return text;
 }
-
-// One look at the match: taps for the local seat when a person would. True when the match has
-// reached its result (or is gone).
-class AutoPlayer {
-  public:
-    explicit AutoPlayer(engine::Automation& automation) : automation_(automation) {}
-
-    bool step() {
-        GamePlay* match = GamePlay::gamePlayObject;
-        if (match == nullptr) return sawMatch_;
-        sawMatch_ = true;
-        if (match->gameState == GamePlay::MatchState::Result) return true;
-        const double now = wallNow();
-        if (now - lastTap_ < kTapPause) return false;
-        if (match->gameState != GamePlay::MatchState::Playing) return false;
-        if (match->waitingLayer != nullptr && match->waitingLayer->isVisible()) return false;
-        const int turn = match->match.turn;
-        if (turn < 0 || turn != match->localSeat) return false;
-        Player& seat = *match->players[turn];
-        if (match->awaitingChoice) {
-            for (const Player::playerDot& dot : seat.dots) {
-                if (dot.hint == nullptr || !dot.hint->isVisible()) continue;
-                tapAt(dot.sprite->worldBoundingBox(), now);
-                return false;
-            }
-        } else if (match->diceState == GamePlay::DiceState::Ready && seat.dice->isVisible()) {
-            tapAt(seat.dice->worldBoundingBox(), now);
-        }
-        return false;
-    }
-
-  private:
-    void tapAt(const engine::Rect& box, double now) {
-        automation_.tap({box.x + box.width / 2, box.y + box.height / 2});
-        lastTap_ = now;
-    }
-
-    static double wallNow() {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    }
-
-    engine::Automation& automation_;
-    bool sawMatch_ = false;
-    double lastTap_ = -1e9;
-};
 
 }  // namespace
 
@@ -243,19 +196,7 @@ void addAwaitCommands(engine::ScriptRunner& runner, engine::Automation& automati
         if (file.empty()) return fail("record-match: expected a file name");
         if (match == nullptr) return fail("record-match: no match is shown");
         std::ofstream out(file);
-        for (int seat = 0; seat < 4; ++seat) {
-            out << "seat " << seat << (match->match.inPlay[seat] ? " in" : " out");
-            for (int pos : match->match.positions[seat]) out << ' ' << pos;
-            out << '\n';
-        }
-        out << "winner " << match->winnerSeat << '\n';
-        out << "title " << match->resultTitle->getString() << '\n';
-        out << "paid " << match->resultWinCoin->getString() << '\n';
-        out << "local " << match->localSeat << '\n';
-        int computers = 0;  // seats the server's computer players took
-        for (const SEngineIO::userInfo& seat : SEngineIO::getInstance()->seatList())
-            computers += seat.computerPicture.empty() ? 0 : 1;
-        out << "computers " << computers << '\n';
+        out << matchRecord(*match);
         if (!out) return fail("record-match: cannot write " + file);
         return {};
     });

@@ -5,13 +5,11 @@
 #include "app/AppDelegate.h"
 #include "app/ClientConfig.h"
 #include "app/GameController.h"
-#include "app/SceneWidgets.h"
 #include "engine/app/Application.h"
 #include "engine/core/Director.h"
 #include "engine/files/ContentLocation.h"
 #include "engine/files/Files.h"
 #include "engine/files/XdgFolders.h"
-#include "frontend/MenuSplash.h"
 #include "frontend/SocialSignIn.h"
 #include "game/CommandLine.h"
 #include "game/ContentCheck.h"
@@ -31,17 +29,6 @@ void applySeats(GameController& controller, const std::array<std::string, 4>& se
         anyComputer = anyComputer || computer;
     }
     controller.setStringForKey("playWith", anyComputer ? "AI" : "Local");
-}
-
-// What the splash loads before anything can be shown, and the font every label uses.
-std::vector<std::string> startupContent() {
-    std::vector<std::string> names;
-    names.insert(names.end(), MenuSplash::imageList.begin(), MenuSplash::imageList.end());
-    names.insert(names.end(), MenuSplash::plistList.begin(), MenuSplash::plistList.end());
-    names.insert(names.end(), MenuSplash::bgmList.begin(), MenuSplash::bgmList.end());
-    names.insert(names.end(), MenuSplash::sfxList.begin(), MenuSplash::sfxList.end());
-    names.push_back(scenewidgets::kFont);
-    return names;
 }
 
 }  // namespace

@@ -346,6 +346,9 @@ ConfigResult parseConfig(std::string_view text, const Environment& environment,
         return {};
     });
     root.millis("shutdown_grace_ms", config.shutdownGrace, 100, 600'000);
+    root.text("play_folder", config.playFolder);
+    if (!config.playFolder.empty() && std::filesystem::path(config.playFolder).is_relative())
+        config.playFolder = (std::filesystem::path(baseFolder) / config.playFolder).string();
     root.finish();
     if (error) return engine::fail(std::move(*error));
     if (auto keys = applyEnvironment(environment, config.game, config.developmentSecret); !keys)

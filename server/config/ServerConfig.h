@@ -24,6 +24,7 @@ struct ServerConfig {
     // Signs development Facebook tokens; empty: none are accepted.
     std::string developmentSecret;
     std::string geoIpDatabase;  // empty: every client gets the default country
+    std::string playFolder;     // the browser game served at /play/; empty: none
     LogLevel logLevel = LogLevel::Info;
     // SIGTERM: how long clients are given to be told and the ledger to be flushed.
     std::chrono::milliseconds shutdownGrace{5000};

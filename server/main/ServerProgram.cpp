@@ -20,6 +20,7 @@
 #include "server/log/Log.h"
 #include "server/main/HealthRoutes.h"
 #include "server/main/MeteredStore.h"
+#include "server/main/PlayRoutes.h"
 #include "server/main/SinkRelay.h"
 #include "server/main/StoreChoice.h"
 #include "server/main/VerifierChoice.h"
@@ -199,7 +200,8 @@ int runServer(const CommandLine& line) {
     health.addSource([&store] { return store.metricsText(); });
     health.setStoreFailing([&store] { return store.writesFailing(); });
     health.addSource([&] { return gameSeen ? gameSeen->tallyText() : std::string(); });
-    Transport transport(io, config.transport, relay, {&health, &photos});
+    PlayRoutes play(config.playFolder);
+    Transport transport(io, config.transport, relay, {&health, &photos, &play});
     // Several nodes: the cluster stands between the transport and the game both ways.
     std::unique_ptr<Cluster> cluster;
     if (config.cluster.enabled())

@@ -105,7 +105,8 @@ Reply answerRoute(TransportCore& core, const PeerAddress& peer,
     for (HttpRoutes* route : core.routes) {
         try {
             if (auto answer = route->answer(ask))
-                return {{answer->status, std::move(answer->contentType), std::move(answer->body)},
+                return {{answer->status, std::move(answer->contentType), std::move(answer->body),
+                         std::move(answer->cacheControl)},
                         true};
         } catch (const std::exception& error) {
             logError("transport",
@@ -218,6 +219,8 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
                                                    request.version()};
         response.set(http::field::server, "quadrazo-server");
         response.set(http::field::content_type, reply.http.contentType);
+        if (!reply.http.cacheControl.empty())
+            response.set(http::field::cache_control, reply.http.cacheControl);
         response.keep_alive(reply.keepAlive && request.keep_alive());
         response.body() = std::move(reply.http.body);
         response.prepare_payload();

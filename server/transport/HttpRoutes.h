@@ -12,6 +12,7 @@ struct HttpAnswer {
     unsigned status = 200;
     std::string contentType = "text/plain";
     std::string body;
+    std::string cacheControl = {};  // empty: no Cache-Control header
 };
 
 struct HttpAsk {

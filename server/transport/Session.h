@@ -29,6 +29,7 @@ struct HttpReply {
     unsigned status = 200;
     std::string contentType = "text/plain; charset=UTF-8";
     std::string body;
+    std::string cacheControl = {};  // empty: no Cache-Control header
 };
 
 // One Engine.IO session and the Socket.IO socket on it. Everything here runs on the session's

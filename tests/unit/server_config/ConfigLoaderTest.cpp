@@ -46,6 +46,7 @@ TEST(ServerConfigParse, EmptyObjectWithKeysGivesWorkingLocalDefaults) {
     EXPECT_EQ(config.game.maxMessageBytes, 64u);
     EXPECT_EQ(config.game.rooms.size(), 6u);
     EXPECT_EQ(config.store.dataFolder, "/srv/q/quadrazo-server-data");
+    EXPECT_TRUE(config.playFolder.empty());  // no browser game unless one is named
     EXPECT_EQ(config.game.cipherKey, kCipher);
     EXPECT_TRUE(config.developmentSecret.empty());
 }
@@ -96,7 +97,7 @@ TEST(ServerConfigParse, EverySectionIsReadIntoItsFields) {
         "play": {"minimum_version": "2.1", "time_zone": "UTC+05:30", "time_to_start_seconds": 0,
                  "messages_per_second": 0.5},
         "store": {"data_folder": "/var/lib/q", "group_commit_max_changes": 64},
-        "log_level": "debug", "shutdown_grace_ms": 1500)"),
+        "log_level": "debug", "shutdown_grace_ms": 1500, "play_folder": "web")"),
                                       {}, "/etc");
     ASSERT_TRUE(result) << errorOf(result).message();
     const ServerConfig& config = *result;
@@ -119,6 +120,7 @@ TEST(ServerConfigParse, EverySectionIsReadIntoItsFields) {
     EXPECT_EQ(config.store.groupCommitMaxChanges, 64u);
     EXPECT_EQ(config.logLevel, LogLevel::Debug);
     EXPECT_EQ(config.shutdownGrace, std::chrono::milliseconds(1500));
+    EXPECT_EQ(config.playFolder, "/etc/web");  // relative to the configuration's folder
 }
 
 TEST(ServerConfigParse, AByteOrderMarkAtTheStartIsNoPartOfTheJson) {

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "server/main/PlayRoutes.h"
+#include "tests/support/TempFolder.h"
+
+namespace server {
+namespace {
+
+struct Served {
+    quadrazo::test::TempFolder root;
+    std::string folder = root.pathOf("play");
+    Served() {
+        root.write("play/index.html", "<!doctype html>page");
+        root.write("play/quadrazo.js", "var Module;");
+        root.write("play/quadrazo.wasm", std::string("\0asm", 4));
+        root.write("play/quadrazo.data", "data");
+        root.write("play/client.conf", "cipher_key = x\n");
+        root.write("secret.txt", "outside");
+        std::filesystem::create_directory(root.pathOf("play/sub"));
+    }
+};
+
+TEST(ServerPlayRoutes, ServesTheGameFolderWithItsTypesAndNothingOutsideIt) {
+    Served served;
+    PlayRoutes routes(served.folder);
+    struct Case {
+        std::string method;
+        std::string target;
+        unsigned status;  // 0: not this route's
+        std::string contentType;
+        std::string body;  // checked when not empty
+    };
+    const Case cases[] = {
+        {"GET", "/play/", 200, "text/html; charset=UTF-8", "<!doctype html>page"},
+        {"GET", "/play/?v=2", 200, "text/html; charset=UTF-8", "<!doctype html>page"},
+        {"GET", "/play/index.html", 200, "text/html; charset=UTF-8", ""},
+        {"GET", "/play/quadrazo.js", 200, "text/javascript; charset=UTF-8", "var Module;"},
+        {"GET", "/play/quadrazo.wasm", 200, "application/wasm", std::string("\0asm", 4)},
+        {"GET", "/play/quadrazo.data", 200, "application/octet-stream", "data"},
+        {"GET", "/play/client.conf", 200, "text/plain; charset=UTF-8", ""},
+        {"GET", "/play", 200, "text/html; charset=UTF-8", ""},
+        {"GET", "/play/missing.js", 404, "", ""},
+        {"GET", "/play/../secret.txt", 404, "", ""},
+        {"GET", "/play/%2e%2e/secret.txt", 404, "", ""},
+        {"GET", "/play/sub", 404, "", ""},
+        {"GET", "/play/sub/x", 404, "", ""},
+        {"GET", "/play/.hidden", 404, "", ""},
+        {"POST", "/play/index.html", 405, "", ""},
+        {"HEAD", "/play/index.html", 405, "", ""},
+        {"GET", "/playground", 0, "", ""},
+        {"GET", "/healthz", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.target);
+        const std::optional<HttpAnswer> answer = routes.answer({c.method, c.target, "", "1.2.3.4"});
+        if (c.status == 0) {
+            EXPECT_FALSE(answer.has_value());
+            continue;
+        }
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->status, c.status);
+        if (!c.contentType.empty()) {
+            EXPECT_EQ(answer->contentType, c.contentType);
+        }
+        if (!c.body.empty()) {
+            EXPECT_EQ(answer->body, c.body);
+        }
+        // A rebuilt game must never be mixed with parts a browser kept.
+        if (c.status == 200) {
+            EXPECT_EQ(answer->cacheControl, "no-cache");
+        }
+    }
+}
+
+TEST(ServerPlayRoutes, WithoutAFolderAnswersNotFound) {
+    PlayRoutes routes("");
+    const std::optional<HttpAnswer> answer = routes.answer({"GET", "/play/", "", "1.2.3.4"});
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, 404u);
+}
+
+}  // namespace
+}  // namespace server

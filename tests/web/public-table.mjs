@@ -1,0 +1,80 @@
+// A browser player and a desktop game meet at a public table of a real server: the browser
+// signs in as a guest and sits down, the headless desktop game does the same, and the match
+// starts with both of them seated and no computer player. Then the browser's socket is dropped
+// and its seat comes back, and both play the match to its result: the two boards, the winner
+// and the title agree. Frames of the lobby, the running match and the result are saved.
+//   node --experimental-websocket public-table.mjs SERVER GAME WEB_BUILD SHOT_PREFIX
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+
+import { cleanUp, fail, keys, openPage, quickTables, serverLog, signInAsGuest, startServer, track,
+         until, work } from './harness.mjs';
+
+const [server, game, webBuild, shots] = process.argv.slice(2).map((p) => resolve(p));
+const port = await startServer(server, webBuild, quickTables);
+const page = await openPage(`http://127.0.0.1:${port}/play/`);
+await signInAsGuest(page);
+await page.screenshot(`${shots}-lobby-390x844.png`);
+await page.tapWhenReachable('lobbyPlay');
+await page.tapWhenReachable('room0');
+await until('the table', async () => (await page.scene()) === 5);
+
+// The desktop player, a headless game of the native build with its own folder and device.
+const desktop = join(work, 'desktop');
+mkdirSync(join(desktop, 'data'), { recursive: true });
+writeFileSync(join(desktop, 'client.conf'),
+              `server_host = 127.0.0.1\nserver_port = ${port}\ncipher_key = ${keys.cipher}\n` +
+              `access_key = ${keys.access}\ndefault_device_id = web-desktop00001\n` +
+              'promotion_host = http://127.0.0.1:9\n');
+const record = join(desktop, 'start.txt');
+const result = join(desktop, 'result.txt');
+writeFileSync(join(desktop, 'bot.txt'),
+              'await-scene 1 60\nadvance 1\ntap-node PlayAsGuest\nawait-scene 2 60\n' +
+              'await-hidden lobbyLoading 60\nawait-visible dailyBonusCollect 30\n' +
+              'tap-node dailyBonusCollect\nawait-hidden dailyBonusLayer 30\n' +
+              'tap-node lobbyPlay\ntap-node room0\nawait-scene 5 60\n' +
+              `await-hidden waitingName0 120\nrecord-match ${record}\nautoplay 1500\n` +
+              `record-match ${result}\nrun 10\n`);
+const desktopGame = track(spawn(game, ['--headless', '--config', join(desktop, 'client.conf'),
+                                       '--data', join(desktop, 'data'),
+                                       '--script', join(desktop, 'bot.txt')],
+                                { stdio: ['ignore', 'ignore', 'inherit'] }));
+
+await until('the match to start in the browser', async () =>
+  (await page.scene()) === 5 && !(await page.visible('waitingName0')), 120000);
+await until('the desktop game\'s record', () => existsSync(record) || desktopGame.exitCode !== null,
+            120000);
+const text = existsSync(record) ? readFileSync(record, 'utf8') : '';
+for (const line of ['seat 0 in', 'seat 1 in', 'bot 0'])
+  if (!text.includes(line)) fail(`the desktop's record lacks "${line}":\n${text}`);
+console.log('web test: the browser and the desktop game sit at one table:\n' + text.trim());
+await page.screenshot(`${shots}-match-390x844.png`);
+
+// A lost socket: the browser says it is reconnecting, then plays on in the same seat.
+await page.evaluate('Module._quadrazoDropConnection()');
+await until('the reconnecting notice', () => page.visible('reconnecting'));
+await until('the seat back', async () => !(await page.visible('reconnecting')), 120000);
+if ((await page.scene()) !== 5) fail('the browser left the match after its reconnection');
+await until('the server to see the player back', () => / is back/.test(serverLog()));
+console.log('web test: the browser player rejoined its seat after a dropped socket');
+
+// Both play on to the result, each tapping only for its own seat.
+await page.evaluate('window.autoplay = setInterval(() => Module._quadrazoAutoplayStep(), 50), 1');
+const started = Date.now();
+await until('the browser\'s result', () => page.evaluate('Module._quadrazoAutoplayStep() === 1'),
+            1500000);
+const browserRecord = await page.evaluate("UTF8ToString(Module._quadrazoMatchRecord())");
+await until('the desktop\'s result', () => existsSync(result) || desktopGame.exitCode !== null,
+            300000);
+const desktopRecord = existsSync(result) ? readFileSync(result, 'utf8') : '';
+const shared = (text) => text.split('\n').filter((l) => l && !l.startsWith('local ')).join('\n');
+if (!browserRecord.includes(' in 58 58 58 58')) fail('no seat won in the browser:\n' + browserRecord);
+if (shared(browserRecord) !== shared(desktopRecord))
+  fail(`the two devices disagree:\nbrowser:\n${browserRecord}\ndesktop:\n${desktopRecord}`);
+console.log(`web test: one result on both devices after ${Math.round((Date.now() - started) / 1000)} s:\n` +
+            shared(browserRecord));
+await page.screenshot(`${shots}-result-390x844.png`);
+page.close();
+cleanUp();
+process.exit(0);
