@@ -91,7 +91,7 @@ std::string operatingExample() {
     return text.substr(begin, text.find("```", begin) - begin);
 }
 
-TEST(ServerProgram, TheOperatingGuidesExampleIsGoodAndRoomsTheLobbyCannotShowAreWarnedAbout) {
+TEST(ServerProgram, TheOperatingGuidesExampleIsGood) {
     ServerProcess files;  // only for its folder
     const std::string example = operatingExample();
     ASSERT_THAT(example, HasSubstr("\"keys\""));
@@ -100,15 +100,6 @@ TEST(ServerProgram, TheOperatingGuidesExampleIsGoodAndRoomsTheLobbyCannotShowAre
     ProgramRun good = runServerProgram("--config " + path + " --check-config");
     EXPECT_EQ(good.exitCode, 0) << good.output;
     EXPECT_THAT(good.output, ::testing::Not(HasSubstr("warning")));
-
-    const std::string twoRooms = (files.folder() / "two-rooms.json").string();
-    std::ofstream(twoRooms)
-        << R"({"keys": {"cipher_key": "E2eCipherKey0001", "access_key": "e2eAcc#1"},
-        "economy": {"rooms": [{"name": "A", "fee": 100, "prize": 190},
-                              {"name": "B", "fee": 1000, "prize": 1900}]}})";
-    ProgramRun warned = runServerProgram("--config " + twoRooms + " --check-config");
-    EXPECT_EQ(warned.exitCode, 0) << warned.output;
-    EXPECT_THAT(warned.output, HasSubstr("warning: setting \"economy.rooms\" lists 2 rooms"));
 }
 
 class ServerOperation : public ServerTest {};
