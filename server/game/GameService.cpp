@@ -16,8 +16,8 @@ constexpr const char* kArea = "game";
 
 bool namesARoom(const std::string& code) {
     static const std::unordered_set<std::string> kRoomCodes = {
-        "RU",       "CRP", "SENDMSG", "SENDOPER", "SM", "STARTGAME",
-        "STOPGAME", "GLM", "CRI",     "GRP",      "SR", "USR"};
+        "RU",  "CRP", "SENDMSG", "SENDOPER", "SM",  "STARTGAME", "STOPGAME",
+        "GLM", "CRI", "GRP",     "SR",       "USR", "DSEED"};
     return kRoomCodes.count(code) > 0;
 }
 
@@ -34,9 +34,7 @@ class GameService::Impl {
     Impl(GameSettings settings, Store& store, Outbox& outbox, boost::asio::io_context& io,
          GameClock* clock, DiceSource* dice)
         : ownClock_(clock ? nullptr : std::make_unique<SteadyClock>(io)),
-          ownDice_(dice ? nullptr : std::make_unique<SecureDice>()),
-          core_(std::move(settings), store, outbox, io, clock ? *clock : *ownClock_,
-                dice ? *dice : *ownDice_) {
+          core_(std::move(settings), store, outbox, io, clock ? *clock : *ownClock_, dice) {
         core_.lobby = std::make_shared<Lobby>(core_);
     }
 
@@ -87,7 +85,6 @@ class GameService::Impl {
 
   private:
     std::unique_ptr<GameClock> ownClock_;
-    std::unique_ptr<DiceSource> ownDice_;
     ServiceCore core_;
 };
 
@@ -98,6 +95,10 @@ GameService::GameService(GameSettings settings, Store& store, Outbox& outbox,
 GameService::GameService(GameSettings settings, Store& store, Outbox& outbox,
                          boost::asio::io_context& io, GameClock& clock, DiceSource& dice)
     : impl_(std::make_shared<Impl>(std::move(settings), store, outbox, io, &clock, &dice)) {}
+
+GameService::GameService(GameSettings settings, Store& store, Outbox& outbox,
+                         boost::asio::io_context& io, GameClock& clock)
+    : impl_(std::make_shared<Impl>(std::move(settings), store, outbox, io, &clock, nullptr)) {}
 
 GameService::~GameService() = default;
 

@@ -174,6 +174,8 @@ void Room::handle(ConnectionId connection, std::string userId, Request request) 
             startGame(*sender);
         } else if (code == "SM") {
             move(*sender, data);
+        } else if (code == "DSEED") {
+            takeDeviceSeed(*sender, data);
         } else if (code == "STOPGAME") {
             toOne(connection, "STOPGAME", emptyObject());
         } else if (code == "GLM") {
@@ -365,6 +367,7 @@ void Room::startGame(Member& sender) {
     match_->entrants = start.playerIds;
     match_->startedWith = inPlay;
     match_->computers = computers;
+    match_->dice = MatchDice(start.potId, core_.settings.testLieRoll);
     rematchReplies_.clear();
     ++core_.matchesRunning;
     report();
@@ -406,6 +409,7 @@ void Room::matchDebited(const std::string& potId, bool ok, const std::string& wh
     logInfo(kArea, "match started in room " + setup_.id + " (pot " + match_->potId + ", fee " +
                        std::to_string(match_->fee) + "): " + who);
     toOne(starter, "STARTGAME", emptyObject(), false, "game started");
+    pushCommitment();
     picojson::object gs;
     gs["timeToStart"] = jsonNumber(core_.settings.timeToStartSeconds);
     toAll("GS", picojson::value(gs));
@@ -474,7 +478,7 @@ void Room::move(Member& sender, const rapidjson::Value& data) {
     if (message.size() > 512) return refuse(sender, "SM", "move message too long");
     const int number = match_->referee.pendingNumber();
     const Referee::Verdict verdict =
-        match_->referee.apply(sender.seat - 1, message, passFlag, core_.dice);
+        match_->referee.apply(sender.seat - 1, message, passFlag, diceOfMatch());
     if (!verdict.accepted) return refuse(sender, "SM", verdict.refusal + " (" + message + ")");
     echoMove(verdict, number);
 }
@@ -518,6 +522,7 @@ void Room::endMatch(int winnerSeat) {
                        (computerWon ? " (a computer player) wins; the house keeps the pot"
                                     : " wins " + std::to_string(prize)));
     core_.lobby->payOut(std::move(payout));
+    pushMatchEnd(winnerSeat, computerWon ? 0 : prize, computerWon);
     lastHistory_ = match.referee.history();
     match_.reset();
     --core_.matchesRunning;
@@ -556,6 +561,8 @@ void Room::pushCalledOff(std::string_view why) {
     data["roomId"] = jsonText(setup_.id);
     data["fee"] = jsonNumber(match_->fee);
     data["why"] = jsonText(std::string(why));
+    data["matchId"] = jsonText(match_->potId);
+    data["seed"] = jsonText(match_->dice.revealedSeed());
     toAll("CALLOFF", picojson::value(data));
 }
 

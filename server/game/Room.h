@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "server/game/MatchDice.h"
 #include "server/game/Referee.h"
 #include "server/game/RoomTypes.h"
 #include "server/game/ServiceCore.h"
@@ -78,6 +79,7 @@ class Room : public std::enable_shared_from_this<Room> {
         rules::SeatFlags hadTurn{};
         bool underWay = false;
         rules::SeatFlags computers{};  // seats the server plays
+        MatchDice dice{};              // committed before the first roll, revealed at the end
     };
 
     template <class F>
@@ -88,6 +90,11 @@ class Room : public std::enable_shared_from_this<Room> {
     void relay(Member& sender, const Request& request);
     void startGame(Member& sender);
     void move(Member& sender, const rapidjson::Value& data);
+    // The dice (RoomDice.cpp): a device's own seed, and what the end of a match reveals.
+    void takeDeviceSeed(Member& sender, const rapidjson::Value& data);
+    DiceSource& diceOfMatch();
+    void pushCommitment();
+    void pushMatchEnd(int winnerSeat, std::int64_t prize, bool computerWon);
     // An accepted move goes to everybody; `number` is the roll it played (0 for a roll).
     void echoMove(const Referee::Verdict& verdict, int number);
     void leaveNow(const std::string& userId);

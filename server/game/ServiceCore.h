@@ -52,7 +52,7 @@ inline constexpr GameClock::Millis kSharedAddressUploadWindow{120000};
 // never held across I/O or a call out.
 struct ServiceCore {
     ServiceCore(GameSettings s, Store& st, Outbox& o, boost::asio::io_context& i, GameClock& c,
-                DiceSource& d)
+                DiceSource* d)
         : settings(std::move(s)),
           store(st),
           outbox(o),
@@ -66,7 +66,8 @@ struct ServiceCore {
     Outbox& outbox;
     boost::asio::io_context& io;
     GameClock& clock;
-    DiceSource& dice;
+    // Tests' scripted dice; null: every match derives its own, committed ones (MatchDice).
+    DiceSource* dice;
     Strand lobbyStrand;
     std::shared_ptr<Lobby> lobby;
     // Checks Facebook sign-ups; null: they are refused. Set before connections are taken.
