@@ -23,7 +23,7 @@ bool namesARoom(const std::string& code) {
 
 bool isLobbyCode(const std::string& code) {
     static const std::unordered_set<std::string> kLobbyCodes = {
-        "SIGNUP", "GUI", "UUI", "SIGNOUT", "JR", "CR", "JRB", "GRUI", "SNTF", "GN", "DN"};
+        "SIGNUP", "GUI", "UUI", "SIGNOUT", "JR", "CR", "JRB", "GRUI", "SNTF", "GN", "DN", "GMR"};
     return kLobbyCodes.count(code) > 0;
 }
 

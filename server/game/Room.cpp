@@ -121,6 +121,7 @@ void Room::removeFromMatch(const Member& member) {
     const int seat = member.seat - 1;
     if (seat < 0 || seat >= rules::kSeats || match.players[seat] != member.userId) return;
     match.players[seat].clear();
+    recordMove(seat, "event", "left");
     LeaverLoss loss;
     loss.potId = match.potId;
     loss.line.accountId = member.userId;
@@ -350,12 +351,14 @@ void Room::startGame(Member& sender) {
     rules::SeatFlags inPlay{};
     rules::SeatFlags computers{};
     std::vector<std::string> players(rules::kSeats);
+    std::array<std::string, rules::kSeats> names{};
     MatchStart start;
     for (const Member& m : members_) {
         if (m.seat < 1 || m.seat > rules::kSeats) continue;
         inPlay[m.seat - 1] = true;
         players[m.seat - 1] = m.userId;
         computers[m.seat - 1] = m.computer;
+        names[static_cast<std::size_t>(m.seat - 1)] = m.name;
         ++start.playerCount;
         // Computer players pay no fee: the house stands behind them.
         if (!m.computer) start.playerIds.push_back(m.userId);
@@ -368,6 +371,9 @@ void Room::startGame(Member& sender) {
     match_->startedWith = inPlay;
     match_->computers = computers;
     match_->dice = MatchDice(start.potId, core_.settings.testLieRoll);
+    match_->names = names;
+    match_->startedAt = core_.clock.unixSeconds();
+    match_->clockStart = core_.clock.now();
     rematchReplies_.clear();
     ++core_.matchesRunning;
     report();
@@ -460,6 +466,7 @@ void Room::turnTimedOut(std::uint64_t serial) {
         return m.away && m.seat == change.mover + 1;
     });
     if (!away) turnPassed(change.mover, change.next);
+    recordMove(change.mover, "event", "timeout");
     announceTurn(change.mover, change.next);
 }
 
@@ -492,6 +499,7 @@ void Room::echoMove(const Referee::Verdict& verdict, int number) {
     pt["ms"] = jsonText(verdict.echo);
     pt["cd"] = jsonText("");
     toAll("PT", picojson::value(pt));
+    recordMove(verdict.mover, "ms", verdict.echo);
     if (verdict.winner >= 0) {
         endMatch(verdict.winner);
         return;
@@ -523,6 +531,7 @@ void Room::endMatch(int winnerSeat) {
                                     : " wins " + std::to_string(prize)));
     core_.lobby->payOut(std::move(payout));
     pushMatchEnd(winnerSeat, computerWon ? 0 : prize, computerWon);
+    keepRecord(winnerSeat, computerWon ? 0 : prize);
     lastHistory_ = match.referee.history();
     match_.reset();
     --core_.matchesRunning;

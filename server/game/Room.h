@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,6 +81,11 @@ class Room : public std::enable_shared_from_this<Room> {
         bool underWay = false;
         rules::SeatFlags computers{};  // seats the server plays
         MatchDice dice{};              // committed before the first roll, revealed at the end
+        // The match record's seats and moves (RoomDice.cpp), each move with its time.
+        std::array<std::string, rules::kSeats> names{};
+        std::int64_t startedAt = 0;  // unix seconds
+        GameClock::Millis clockStart{0};
+        picojson::array moves{};
     };
 
     template <class F>
@@ -95,6 +101,8 @@ class Room : public std::enable_shared_from_this<Room> {
     DiceSource& diceOfMatch();
     void pushCommitment();
     void pushMatchEnd(int winnerSeat, std::int64_t prize, bool computerWon);
+    void recordMove(int seat, const char* key, std::string value);
+    void keepRecord(int winnerSeat, std::int64_t prize);
     // An accepted move goes to everybody; `number` is the roll it played (0 for a roll).
     void echoMove(const Referee::Verdict& verdict, int number);
     void leaveNow(const std::string& userId);

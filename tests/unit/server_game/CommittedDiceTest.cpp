@@ -68,6 +68,28 @@ TEST(CommittedDice, EveryRollFollowsFromTheCommittedSeedAndTheDevicesSeeds) {
     EXPECT_EQ(seeds[0].get<std::string>(), std::string(64, 'a'));
     EXPECT_EQ(seeds[1].get<std::string>(), "");
     EXPECT_EQ(firstRollNotDerived(*seen.end, commit.text("commit"), seen.rolls), -1);
+
+    // The record kept is what the devices saw, and each player may ask for it.
+    ASSERT_EQ(h.store.records.size(), 1u);
+    EXPECT_EQ(h.store.records[0].accountIds, t.ids);
+    h.sendText(t.connections[1], "GMR", "{}");
+    const Received answer = h.must(t.connections[1], "GMR");
+    ASSERT_FALSE(answer.err);
+    const picojson::array& matches = answer.object().at("matches").get<picojson::array>();
+    ASSERT_EQ(matches.size(), 1u);
+    const picojson::value& record = matches[0];
+    EXPECT_EQ(record.get("matchId").get<std::string>(), commit.text("matchId"));
+    EXPECT_EQ(record.get("seed").get<std::string>(), seen.end->text("seed"));
+    EXPECT_EQ(record.get("winner").get<double>(), seen.end->number("winner"));
+    EXPECT_EQ(record.get("seats").get<picojson::array>().size(), 2u);
+    EXPECT_EQ(record.get("seats").get(0).get("name").get<std::string>(), "P0");
+    std::vector<int> recorded;
+    for (const picojson::value& move : record.get("moves").get<picojson::array>()) {
+        picojson::value ms;
+        picojson::parse(ms, move.get("ms").to_str());
+        if (ms.contains("x")) recorded.push_back(std::stoi(ms.get("rnd").get<std::string>()));
+    }
+    EXPECT_EQ(recorded, seen.rolls);
 }
 
 TEST(CommittedDice, ALyingServerIsCaughtAtTheRollItChanged) {
