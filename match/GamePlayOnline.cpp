@@ -6,6 +6,7 @@
 
 #include "app/GameController.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Label.h"
 #include "match/DroppedMoves.h"
 #include "match/GamePlay.h"
 #include "match/MoveMessage.h"
@@ -88,6 +89,9 @@ void GamePlay::createAllListener() {
         matchCalledOff = true;
         calledOffFee = fee;
     };
+    client.onDiceChecked = [this](int, std::string verdict) {
+        if (resultDice) resultDice->setString(verdict);
+    };
     client.onReceivedError = [this](int) {
         if (reconnecting || mayRejoin()) return onConnectionLost();
         controller->setBoolForKey("isError", true);
@@ -142,6 +146,7 @@ void GamePlay::removeAllListener() {
     client.onRejoinMatch = nullptr;
     client.onSeatAway = nullptr;
     client.onMatchCalledOff = nullptr;
+    client.onDiceChecked = nullptr;
     client.onSignupDone = nullptr;
 }
 

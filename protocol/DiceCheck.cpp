@@ -13,9 +13,13 @@ DiceVerdict refused(std::string problem) {
     return verdict;
 }
 
+const rapidjson::Value* member(const rapidjson::Value& object, const char* key) {
+    return object.IsObject() && object.HasMember(key) ? &object[key] : nullptr;
+}
+
 std::string text(const rapidjson::Value& object, const char* key) {
-    auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+    const rapidjson::Value* value = member(object, key);
+    return value && value->IsString() ? value->GetString() : "";
 }
 
 // The number of a roll's move text ({"rnd","uno","x","y"}); 0 for any other move, -1 when the
@@ -34,7 +38,7 @@ int rollOf(const std::string& moveText) {
 
 DiceVerdict checkDice(std::string_view commitment, std::string_view revealedSeed,
                       const std::string& matchId, const std::array<std::string, 4>& deviceSeeds,
-                      const std::vector<int>& rolls) {
+                      const std::vector<SeenRoll>& rolls) {
     const std::optional<DiceSeed> seed = seedFromHex(revealedSeed);
     if (!seed) return refused("the revealed seed is not 64 hex characters");
     if (diceCommitment(*seed) != commitment) {
@@ -43,12 +47,13 @@ DiceVerdict checkDice(std::string_view commitment, std::string_view revealedSeed
     DiceInputs inputs{*seed, matchId, deviceSeeds};
     DiceVerdict verdict;
     verdict.rolls = static_cast<int>(rolls.size());
-    for (std::size_t i = 0; i < rolls.size(); ++i) {
-        const int derived = deriveRoll(inputs, i);
-        if (derived != rolls[i]) {
-            verdict.badRoll = static_cast<int>(i);
-            verdict.problem = "roll " + std::to_string(i + 1) + " was " + std::to_string(rolls[i]) +
-                              ", the seeds give " + std::to_string(derived);
+    for (const SeenRoll& roll : rolls) {
+        const int derived = deriveRoll(inputs, roll.index);
+        if (derived != roll.number) {
+            verdict.badRoll = static_cast<int>(roll.index);
+            verdict.problem = "roll " + std::to_string(roll.index + 1) + " was " +
+                              std::to_string(roll.number) + ", the seeds give " +
+                              std::to_string(derived);
             return verdict;
         }
     }
@@ -60,27 +65,35 @@ DiceVerdict checkRecord(std::string_view recordJson) {
     rapidjson::Document record;
     record.Parse(recordJson.data(), recordJson.size());
     if (record.HasParseError() || !record.IsObject()) return refused("the record is not JSON");
-    auto seeds = record.FindMember("seeds");
-    auto moves = record.FindMember("moves");
-    if (seeds == record.MemberEnd() || !seeds->value.IsArray() || seeds->value.Size() != 4 ||
-        moves == record.MemberEnd() || !moves->value.IsArray()) {
+    const rapidjson::Value* seeds = member(record, "seeds");
+    const rapidjson::Value* moves = member(record, "moves");
+    if (!seeds || !seeds->IsArray() || seeds->Size() != 4 || !moves || !moves->IsArray()) {
         return refused("the record lacks its seeds or moves");
     }
     std::array<std::string, 4> deviceSeeds;
     for (rapidjson::SizeType i = 0; i < 4; ++i) {
-        if (!seeds->value[i].IsString()) return refused("a device seed is not text");
-        deviceSeeds[i] = seeds->value[i].GetString();
+        if (!(*seeds)[i].IsString()) return refused("a device seed is not text");
+        deviceSeeds[i] = (*seeds)[i].GetString();
     }
-    std::vector<int> rolls;
-    for (const rapidjson::Value& move : moves->value.GetArray()) {
+    std::vector<SeenRoll> rolls;
+    std::uint64_t next = 0;
+    for (const rapidjson::Value& move : moves->GetArray()) {
         if (!move.IsObject()) return refused("a move is not an object");
         if (!move.HasMember("ms")) continue;  // a turn that ran out, a player who left
         const int roll = rollOf(text(move, "ms"));
         if (roll < 0) {
-            return refused("move " + std::to_string(&move - moves->value.Begin() + 1) +
-                           " is not a move");
+            return refused("move " + std::to_string(&move - moves->Begin() + 1) + " is not a move");
         }
-        if (roll > 0) rolls.push_back(roll);
+        if (roll == 0) continue;
+        // A device that was away names the index of each roll it saw.
+        if (const rapidjson::Value* index = member(move, "ri")) {
+            if (!index->IsUint64() || index->GetUint64() < next) {
+                return refused("move " + std::to_string(&move - moves->Begin() + 1) +
+                               " names a roll out of order");
+            }
+            next = index->GetUint64();
+        }
+        rolls.push_back({next++, roll});
     }
     return checkDice(text(record, "commit"), text(record, "seed"), text(record, "matchId"),
                      deviceSeeds, rolls);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,16 @@ struct DiceVerdict {
     int rolls = 0;        // rolls checked
 };
 
-// The revealed seed against the commitment, then every roll seen (roll i is rolls[i]) against
-// what the seeds derive.
+// One roll as somebody saw it: its index in the match and its number.
+struct SeenRoll {
+    std::uint64_t index = 0;
+    int number = 0;
+};
+
+// The revealed seed against the commitment, then every roll seen against what the seeds derive.
 DiceVerdict checkDice(std::string_view commitment, std::string_view revealedSeed,
                       const std::string& matchId, const std::array<std::string, 4>& deviceSeeds,
-                      const std::vector<int>& rolls);
+                      const std::vector<SeenRoll>& rolls);
 
 // A whole match record (docs/protocol.md, "Match records") as its JSON text.
 DiceVerdict checkRecord(std::string_view recordJson);

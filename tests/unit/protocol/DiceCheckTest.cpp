@@ -77,7 +77,9 @@ TEST(DiceCheck, AnHonestRecordIsVerifiedAndEveryLieIsNamed) {
         EXPECT_NE(verdict.problem.find(c.problem), std::string::npos)
             << c.what << ": " << verdict.problem;
     }
-    EXPECT_EQ(protocol::checkRecord(recordOf({.rolls = honest})).rolls, 6);
+    RecordParts parts;
+    parts.rolls = honest;
+    EXPECT_EQ(protocol::checkRecord(recordOf(parts)).rolls, 6);
     EXPECT_FALSE(protocol::checkRecord("{not json").verified);
 }
 
