@@ -323,7 +323,7 @@ void GamePlay::buildResultScreen() {
     title->setName("resultTitle");
     resultTitle = resultLayer->addChild(std::move(title));
     auto dice = makeOutlinedLabel("", 22);
-    dice->setPosition(centre.x, centre.y - 50);
+    dice->setPosition(centre.x, centre.y - 190);
     dice->setName("resultDice");
     resultDice = resultLayer->addChild(std::move(dice));
 
