@@ -61,6 +61,7 @@ std::string matchRecord(const GamePlay& match) {
     out << "winner " << match.winnerSeat << '\n';
     out << "title " << match.resultTitle->getString() << '\n';
     out << "paid " << match.resultWinCoin->getString() << '\n';
+    out << "dice " << match.resultDice->getString() << '\n';
     out << "local " << match.localSeat << '\n';
     int computers = 0;  // seats the server's computer players took
     for (const SEngineIO::userInfo& seat : SEngineIO::getInstance()->seatList())

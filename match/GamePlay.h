@@ -297,6 +297,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     engine::Label* resultTotalCoin = nullptr;
     engine::Label* resultWinCoin = nullptr;
     engine::Label* resultTitle = nullptr;
+    engine::Label* resultDice = nullptr;  // whether the match's dice checked out
     engine::Button* replyButton = nullptr;
 
     engine::Node* chatLayer = nullptr;

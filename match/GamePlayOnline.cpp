@@ -104,6 +104,9 @@ void GamePlay::createAllListener() {
         matchCalledOff = true;
         calledOffFee = fee;
     };
+    client.onDiceChecked = [this](int, std::string verdict) {
+        if (resultDice) resultDice->setString(verdict);
+    };
     client.onReceivedError = [this](int) {
         if (reconnecting || mayRejoin()) return onConnectionLost();
         controller->setBoolForKey("isError", true);
@@ -159,6 +162,7 @@ void GamePlay::removeAllListener() {
     client.onRejoinMatch = nullptr;
     client.onSeatAway = nullptr;
     client.onMatchCalledOff = nullptr;
+    client.onDiceChecked = nullptr;
     client.onSignupDone = nullptr;
 }
 

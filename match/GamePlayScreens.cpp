@@ -324,6 +324,10 @@ void GamePlay::buildResultScreen() {
     title->setPosition(centre.x, centre.y - 10);
     title->setName("resultTitle");
     resultTitle = resultLayer->addChild(std::move(title));
+    auto dice = makeOutlinedLabel("", 22);
+    dice->setPosition(centre.x, centre.y - 190);
+    dice->setName("resultDice");
+    resultDice = resultLayer->addChild(std::move(dice));
 
     auto menuNode = engine::Menu::create();
     engine::Menu* menu = resultLayer->addChild(std::move(menuNode), 1);

@@ -111,6 +111,8 @@ void SEngineIO::resetForTesting() {
     lastPhoto_.reset();
     heldRejoin_.SetNull();
     rejoinHeld_ = false;
+    dice_ = {};
+    diceVerdict_.clear();
     isGuest_ = false;
     login1_.clear();
     login2_.clear();

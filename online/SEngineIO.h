@@ -11,6 +11,7 @@
 
 #include "engine/net/SocketIODelegate.h"
 #include "engine/net/SocketIOEnd.h"
+#include "online/DiceWitness.h"
 
 namespace engine {
 class SocketIOClient;
@@ -231,6 +232,10 @@ class SEngineIO : public engine::SocketIODelegate {
     // "CALLOFF": the running match ended without a result (left before every seat had its
     // first turn, or the server stops); every player's fee, the amount given, came back.
     std::function<void(int, std::int64_t)> onMatchCalledOff;
+    // The match's dice: "" when a new match's commitment arrived, then, once the server revealed
+    // its seed, "Dice verified" or "Dice did not match: " and what did not.
+    std::function<void(int, std::string)> onDiceChecked;
+    const std::string& diceVerdict() const { return diceVerdict_; }
     // A "REJOIN" that came while no match was on screen, kept for the match scene that the
     // menus open for it, which takes it once.
     void holdRejoin(const rapidjson::Value& document);
@@ -291,6 +296,13 @@ class SEngineIO : public engine::SocketIODelegate {
     void seatAwayEventCall(int err, const Document& document);
     void matchCalledOffEventCall(int err, const Document& document);
     void rejoinEventCall(int err, const Document& document);
+    // The dice (SEngineIODice.cpp).
+    void diceCommitEventCall(int err, const Document& document);
+    void deviceSeedEventCall(int err, const Document& document);
+    void matchEndEventCall(int err, const Document& document);
+    void witnessMove(const rapidjson::Value& data);
+    void witnessRejoin(const rapidjson::Value& data);
+    void revealDice(const rapidjson::Value& data);
 
     static std::unique_ptr<SEngineIO> engineInstance;
 
@@ -305,6 +317,8 @@ class SEngineIO : public engine::SocketIODelegate {
     std::shared_ptr<engine::Texture> lastPhoto_;
     Document heldRejoin_;
     bool rejoinHeld_ = false;
+    online::DiceWitness dice_;
+    std::string diceVerdict_;
     char photoRequests_ = 0;  // the owner of every photo transfer, so they can be cut off
     bool isGuest_ = false;
     std::string login1_, login2_, login3_, login4_;

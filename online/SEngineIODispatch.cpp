@@ -59,6 +59,9 @@ void SEngineIO::onResponse(const std::string& argument) {
     if (c == "AWAY") return seatAwayEventCall(err, document);
     if (c == "REJOIN") return rejoinEventCall(err, document);
     if (c == "CALLOFF") return matchCalledOffEventCall(err, document);
+    if (c == "COMMIT") return diceCommitEventCall(err, document);
+    if (c == "DSEED") return deviceSeedEventCall(err, document);
+    if (c == "MATCHEND") return matchEndEventCall(err, document);
     if (c == "SWITCH")
         return online::callSlot(onSwitchRoom, err, online::stringMember(document, "msg"));
     if (c == "UUI")
@@ -115,4 +118,5 @@ void SEngineIO::clearListeners() {
     onSeatAway = nullptr;
     onRejoinMatch = nullptr;
     onMatchCalledOff = nullptr;
+    onDiceChecked = nullptr;
 }

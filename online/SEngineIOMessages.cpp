@@ -105,6 +105,7 @@ void SEngineIO::reciveEventCall(int err, const std::string& code, const Document
 
 void SEngineIO::sendMoveEventCall(int err, const Document& document) {
     const auto* data = online::findMember(document, "data");
+    if (data && err == 0) witnessMove(*data);
     if (!data || !onSendMove) return;
     const int current = std::max(1, online::intMember(*data, "cturn").value_or(1));
     const int next = std::max(1, online::intMember(*data, "nturn").value_or(1));

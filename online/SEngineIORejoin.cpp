@@ -24,6 +24,7 @@ void SEngineIO::matchCalledOffEventCall(int err, const Document& document) {
     const auto* data = online::findMember(document, "data");
     if (!data || !data->IsObject()) return;
     const std::int64_t fee = online::intMember(*data, "fee").value_or(0);
+    if (err == 0) revealDice(*data);
     online::callSlot(onMatchCalledOff, err, fee);
 }
 
@@ -38,6 +39,7 @@ void SEngineIO::rejoinEventCall(int err, const Document& document) {
         rapidjson::Value copy(*room, snapshot.GetAllocator());
         snapshot.AddMember("data", copy, snapshot.GetAllocator());
         callRoomEvent(0, "REJOIN", snapshot);
+        witnessRejoin(*data);
     }
     online::callSlot(onRejoinMatch, err, document);
 }

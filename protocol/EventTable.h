@@ -61,6 +61,11 @@ inline constexpr std::array kEvents = {
     // away seats and rejoining
     EventRow{"AWAY", Direction::toClient, Handler::none},
     EventRow{"REJOIN", Direction::toClient, Handler::none},
+    // dice anyone can check, and match records
+    EventRow{"COMMIT", Direction::toClient, Handler::none},
+    EventRow{"DSEED", Direction::both, Handler::room},
+    EventRow{"MATCHEND", Direction::toClient, Handler::none},
+    EventRow{"GMR", Direction::both, Handler::lobby},
     // friends and notifications
     EventRow{"GFI", Direction::toClient, Handler::none},
     EventRow{"SNTF", Direction::both, Handler::lobby},

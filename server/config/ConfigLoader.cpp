@@ -171,6 +171,7 @@ void readPlay(ConfigSection section, GameSettings& play, std::string& geoIpDatab
     section.whole("seat_grace_ms", play.seatGraceMs, 0, 600'000);
     section.whole("computer_fill_seconds", play.computerFillSeconds, 0, 600);
     section.whole("computer_think_ms", play.computerThinkMs, 0, 10'000);
+    section.whole("test_lie_roll", play.testLieRoll, -1, 1'000'000);
     // Older files may still name it: matches against computer players are no longer played on
     // the devices, so nothing reads it.
     int unusedComputerMatchSeconds = 0;

@@ -20,9 +20,7 @@ class GameService::Impl {
     Impl(GameSettings settings, Store& store, Outbox& outbox, boost::asio::io_context& io,
          GameClock* clock, DiceSource* dice)
         : ownClock_(clock ? nullptr : std::make_unique<SteadyClock>(io)),
-          ownDice_(dice ? nullptr : std::make_unique<SecureDice>()),
-          core_(std::move(settings), store, outbox, io, clock ? *clock : *ownClock_,
-                dice ? *dice : *ownDice_) {
+          core_(std::move(settings), store, outbox, io, clock ? *clock : *ownClock_, dice) {
         core_.lobby = std::make_shared<Lobby>(core_);
     }
 
@@ -74,7 +72,6 @@ class GameService::Impl {
 
   private:
     std::unique_ptr<GameClock> ownClock_;
-    std::unique_ptr<DiceSource> ownDice_;
     ServiceCore core_;
 };
 
@@ -85,6 +82,10 @@ GameService::GameService(GameSettings settings, Store& store, Outbox& outbox,
 GameService::GameService(GameSettings settings, Store& store, Outbox& outbox,
                          boost::asio::io_context& io, GameClock& clock, DiceSource& dice)
     : impl_(std::make_shared<Impl>(std::move(settings), store, outbox, io, &clock, &dice)) {}
+
+GameService::GameService(GameSettings settings, Store& store, Outbox& outbox,
+                         boost::asio::io_context& io, GameClock& clock)
+    : impl_(std::make_shared<Impl>(std::move(settings), store, outbox, io, &clock, nullptr)) {}
 
 GameService::~GameService() = default;
 

@@ -37,6 +37,9 @@ class GameService : public EventSink {
     // For tests: a manual clock and scripted dice (both must outlive the service).
     GameService(GameSettings settings, Store& store, Outbox& outbox, boost::asio::io_context& io,
                 GameClock& clock, DiceSource& dice);
+    // For tests: a manual clock and the committed dice every match draws for itself.
+    GameService(GameSettings settings, Store& store, Outbox& outbox, boost::asio::io_context& io,
+                GameClock& clock);
     ~GameService() override;
 
     GameService(const GameService&) = delete;

@@ -75,6 +75,10 @@ struct GameSettings {
     // this long, on top of the time the devices take to show the last move.
     int computerFillSeconds = 10;
     int computerThinkMs = 1350;
+    // A test hook only: the roll of this index in every match comes out other than the
+    // committed dice derive, so that devices and the verifier can be seen to catch a lying
+    // server. -1 (the default): never.
+    std::int64_t testLieRoll = -1;
 
     // A connection that joined but has not signed up this long after is closed.
     int signUpTimeoutMs = 30000;

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "protocol/DiceDerivation.h"
 #include "server/game/Randomness.h"
 
 namespace server {
@@ -10,17 +11,6 @@ namespace server {
 namespace {
 
 constexpr std::string_view kPending = "pending:";
-
-std::string hex(const unsigned char* bytes, std::size_t size) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        text += kHex[bytes[i] >> 4];
-        text += kHex[bytes[i] & 15];
-    }
-    return text;
-}
 
 bool matches(std::string_view presented, std::string_view hash) {
     if (presented.empty() || hash.empty()) return false;
@@ -34,7 +24,7 @@ bool matches(std::string_view presented, std::string_view hash) {
 std::string newGuestSecret() {
     unsigned char bytes[16];
     secureRandomBytes(bytes, sizeof bytes);
-    return hex(bytes, sizeof bytes);
+    return protocol::toHex(bytes, sizeof bytes);
 }
 
 std::string guestSecretHash(std::string_view secret) {
@@ -42,7 +32,7 @@ std::string guestSecretHash(std::string_view secret) {
     unsigned int size = 0;
     if (EVP_Digest(secret.data(), secret.size(), digest, &size, EVP_sha256(), nullptr) != 1)
         return {};
-    return hex(digest, size);
+    return protocol::toHex(digest, size);
 }
 
 std::string pendingGuestSecret(std::string_view secret) {

@@ -6,6 +6,7 @@
 #include "protocol/Envelope.h"
 #include "server/game/AccountRules.h"
 #include "server/game/GuestSecret.h"
+#include "server/game/MatchRecords.h"
 #include "server/game/Randomness.h"
 #include "server/game/Room.h"
 #include "server/log/Log.h"
@@ -81,6 +82,7 @@ void Lobby::handle(ConnectionId connection, ServiceCore::Admission who, Request 
         if (code == "CR") return createRoom(connection, self, request);
         if (code == "JRB") return joinByCode(connection, self, request);
         if (code == "GRUI") return roomsOfUser(connection, self);
+        if (code == "GMR") return answerMatchRecords(core_, connection, self, request);
         if (code == "SNTF" || code == "GN" || code == "DN") {
             return friends_.handle(connection, self, request);
         }

@@ -17,10 +17,4 @@ std::string newId();
 // `length` characters of capital letters and digits.
 std::string randomCodeCharacters(std::size_t length);
 
-// The server's die.
-class SecureDice : public DiceSource {
-  public:
-    int roll() override { return static_cast<int>(secureBelow(6)) + 1; }
-};
-
 }  // namespace server

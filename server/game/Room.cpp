@@ -118,6 +118,7 @@ void Room::removeFromMatch(const Member& member) {
     const int seat = member.seat - 1;
     if (seat < 0 || seat >= rules::kSeats || match.players[seat] != member.userId) return;
     match.players[seat].clear();
+    recordMove(seat, "event", "left");
     LeaverLoss loss;
     loss.potId = match.potId;
     loss.line.accountId = member.userId;
@@ -171,6 +172,8 @@ void Room::handle(ConnectionId connection, std::string userId, Request request) 
             startGame(*sender);
         } else if (code == "SM") {
             move(*sender, data);
+        } else if (code == "DSEED") {
+            takeDeviceSeed(*sender, data);
         } else if (code == "STOPGAME") {
             toOne(connection, "STOPGAME", emptyObject());
         } else if (code == "GLM") {
@@ -345,12 +348,14 @@ void Room::startGame(Member& sender) {
     rules::SeatFlags inPlay{};
     rules::SeatFlags computers{};
     std::vector<std::string> players(rules::kSeats);
+    std::array<std::string, rules::kSeats> names{};
     MatchStart start;
     for (const Member& m : members_) {
         if (m.seat < 1 || m.seat > rules::kSeats) continue;
         inPlay[m.seat - 1] = true;
         players[m.seat - 1] = m.userId;
         computers[m.seat - 1] = m.computer;
+        names[static_cast<std::size_t>(m.seat - 1)] = m.name;
         ++start.playerCount;
         // Computer players pay no fee: the house stands behind them.
         if (!m.computer) start.playerIds.push_back(m.userId);
@@ -362,6 +367,10 @@ void Room::startGame(Member& sender) {
     match_->entrants = start.playerIds;
     match_->startedWith = inPlay;
     match_->computers = computers;
+    match_->dice = MatchDice(start.potId, core_.settings.testLieRoll);
+    match_->names = names;
+    match_->startedAt = core_.clock.unixSeconds();
+    match_->clockStart = core_.clock.now();
     rematchReplies_.clear();
     ++core_.matchesRunning;
     report();
@@ -403,6 +412,7 @@ void Room::matchDebited(const std::string& potId, bool ok, const std::string& wh
     logInfo(kArea, "match started in room " + setup_.id + " (pot " + match_->potId + ", fee " +
                        std::to_string(match_->fee) + "): " + who);
     toOne(starter, "STARTGAME", emptyObject(), false, "game started");
+    pushCommitment();
     picojson::object gs;
     gs["timeToStart"] = jsonNumber(core_.settings.timeToStartSeconds);
     toAll("GS", picojson::value(gs));
@@ -453,6 +463,7 @@ void Room::turnTimedOut(std::uint64_t serial) {
         return m.away && m.seat == change.mover + 1;
     });
     if (!away) turnPassed(change.mover, change.next);
+    recordMove(change.mover, "event", "timeout");
     announceTurn(change.mover, change.next);
 }
 
@@ -471,7 +482,7 @@ void Room::move(Member& sender, const rapidjson::Value& data) {
     if (message.size() > 512) return refuse(sender, "SM", "move message too long");
     const int number = match_->referee.pendingNumber();
     const Referee::Verdict verdict =
-        match_->referee.apply(sender.seat - 1, message, passFlag, core_.dice);
+        match_->referee.apply(sender.seat - 1, message, passFlag, diceOfMatch());
     if (!verdict.accepted) return refuse(sender, "SM", verdict.refusal + " (" + message + ")");
     echoMove(verdict, number);
 }
@@ -485,6 +496,7 @@ void Room::echoMove(const Referee::Verdict& verdict, int number) {
     pt["ms"] = jsonText(verdict.echo);
     pt["cd"] = jsonText("");
     toAll("PT", picojson::value(pt));
+    recordMove(verdict.mover, "ms", verdict.echo);
     if (verdict.winner >= 0) {
         endMatch(verdict.winner);
         return;
@@ -515,6 +527,8 @@ void Room::endMatch(int winnerSeat) {
                        (computerWon ? " (a computer player) wins; the house keeps the pot"
                                     : " wins " + std::to_string(prize)));
     core_.lobby->payOut(std::move(payout));
+    pushMatchEnd(winnerSeat, computerWon ? 0 : prize, computerWon);
+    keepRecord(winnerSeat, computerWon ? 0 : prize);
     lastHistory_ = match.referee.history();
     match_.reset();
     --core_.matchesRunning;
@@ -553,6 +567,8 @@ void Room::pushCalledOff(std::string_view why) {
     data["roomId"] = jsonText(setup_.id);
     data["fee"] = jsonNumber(match_->fee);
     data["why"] = jsonText(std::string(why));
+    data["matchId"] = jsonText(match_->potId);
+    data["seed"] = jsonText(match_->dice.revealedSeed());
     toAll("CALLOFF", picojson::value(data));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "server/game/MatchDice.h"
 #include "server/game/Referee.h"
 #include "server/game/RoomTypes.h"
 #include "server/game/ServiceCore.h"
@@ -78,6 +80,12 @@ class Room : public std::enable_shared_from_this<Room> {
         rules::SeatFlags hadTurn{};
         bool underWay = false;
         rules::SeatFlags computers{};  // seats the server plays
+        MatchDice dice{};              // committed before the first roll, revealed at the end
+        // The match record's seats and moves (RoomDice.cpp), each move with its time.
+        std::array<std::string, rules::kSeats> names{};
+        std::int64_t startedAt = 0;  // unix seconds
+        GameClock::Millis clockStart{0};
+        picojson::array moves{};
     };
 
     template <class F>
@@ -88,6 +96,13 @@ class Room : public std::enable_shared_from_this<Room> {
     void relay(Member& sender, const Request& request);
     void startGame(Member& sender);
     void move(Member& sender, const rapidjson::Value& data);
+    // The dice (RoomDice.cpp): a device's own seed, and what the end of a match reveals.
+    void takeDeviceSeed(Member& sender, const rapidjson::Value& data);
+    DiceSource& diceOfMatch();
+    void pushCommitment();
+    void pushMatchEnd(int winnerSeat, std::int64_t prize, bool computerWon);
+    void recordMove(int seat, const char* key, std::string value);
+    void keepRecord(int winnerSeat, std::int64_t prize);
     // An accepted move goes to everybody; `number` is the roll it played (0 for a roll).
     void echoMove(const Referee::Verdict& verdict, int number);
     void leaveNow(const std::string& userId);

@@ -114,6 +114,9 @@ picojson::value Room::rejoinState(const Member& member) const {
     data["rt"] = jsonNumber(used.count());
     data["fee"] = jsonNumber(match.fee);
     data["pot"] = jsonNumber(match.fee * match.playerCount);
+    data["matchId"] = jsonText(match.potId);
+    data["commit"] = jsonText(match.dice.commitment());
+    data["rolls"] = jsonNumber(static_cast<std::int64_t>(match.dice.rolls().size()));
     picojson::array seats;
     for (int seat = 0; seat < rules::kSeats; ++seat) {
         picojson::object entry;

@@ -119,7 +119,7 @@ void Room::computerMoves(std::uint64_t serial, const std::string& message) {
     const int seat = match_->referee.seatToMove();
     if (!isComputerSeat(seat)) return;
     const int number = match_->referee.pendingNumber();
-    const Referee::Verdict verdict = match_->referee.apply(seat, message, {}, core_.dice);
+    const Referee::Verdict verdict = match_->referee.apply(seat, message, {}, diceOfMatch());
     if (!verdict.accepted) {
         logError(kArea, "room " + setup_.id + ": the computer player's move was refused: " +
                             verdict.refusal + " (" + message + ")");

@@ -53,7 +53,7 @@ inline constexpr GameClock::Millis kSharedAddressUploadWindow{120000};
 // never held across I/O or a call out.
 struct ServiceCore {
     ServiceCore(GameSettings s, Store& st, Outbox& o, boost::asio::io_context& i, GameClock& c,
-                DiceSource& d)
+                DiceSource* d)
         : settings(std::move(s)),
           store(st),
           outbox(o),
@@ -67,7 +67,8 @@ struct ServiceCore {
     Outbox& outbox;
     boost::asio::io_context& io;
     GameClock& clock;
-    DiceSource& dice;
+    // Tests' scripted dice; null: every match derives its own, committed ones (MatchDice).
+    DiceSource* dice;
     Strand lobbyStrand;
     std::shared_ptr<Lobby> lobby;
     // Checks Facebook sign-ups; null: they are refused. Set before connections are taken.

@@ -122,6 +122,12 @@ void MeteredStore::notificationsOf(std::string accountId, NotificationsDone done
 void MeteredStore::deleteNotification(std::string ownerId, std::string id, Done done) {
     inner_.deleteNotification(std::move(ownerId), std::move(id), watched(std::move(done)));
 }
+void MeteredStore::keepMatchRecord(MatchRecord record, Done done) {
+    inner_.keepMatchRecord(std::move(record), watched(std::move(done)));
+}
+void MeteredStore::matchRecordsOf(std::string accountId, std::size_t limit, RecordsDone done) {
+    inner_.matchRecordsOf(std::move(accountId), limit, std::move(done));
+}
 void MeteredStore::flush(std::function<void()> done) { inner_.flush(std::move(done)); }
 
 }  // namespace server

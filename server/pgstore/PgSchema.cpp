@@ -88,8 +88,24 @@ CREATE INDEX notifications_box ON notifications (receiver_id, seq);
 constexpr const char* kVersion3 =
     "ALTER TABLE accounts ADD COLUMN guest_secret_hash TEXT NOT NULL DEFAULT ''";
 
+// Finished matches as anybody may check them, and who played each.
+constexpr const char* kVersion4 = R"sql(
+CREATE TABLE match_records (
+    seq BIGSERIAL PRIMARY KEY,
+    id TEXT NOT NULL UNIQUE,
+    finished_at BIGINT NOT NULL,
+    record TEXT NOT NULL
+);
+CREATE TABLE match_record_players (
+    match_id TEXT NOT NULL REFERENCES match_records (id),
+    account_id TEXT NOT NULL REFERENCES accounts (id),
+    PRIMARY KEY (match_id, account_id)
+);
+CREATE INDEX match_record_players_account ON match_record_players (account_id);
+)sql";
+
 // Index i takes the schema from version i to version i + 1.
-const std::vector<const char*> kSteps = {kVersion1, kVersion2, kVersion3};
+const std::vector<const char*> kSteps = {kVersion1, kVersion2, kVersion3, kVersion4};
 
 // Any constant that all nodes agree on: the lock that serialises migrations.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(51625500)";

@@ -6,7 +6,7 @@
 namespace server {
 
 // The PostgreSQL schema's version this server writes.
-constexpr int kPgSchemaVersion = 3;
+constexpr int kPgSchemaVersion = 4;
 
 // Brings the shared database up to kPgSchemaVersion, one step after the other, under a lock so
 // that nodes starting together migrate it once. Refuses a database that a newer server wrote.

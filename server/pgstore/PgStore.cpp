@@ -6,6 +6,7 @@
 
 #include "server/log/Log.h"
 #include "server/pgstore/PgOperations.h"
+#include "server/pgstore/PgRecords.h"
 #include "server/pgstore/PgSchema.h"
 
 namespace server {
@@ -415,6 +416,25 @@ void PgStore::notificationsOf(std::string accountId, NotificationsDone done) {
     change(
         {},
         [=](pq::Connection& db) { return pgoperations::notificationsOf(db, accountId, *result); },
+        [result, done](StoreStatus status) { done(status, std::move(*result)); });
+}
+
+void PgStore::keepMatchRecord(MatchRecord record, Done done) {
+    change(
+        {},
+        [record = std::move(record)](pq::Connection& db) {
+            return pgoperations::keepMatchRecord(db, record);
+        },
+        std::move(done));
+}
+
+void PgStore::matchRecordsOf(std::string accountId, std::size_t limit, RecordsDone done) {
+    auto result = std::make_shared<std::vector<std::string>>();
+    change(
+        {},
+        [=](pq::Connection& db) {
+            return pgoperations::matchRecordsOf(db, accountId, limit, *result);
+        },
         [result, done](StoreStatus status) { done(status, std::move(*result)); });
 }
 

@@ -84,6 +84,21 @@ CREATE INDEX notifications_box ON notifications (receiver_id, created_at);
 constexpr const char* kVersion3 =
     "ALTER TABLE accounts ADD COLUMN guest_secret_hash TEXT NOT NULL DEFAULT ''";
 
+// Finished matches as anybody may check them, and who played each.
+constexpr const char* kVersion4 = R"sql(
+CREATE TABLE match_records (
+    id TEXT PRIMARY KEY,
+    finished_at INTEGER NOT NULL,
+    record TEXT NOT NULL
+);
+CREATE TABLE match_record_players (
+    match_id TEXT NOT NULL REFERENCES match_records (id),
+    account_id TEXT NOT NULL REFERENCES accounts (id),
+    PRIMARY KEY (match_id, account_id)
+);
+CREATE INDEX match_record_players_account ON match_record_players (account_id);
+)sql";
+
 int storedVersion(sqlite::Database& db) {
     sqlite::Statement hasMeta(db,
                               "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
@@ -112,6 +127,7 @@ engine::Result<void> prepareSchema(sqlite::Database& db) {
     }
     if (ok && version < 2) ok = db.exec(kVersion2);
     if (ok && version < 3) ok = db.exec(kVersion3);
+    if (ok && version < 4) ok = db.exec(kVersion4);
     // Later versions add their steps here, each from the one before.
     if (ok && version != kSchemaVersion) {
         sqlite::Statement set(

@@ -5,6 +5,7 @@
 
 #include "server/log/Log.h"
 #include "server/store/ReaderQueue.h"
+#include "server/store/RecordOperations.h"
 #include "server/store/Schema.h"
 #include "server/store/SocialOperations.h"
 #include "server/store/StoreOperations.h"
@@ -305,6 +306,21 @@ void SqliteStore::deleteNotification(std::string ownerId, std::string id, Done d
     writer_->submit(
         [=](sqlite::Database& db) { return operations::deleteNotification(db, ownerId, id); },
         std::move(done));
+}
+
+void SqliteStore::keepMatchRecord(MatchRecord record, Done done) {
+    auto kept = std::make_shared<MatchRecord>(std::move(record));
+    writer_->submit([=](sqlite::Database& db) { return operations::keepMatchRecord(db, *kept); },
+                    std::move(done));
+}
+
+void SqliteStore::matchRecordsOf(std::string accountId, std::size_t limit, RecordsDone done) {
+    auto records = std::make_shared<std::vector<std::string>>();
+    writer_->submit(
+        [=](sqlite::Database& db) {
+            return operations::matchRecordsOf(db, accountId, limit, *records);
+        },
+        [records, done](StoreStatus status) { done(status, std::move(*records)); });
 }
 
 void SqliteStore::flush(std::function<void()> done) {

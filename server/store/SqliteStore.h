@@ -57,6 +57,8 @@ class SqliteStore : public Store {
     void friendsOf(std::string accountId, IdsDone done) override;
     void addNotification(Notification note, std::size_t boxLimit, Done done) override;
     void notificationsOf(std::string accountId, NotificationsDone done) override;
+    void keepMatchRecord(MatchRecord record, Done done) override;
+    void matchRecordsOf(std::string accountId, std::size_t limit, RecordsDone done) override;
     void deleteNotification(std::string ownerId, std::string id, Done done) override;
 
     void flush(std::function<void()> done) override;

@@ -145,6 +145,15 @@ struct Notification {
     std::string message;
 };
 
+// A finished online match as anybody may check it: the record's JSON text (docs/protocol.md,
+// "Match records"), kept under the match's id for each person who played it.
+struct MatchRecord {
+    std::string matchId;
+    std::int64_t finishedAt = 0;  // unix seconds
+    std::vector<std::string> accountIds;
+    std::string record;
+};
+
 // The narrow storage the game needs. Every call returns at once; the completion runs on the
 // store's single writer thread once the change is committed (or known to have failed), so an
 // acknowledged change survives a crash. Callers hop back to their own strand in the completion
@@ -159,6 +168,7 @@ class Store {
     using CountDone = std::function<void(StoreStatus, int)>;
     using IdsDone = std::function<void(StoreStatus, std::vector<std::string>)>;
     using NotificationsDone = std::function<void(StoreStatus, std::vector<Notification>)>;
+    using RecordsDone = std::function<void(StoreStatus, std::vector<std::string>)>;
 
     // Accounts.
     virtual void findById(std::string id, AccountDone done) = 0;
@@ -216,6 +226,13 @@ class Store {
         done(StoreStatus::failed);
     }
 
+    // Match records. A store without them answers failed.
+    virtual void keepMatchRecord(MatchRecord /*record*/, Done done) { done(StoreStatus::failed); }
+    // The records of the last `limit` matches `accountId` played, newest first.
+    virtual void matchRecordsOf(std::string /*accountId*/, std::size_t /*limit*/,
+                                RecordsDone done) {
+        done(StoreStatus::failed, {});
+    }
     // Runs `done` once everything asked before it has been committed.
     virtual void flush(std::function<void()> done) = 0;
 

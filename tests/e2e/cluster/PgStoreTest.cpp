@@ -94,6 +94,7 @@ TEST_F(PostgresStore, NodesStartingTogetherMigrateOnceAndANewerSchemaIsRefused) 
     pgScalar(conninfo, "UPDATE quadrazo_meta SET value = 1 RETURNING value");
     PGconn* conn = PQconnectdb(conninfo.c_str());
     PQclear(PQexec(conn,
+                   "DROP TABLE match_record_players; DROP TABLE match_records; "
                    "DROP TABLE notifications; DROP TABLE friends; "
                    "ALTER TABLE accounts DROP COLUMN guest_secret_hash"));
     PQfinish(conn);
@@ -352,6 +353,30 @@ TEST_F(PostgresStore, BonusesAndProfileChangesFollowTheSameRules) {
               StoreStatus::closed);
     EXPECT_EQ(figures(*b, p.id).coins, 280);
     expectCoinsConserved();
+}
+
+// A record kept on one node is read on the other, by each of its players only, newest first;
+// a second write of one match (a retry) keeps the first.
+TEST_F(PostgresStore, MatchRecordsAreSharedAndReadNewestFirst) {
+    auto a = open("a");
+    auto b = open("b");
+    const Account ann = guest(*a, "ann"), bob = guest(*b, "bob");
+    auto keep = [&](Store& store, MatchRecord record) {
+        return await([&](Store::Done done) { store.keepMatchRecord(record, done); });
+    };
+    EXPECT_EQ(keep(*a, {"m1", 100, {ann.id, bob.id}, "{\"m\":1}"}), StoreStatus::ok);
+    EXPECT_EQ(keep(*b, {"m2", 200, {ann.id}, "{\"m\":2}"}), StoreStatus::ok);
+    EXPECT_EQ(keep(*a, {"m2", 200, {ann.id}, "{\"m\":9}"}), StoreStatus::ok);
+    using Texts = std::vector<std::string>;
+    auto read = [&](Store& store, const std::string& id, std::size_t limit) {
+        auto [status, records] = awaitCall<StoreStatus, Texts>(
+            [&](Store::RecordsDone done) { store.matchRecordsOf(id, limit, done); });
+        EXPECT_EQ(status, StoreStatus::ok);
+        return records;
+    };
+    EXPECT_EQ(read(*b, ann.id, 10), (Texts{"{\"m\":2}", "{\"m\":1}"}));
+    EXPECT_EQ(read(*b, ann.id, 1), Texts{"{\"m\":2}"});
+    EXPECT_EQ(read(*a, bob.id, 10), Texts{"{\"m\":1}"});
 }
 
 TEST_F(PostgresStore, FriendsAndBoxesAreSharedAndABoxNeverOverfills) {

@@ -8,6 +8,7 @@
 #include "app/GameController.h"
 #include "app/RunningMatch.h"
 #include "engine/core/Director.h"
+#include "engine/files/Files.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
@@ -17,7 +18,9 @@
 #include "match/GamePlay.h"
 #include "match/MoveMessage.h"
 #include "match/Player.h"
+#include "online/MatchRecordFiles.h"
 #include "online/SEngineIO.h"
+#include "protocol/DiceCheck.h"
 
 namespace {
 
@@ -535,6 +538,57 @@ TEST_F(online_Match, TheWorldwideSearchSaysItSearchesTheWorldNotForFriends) {
     EXPECT_EQ(match->waitingText2->getFileName(), "waitingScreenTxt2.png");
     EXPECT_EQ(bed.automation.labelText("waitingName1"), "Player");
 }
+
+// The server commits to its dice before the first roll, the device answers with its own seed,
+// and when the seed is revealed the result screen says whether every roll the device saw
+// follows from them; the device keeps its record either way.
+class online_MatchDice : public online_Match, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(online_MatchDice, TheResultSaysWhetherTheRollsFollowFromTheRevealedSeed) {
+    const bool honest = GetParam();
+    startDrawing();
+    startTwoPlayerGame();
+    protocol::DiceInputs inputs;
+    inputs.serverSeed.fill(0x5a);
+    inputs.matchId = "0123456789abcdef01234567";
+    const std::string commit = protocol::diceCommitment(inputs.serverSeed);
+    bed.answer(R"({"en":"COMMIT","data":{"roomId":"room","matchId":")" + inputs.matchId +
+               R"(","commit":")" + commit + R"("}})");
+    ASSERT_TRUE(bed.awaitRequests("DSEED"));
+    rapidjson::Document sent;
+    ASSERT_TRUE(bed.lastRequest("DSEED", sent));
+    inputs.deviceSeeds[0] = sent["data"]["seed"].GetString();
+    EXPECT_EQ(inputs.deviceSeeds[0].size(), 64u);
+    bed.answer(R"({"en":"DSEED","data":{"seed":")" + inputs.deviceSeeds[0] + R"("}})");
+
+    tapCentreOf(*match->players[0]->dice);
+    ASSERT_TRUE(bed.awaitRequests("SM"));
+    movemessage::Fields roll = lastMove();
+    const int derived = protocol::deriveRoll(inputs, 0);
+    roll["rnd"] = std::to_string(honest ? derived : derived % 6 + 1);
+    bed.answer(moveEcho(1, 1, movemessage::write(roll)));
+    ASSERT_TRUE(bed.awaitRequests("SM", 2));
+
+    bed.answer(R"({"en":"MATCHEND","data":{"roomId":"room","matchId":")" + inputs.matchId +
+               R"(","winner":1,"pot":200,"payout":190,"commit":")" + commit + R"(","seed":")" +
+               protocol::toHex(inputs.serverSeed.data(), inputs.serverSeed.size()) +
+               R"(","seeds":[")" + inputs.deviceSeeds[0] + R"(","","",""],"rolls":1}})");
+    bed.answer(std::string(R"({"en":"RU","data":{"sno":2,"id":")") + kRival + R"("}})");
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->gameState == GamePlay::MatchState::Result; }));
+    const std::string expected = honest ? "Dice verified"
+                                        : "Dice did not match: roll 1 was " + roll["rnd"] +
+                                              ", the seeds give " + std::to_string(derived);
+    EXPECT_EQ(match->resultDice->getString(), expected);
+    const std::vector<std::string> kept =
+        online::keptMatchRecords(bed.director.files().writablePath());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(protocol::checkRecord(kept.front()).verified, honest) << kept.front();
+    bed.advance(6);
+    saveFrame(honest ? "result_online_dice_verified.png" : "result_online_dice_mismatch.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, online_MatchDice, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Honest" : "Lying"; });
 
 TEST_F(online_Match, ChatFromTheRoomShowsInTheSendersBubble) {
     startTwoPlayerGame();

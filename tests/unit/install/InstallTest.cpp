@@ -63,6 +63,7 @@ TEST_F(InstalledGame, HoldsTheProgramsContentIconsAndMenuEntry) {
     }
 #ifdef QUADRAZO_SERVER_BUILT
     EXPECT_TRUE(fs::is_regular_file(prefix_ / "bin/quadrazo-server"));
+    EXPECT_TRUE(fs::is_regular_file(prefix_ / "bin/quadrazo-verify"));
 #endif
     // The build's bookkeeping stays behind.
     EXPECT_FALSE(fs::exists(prefix_ / "share/quadrazo/.artgen.stamp"));

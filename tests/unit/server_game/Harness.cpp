@@ -130,6 +130,11 @@ Harness::Harness(GameSettings s) : settings(std::move(s)), outbox(settings.ciphe
     service = std::make_unique<GameService>(settings, store, outbox, io, clock, dice);
 }
 
+Harness::Harness(GameSettings s, CommittedDice)
+    : settings(std::move(s)), outbox(settings.cipherKey) {
+    service = std::make_unique<GameService>(settings, store, outbox, io, clock);
+}
+
 Harness::Harness(GameSettings s, std::function<Store&(MemoryStore&)> storeFor)
     : settings(std::move(s)), outbox(settings.cipherKey) {
     service = std::make_unique<GameService>(settings, storeFor(store), outbox, io, clock, dice);

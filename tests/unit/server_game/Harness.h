@@ -85,6 +85,9 @@ GameSettings testSettings();
 class Harness {
   public:
     explicit Harness(GameSettings settings = testSettings());
+    // The dice as the running server draws them: committed, derived, revealed at the end.
+    struct CommittedDice {};
+    Harness(GameSettings settings, CommittedDice);
     // The service over another store (one that wraps `store`, say).
     Harness(GameSettings settings, std::function<Store&(MemoryStore&)> storeFor);
     ~Harness();

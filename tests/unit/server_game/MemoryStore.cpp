@@ -104,6 +104,21 @@ void MemoryStore::findOrCreateFacebook(std::string facebookId, std::string name,
     done(StoreStatus::ok, account);
 }
 
+void MemoryStore::keepMatchRecord(MatchRecord record, Done done) {
+    if (failWrites) return done(StoreStatus::failed);
+    records.push_back(std::move(record));
+    done(StoreStatus::ok);
+}
+
+void MemoryStore::matchRecordsOf(std::string accountId, std::size_t limit, RecordsDone done) {
+    std::vector<std::string> found;
+    for (auto it = records.rbegin(); it != records.rend() && found.size() < limit; ++it) {
+        const auto& ids = it->accountIds;
+        if (std::find(ids.begin(), ids.end(), accountId) != ids.end()) found.push_back(it->record);
+    }
+    done(StoreStatus::ok, std::move(found));
+}
+
 void MemoryStore::linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
                                       IdsDone done) {
     for (const std::string& facebookId : facebookIds) {

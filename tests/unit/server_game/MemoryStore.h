@@ -30,6 +30,7 @@ class MemoryStore : public Store {
     std::vector<std::string> closedPots;  // online pots paid out or refunded, in order
     bool failWrites = false;
     std::map<std::string, std::set<std::string>> friendLinks;  // both ways, by account id
+    std::vector<MatchRecord> records;                          // oldest first
 
     Account& byDevice(const std::string& deviceId);
     // Coins of every account plus what open online pots hold.
@@ -57,6 +58,8 @@ class MemoryStore : public Store {
     void refundOpenPots(CountDone done) override;
     void linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
                              IdsDone done) override;
+    void keepMatchRecord(MatchRecord record, Done done) override;
+    void matchRecordsOf(std::string accountId, std::size_t limit, RecordsDone done) override;
     void flush(std::function<void()> done) override { done(); }
 
   private:

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "server/store/Sqlite.h"
+#include "server/store/Store.h"
+
+// Match records as pieces of SQL work, run by the writer like the ledger's.
+namespace server::operations {
+
+// A record kept twice (a retried write) stays the first one.
+StoreStatus keepMatchRecord(sqlite::Database& db, const MatchRecord& record);
+StoreStatus matchRecordsOf(sqlite::Database& db, const std::string& accountId, std::size_t limit,
+                           std::vector<std::string>& out);
+
+}  // namespace server::operations
