@@ -66,7 +66,8 @@ target_link_libraries(engine PUBLIC protocol)
 file(GLOB platform_desktop RELATIVE "${CMAKE_SOURCE_DIR}" CONFIGURE_DEPENDS
      "${CMAKE_SOURCE_DIR}/platform/desktop/*.cpp")
 list(REMOVE_ITEM platform_desktop platform/desktop/CreateExtrasObjectDesktop.cpp)
-web_library(platform platform/Extras.cpp platform/NativeEvents.cpp platform/SocialPlugins.cpp
+web_library(platform platform/Extras.cpp platform/KeptDeviceId.cpp platform/NativeEvents.cpp
+            platform/SocialPlugins.cpp
             ${platform_desktop} platform/browser/*.cpp)
 target_link_libraries(platform PUBLIC engine)
 web_library(app app/*.cpp)
