@@ -1,10 +1,10 @@
 #include "server/transport/WsConnection.h"
 
 #include <boost/asio/detached.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/error.hpp>
 
@@ -16,6 +16,8 @@ namespace beast = boost::beast;
 namespace websocket = boost::beast::websocket;
 
 namespace {
+
+constexpr std::size_t kKeptReadBytes = 2048;
 
 std::string describeReadError(const boost::system::error_code& ec) {
     if (ec == websocket::error::closed) return "client closed";
@@ -63,9 +65,15 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
     }
     asio::co_spawn(ws_.get_executor(), writeLoop(), [self](std::exception_ptr) {});
 
+    // A session that started on this socket shares its strand: its frames need no hop.
+    const bool sameStrand = session->executor() == ws_.get_executor();
     std::string reason;
+    // One buffer for every frame; the session reads each frame in place before the next.
+    beast::flat_buffer buffer;
     for (;;) {
-        beast::flat_buffer buffer;
+        buffer.consume(buffer.size());
+        // A large frame's room is not kept while the connection waits for the next one.
+        if (buffer.capacity() > kKeptReadBytes) buffer.shrink_to_fit();
         co_await ws_.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
             reason = describeReadError(ec);
@@ -75,8 +83,11 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
             reason = "binary frame";
             break;
         }
-        const std::string frame = beast::buffers_to_string(buffer.data());
-        co_await runOn(session->executor(), [&] { session->onWebSocketFrame(self, frame); });
+        const std::string_view frame(static_cast<const char*>(buffer.data().data()), buffer.size());
+        if (sameStrand)
+            session->onWebSocketFrame(self, frame);
+        else
+            co_await runOn(session->executor(), [&] { session->onWebSocketFrame(self, frame); });
     }
     if (!failure_.empty()) reason = failure_;
     fail(reason);
@@ -84,9 +95,11 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
 }
 
 void WsConnection::send(std::shared_ptr<const std::string> frame) {
-    asio::post(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
-        self->enqueue(std::move(frame));
-    });
+    // From the session's strand (the usual case) the frame is queued at once, without a hop.
+    asio::dispatch(ws_.get_executor(),
+                   [self = shared_from_this(), frame = std::move(frame)]() mutable {
+                       self->enqueue(std::move(frame));
+                   });
 }
 
 void WsConnection::close() {
