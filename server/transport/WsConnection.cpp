@@ -30,10 +30,7 @@ std::string describeReadError(const boost::system::error_code& ec) {
 }  // namespace
 
 WsConnection::WsConnection(std::shared_ptr<TransportCore> core, beast::tcp_stream stream)
-    : core_(std::move(core)),
-      ws_(std::move(stream)),
-      wake_(ws_.get_executor()),
-      closeDeadline_(ws_.get_executor()) {}
+    : core_(std::move(core)), ws_(std::move(stream)), closeDeadline_(ws_.get_executor()) {}
 
 asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string_body> request,
                                         std::shared_ptr<Session> session, bool upgrade) {
@@ -63,7 +60,8 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
                                  asio::redirect_error(asio::use_awaitable, ec));
         co_return;
     }
-    asio::co_spawn(ws_.get_executor(), writeLoop(), [self](std::exception_ptr) {});
+    writable_ = true;
+    writeNext();
 
     // A session that started on this socket shares its strand: its frames need no hop.
     const bool sameStrand = session->executor() == ws_.get_executor();
@@ -113,13 +111,13 @@ void WsConnection::enqueue(std::shared_ptr<const std::string> frame) {
         return;
     }
     queue_.push_back(std::move(frame));
-    wake_.cancel();
+    if (!writing_) writeNext();
 }
 
 void WsConnection::beginClose() {
     if (stopped_ || closing_) return;
     closing_ = true;
-    wake_.cancel();
+    if (!writing_) writeNext();
     // A peer that stops reading must not hold the close up for ever.
     closeDeadline_.expires_after(core_->settings.closeGrace);
     closeDeadline_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
@@ -131,35 +129,34 @@ void WsConnection::fail(std::string reason) {
     if (stopped_) return;
     stopped_ = true;
     if (failure_.empty()) failure_ = std::move(reason);
-    wake_.cancel();
     closeDeadline_.cancel();
     beast::get_lowest_layer(ws_).close();
 }
 
-asio::awaitable<void> WsConnection::writeLoop() {
-    boost::system::error_code ec;
-    for (;;) {
-        while (queue_.empty() && !closing_ && !stopped_) {
-            wake_.expires_at(asio::steady_timer::time_point::max());
-            co_await wake_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-        }
-        if (stopped_) break;
-        if (queue_.empty()) {
-            co_await ws_.async_close(websocket::close_code::normal,
-                                     asio::redirect_error(asio::use_awaitable, ec));
-            break;
-        }
-        const auto frame = queue_.front();
-        ws_.text(true);
-        co_await ws_.async_write(asio::buffer(*frame),
-                                 asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) {
-            fail("connection lost");
-            break;
-        }
-        queue_.pop_front();
+// Each write's completion starts the next, so a frame queued on an idle connection goes out
+// at once, and an idle connection holds no coroutine or timer for its writes.
+void WsConnection::writeNext() {
+    if (!writable_ || stopped_ || closeSent_) return;
+    if (queue_.empty()) {
+        if (!closing_) return;
+        closeSent_ = true;
+        writing_ = true;
+        ws_.async_close(websocket::close_code::normal,
+                        [self = shared_from_this()](boost::system::error_code) {
+                            self->writing_ = false;
+                            self->closeDeadline_.cancel();
+                        });
+        return;
     }
-    closeDeadline_.cancel();
+    writing_ = true;
+    ws_.text(true);
+    ws_.async_write(asio::buffer(*queue_.front()),
+                    [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+                        self->writing_ = false;
+                        if (ec) return self->fail("connection lost");
+                        self->queue_.pop_front();
+                        self->writeNext();
+                    });
 }
 
 }  // namespace server::transport
