@@ -45,9 +45,9 @@ asio::awaitable<std::invoke_result_t<F&>> runOn(asio::any_io_executor executor, 
 // registry and the counters. Sessions hold it by shared_ptr so that none outlives it.
 //
 // `io` holds the acceptor; connections are spread over `connectionContexts` (each run by its
-// own I/O threads), and a connection's session lives on a strand of the same context, so that
-// a frame and its session's work stay on one thread. Sessions on different contexts meet only
-// through the registry's mutex and posts to each other's strands.
+// own I/O threads). A session lives on a strand of the context of the connection that opened
+// it, so that its frames and its work stay on one thread; a later connection of the same
+// session (a poll, an upgrade) may be on another context and reaches it through that strand.
 class TransportCore : public Outbox {
   public:
     // `connectionContexts` empty: every connection on `io`.
