@@ -1,6 +1,5 @@
 #include "server/main/ServerProgram.h"
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -26,6 +25,7 @@
 #include "server/main/VerifierChoice.h"
 #include "server/photos/PhotoMetrics.h"
 #include "server/photos/PhotoRoutes.h"
+#include "server/transport/IoContexts.h"
 #include "server/transport/Transport.h"
 
 namespace server {
@@ -41,21 +41,6 @@ ConfigResult loadConfig(const CommandLine& line) {
 }
 
 // Written whole and then renamed, so a reader never sees half a number.
-// Runs the I/O loop until it is stopped. A handler that throws (an allocation that failed, say)
-// is logged and the loop goes on: one bad event must not end the process for every player.
-void runIo(asio::io_context& io) {
-    for (;;) {
-        try {
-            io.run();
-            return;
-        } catch (const std::exception& error) {
-            logError("server", std::string("a handler threw: ") + error.what());
-        } catch (...) {
-            logError("server", "a handler threw");
-        }
-    }
-}
-
 bool writeReadyFile(const std::string& path, unsigned short port) {
     const std::string partial = path + ".partial";
     {
@@ -82,7 +67,7 @@ std::string describe(const ServerConfig& config, const std::string& databasePath
 // every client is told, and once they are gone (or the grace is up) the I/O threads end.
 class Shutdown {
   public:
-    Shutdown(asio::io_context& io, Transport& transport, GameService& game, Store& store,
+    Shutdown(IoContexts& io, Transport& transport, GameService& game, Store& store,
              HealthRoutes& health, std::chrono::milliseconds grace)
         : io_(io),
           transport_(transport),
@@ -90,7 +75,7 @@ class Shutdown {
           store_(store),
           health_(health),
           grace_(grace),
-          timer_(io) {}
+          timer_(io.main()) {}
 
     void begin(int signal) {
         if (started_) {
@@ -134,7 +119,7 @@ class Shutdown {
         });
     }
 
-    asio::io_context& io_;
+    IoContexts& io_;
     Transport& transport_;
     GameService& game_;
     Store& store_;
@@ -182,8 +167,11 @@ int runServer(const CommandLine& line) {
         return 1;
     }
 
-    asio::io_context io;
-    auto work = asio::make_work_guard(io);
+    const unsigned threads = config.ioThreads != 0
+                                 ? config.ioThreads
+                                 : std::max(1u, std::thread::hardware_concurrency());
+    IoContexts contexts(threads);
+    asio::io_context& io = contexts.main();
     // Signals are caught from here on, before any thread exists to take them.
     asio::signal_set signals(io, SIGINT, SIGTERM);
 
@@ -201,7 +189,7 @@ int runServer(const CommandLine& line) {
     health.setStoreFailing([&store] { return store.writesFailing(); });
     health.addSource([&] { return gameSeen ? gameSeen->tallyText() : std::string(); });
     PlayRoutes play(config.playFolder);
-    Transport transport(io, config.transport, relay, {&health, &photos, &play});
+    Transport transport(io, contexts.all(), config.transport, relay, {&health, &photos, &play});
     // Several nodes: the cluster stands between the transport and the game both ways.
     std::unique_ptr<Cluster> cluster;
     if (config.cluster.enabled())
@@ -244,7 +232,7 @@ int runServer(const CommandLine& line) {
         return 1;
     }
 
-    Shutdown shutdown(io, transport, game, store, health, config.shutdownGrace);
+    Shutdown shutdown(contexts, transport, game, store, health, config.shutdownGrace);
     std::function<void(const boost::system::error_code&, int)> onSignal =
         [&](const boost::system::error_code& error, int signal) {
             if (error) return;
@@ -253,12 +241,7 @@ int runServer(const CommandLine& line) {
         };
     signals.async_wait(onSignal);
 
-    unsigned threads = config.ioThreads != 0 ? config.ioThreads
-                                             : std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> pool;
-    for (unsigned i = 1; i < threads; ++i) pool.emplace_back([&io] { runIo(io); });
-    runIo(io);
-    for (std::thread& thread : pool) thread.join();
+    contexts.run();
     if (cluster) cluster->stop();
     logInfo("server", "stopped");
     return 0;

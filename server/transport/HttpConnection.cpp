@@ -1,6 +1,7 @@
 #include "server/transport/HttpConnection.h"
 
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -75,7 +76,9 @@ asio::awaitable<Reply> answerEngineIo(std::shared_ptr<TransportCore> core, const
         // Sessions outlive their HTTP requests, so they are bounded on their own.
         if (core->sessionCount() >= core->settings.maxConnections)
             co_return refuse(*core, peer, request, {3, "too many sessions"}, 503);
-        auto session = openPollingSession(core, asio::make_strand(core->io), peer);
+        // On this connection's context: its requests reach the session without a thread hop.
+        const auto here = co_await asio::this_coro::executor;
+        auto session = openPollingSession(core, asio::make_strand(core->contextOf(here)), peer);
         if (!session)
             co_return refuse(*core, peer, request, {3, "too many sessions from that address"}, 503);
         core->add(session);

@@ -24,7 +24,8 @@ namespace {
 
 awaitable<void> acceptLoop(std::shared_ptr<transport::TransportCore> core) {
     for (;;) {
-        asio::ip::tcp::socket socket(asio::make_strand(core->io));
+        // The socket, its coroutines and its session all live on the context it is given here.
+        asio::ip::tcp::socket socket(asio::make_strand(core->nextConnectionContext()));
         boost::system::error_code ec;
         co_await core->acceptor.async_accept(socket, asio::redirect_error(asio::use_awaitable, ec));
         if (!core->acceptor.is_open() || ec == asio::error::operation_aborted) break;
@@ -56,7 +57,12 @@ awaitable<void> acceptLoop(std::shared_ptr<transport::TransportCore> core) {
 
 Transport::Transport(asio::io_context& io, TransportSettings settings, EventSink& sink,
                      std::vector<HttpRoutes*> routes)
-    : core_(std::make_shared<Core>(io, std::move(settings), sink, std::move(routes))) {}
+    : Transport(io, {}, std::move(settings), sink, std::move(routes)) {}
+
+Transport::Transport(asio::io_context& io, std::vector<asio::io_context*> connectionContexts,
+                     TransportSettings settings, EventSink& sink, std::vector<HttpRoutes*> routes)
+    : core_(std::make_shared<Core>(io, std::move(connectionContexts), std::move(settings), sink,
+                                   std::move(routes))) {}
 
 Transport::~Transport() {
     stopAccepting();

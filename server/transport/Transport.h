@@ -28,13 +28,18 @@ struct TransportStats {
 // The Socket.IO v5 / Engine.IO v4 endpoint on /socket.io/ (HTTP long-polling and WebSocket,
 // with the upgrade) and the plain HTTP paths, on one port.
 //
-// The io_context is run by the caller's I/O threads (any number); the transport never blocks
-// one. The sink and the routes must outlive the transport, and the transport must outlive the
-// io_context's run() calls. EventSink calls come from I/O threads, in order per connection.
+// `io` holds the listening socket; accepted connections are spread round robin over
+// `connectionContexts` (all on `io` when it is empty). Each context is run by the caller's I/O
+// threads (any number per context); the transport never blocks one. The sink and the routes must
+// outlive the transport, and the transport must outlive every context's run() calls. EventSink
+// calls come from I/O threads, in order per connection; calls for connections on different
+// contexts may come at the same time.
 class Transport {
   public:
     Transport(boost::asio::io_context& io, TransportSettings settings, EventSink& sink,
               std::vector<HttpRoutes*> routes = {});
+    Transport(boost::asio::io_context& io, std::vector<boost::asio::io_context*> connectionContexts,
+              TransportSettings settings, EventSink& sink, std::vector<HttpRoutes*> routes = {});
     ~Transport();
     Transport(const Transport&) = delete;
     Transport& operator=(const Transport&) = delete;

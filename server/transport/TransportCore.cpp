@@ -2,20 +2,47 @@
 
 #include <sys/random.h>
 
+#include <boost/asio/execution/context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/query.hpp>
 
 #include "protocol/SocketIoPacket.h"
 #include "server/transport/Session.h"
 
 namespace server::transport {
 
-TransportCore::TransportCore(asio::io_context& io, TransportSettings settings, EventSink& sink,
+namespace {
+
+std::vector<asio::io_context*> orJust(std::vector<asio::io_context*> contexts,
+                                      asio::io_context& io) {
+    if (contexts.empty()) contexts.push_back(&io);
+    return contexts;
+}
+
+}  // namespace
+
+TransportCore::TransportCore(asio::io_context& io,
+                             std::vector<asio::io_context*> connectionContexts,
+                             TransportSettings settings, EventSink& sink,
                              std::vector<HttpRoutes*> routes)
     : io(io),
+      connectionContexts(orJust(std::move(connectionContexts), io)),
       settings(std::move(settings)),
       sink(sink),
       routes(std::move(routes)),
       acceptor(asio::make_strand(io)) {}
+
+asio::io_context& TransportCore::nextConnectionContext() {
+    const std::size_t turn = nextContext_.fetch_add(1, std::memory_order_relaxed);
+    return *connectionContexts[turn % connectionContexts.size()];
+}
+
+asio::io_context& TransportCore::contextOf(const asio::any_io_executor& executor) const {
+    const asio::execution_context* owner = &asio::query(executor, asio::execution::context);
+    for (asio::io_context* context : connectionContexts)
+        if (context == owner) return *context;
+    return io;
+}
 
 void TransportCore::add(const std::shared_ptr<Session>& session) {
     std::lock_guard lock(mutex_);

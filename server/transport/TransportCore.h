@@ -43,12 +43,19 @@ asio::awaitable<std::invoke_result_t<F&>> runOn(asio::any_io_executor executor, 
 
 // What every session and connection shares: the settings, the sink, the routes, the session
 // registry and the counters. Sessions hold it by shared_ptr so that none outlives it.
+//
+// `io` holds the acceptor; connections are spread over `connectionContexts` (each run by its
+// own I/O threads). A session lives on a strand of the context of the connection that opened
+// it, so that its frames and its work stay on one thread; a later connection of the same
+// session (a poll, an upgrade) may be on another context and reaches it through that strand.
 class TransportCore : public Outbox {
   public:
-    TransportCore(asio::io_context& io, TransportSettings settings, EventSink& sink,
-                  std::vector<HttpRoutes*> routes);
+    // `connectionContexts` empty: every connection on `io`.
+    TransportCore(asio::io_context& io, std::vector<asio::io_context*> connectionContexts,
+                  TransportSettings settings, EventSink& sink, std::vector<HttpRoutes*> routes);
 
     asio::io_context& io;
+    const std::vector<asio::io_context*> connectionContexts;
     const TransportSettings settings;
     EventSink& sink;
     const std::vector<HttpRoutes*> routes;
@@ -66,6 +73,10 @@ class TransportCore : public Outbox {
     std::atomic<bool> shuttingDown{false};
 
     ConnectionId nextConnectionId() { return nextId_.fetch_add(1); }
+    // The context for the next accepted connection, round robin.
+    asio::io_context& nextConnectionContext();
+    // The context an executor of ours runs on; `io` when it is none of them.
+    asio::io_context& contextOf(const asio::any_io_executor& executor) const;
 
     void add(const std::shared_ptr<Session>& session);
     void remove(ConnectionId id, const std::string& sid);
@@ -83,6 +94,7 @@ class TransportCore : public Outbox {
 
   private:
     std::atomic<ConnectionId> nextId_{1};
+    std::atomic<std::size_t> nextContext_{0};
     mutable std::mutex mutex_;
     std::unordered_map<ConnectionId, std::shared_ptr<Session>> byId_;
     std::unordered_map<std::string, std::shared_ptr<Session>> bySid_;

@@ -1,10 +1,10 @@
 #include "server/transport/WsConnection.h"
 
 #include <boost/asio/detached.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/error.hpp>
 
@@ -17,6 +17,8 @@ namespace websocket = boost::beast::websocket;
 
 namespace {
 
+constexpr std::size_t kKeptReadBytes = 2048;
+
 std::string describeReadError(const boost::system::error_code& ec) {
     if (ec == websocket::error::closed) return "client closed";
     if (ec == websocket::error::message_too_big || ec == websocket::error::buffer_overflow)
@@ -28,10 +30,7 @@ std::string describeReadError(const boost::system::error_code& ec) {
 }  // namespace
 
 WsConnection::WsConnection(std::shared_ptr<TransportCore> core, beast::tcp_stream stream)
-    : core_(std::move(core)),
-      ws_(std::move(stream)),
-      wake_(ws_.get_executor()),
-      closeDeadline_(ws_.get_executor()) {}
+    : core_(std::move(core)), ws_(std::move(stream)), closeDeadline_(ws_.get_executor()) {}
 
 asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string_body> request,
                                         std::shared_ptr<Session> session, bool upgrade) {
@@ -61,11 +60,18 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
                                  asio::redirect_error(asio::use_awaitable, ec));
         co_return;
     }
-    asio::co_spawn(ws_.get_executor(), writeLoop(), [self](std::exception_ptr) {});
+    writable_ = true;
+    writeNext();
 
+    // A session that started on this socket shares its strand: its frames need no hop.
+    const bool sameStrand = session->executor() == ws_.get_executor();
     std::string reason;
+    // One buffer for every frame; the session reads each frame in place before the next.
+    beast::flat_buffer buffer;
     for (;;) {
-        beast::flat_buffer buffer;
+        buffer.consume(buffer.size());
+        // A large frame's room is not kept while the connection waits for the next one.
+        if (buffer.capacity() > kKeptReadBytes) buffer.shrink_to_fit();
         co_await ws_.async_read(buffer, asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
             reason = describeReadError(ec);
@@ -75,8 +81,11 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
             reason = "binary frame";
             break;
         }
-        const std::string frame = beast::buffers_to_string(buffer.data());
-        co_await runOn(session->executor(), [&] { session->onWebSocketFrame(self, frame); });
+        const std::string_view frame(static_cast<const char*>(buffer.data().data()), buffer.size());
+        if (sameStrand)
+            session->onWebSocketFrame(self, frame);
+        else
+            co_await runOn(session->executor(), [&] { session->onWebSocketFrame(self, frame); });
     }
     if (!failure_.empty()) reason = failure_;
     fail(reason);
@@ -84,9 +93,11 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
 }
 
 void WsConnection::send(std::shared_ptr<const std::string> frame) {
-    asio::post(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
-        self->enqueue(std::move(frame));
-    });
+    // From the session's strand (the usual case) the frame is queued at once, without a hop.
+    asio::dispatch(ws_.get_executor(),
+                   [self = shared_from_this(), frame = std::move(frame)]() mutable {
+                       self->enqueue(std::move(frame));
+                   });
 }
 
 void WsConnection::close() {
@@ -100,13 +111,13 @@ void WsConnection::enqueue(std::shared_ptr<const std::string> frame) {
         return;
     }
     queue_.push_back(std::move(frame));
-    wake_.cancel();
+    if (!writing_) writeNext();
 }
 
 void WsConnection::beginClose() {
     if (stopped_ || closing_) return;
     closing_ = true;
-    wake_.cancel();
+    if (!writing_) writeNext();
     // A peer that stops reading must not hold the close up for ever.
     closeDeadline_.expires_after(core_->settings.closeGrace);
     closeDeadline_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
@@ -118,35 +129,34 @@ void WsConnection::fail(std::string reason) {
     if (stopped_) return;
     stopped_ = true;
     if (failure_.empty()) failure_ = std::move(reason);
-    wake_.cancel();
     closeDeadline_.cancel();
     beast::get_lowest_layer(ws_).close();
 }
 
-asio::awaitable<void> WsConnection::writeLoop() {
-    boost::system::error_code ec;
-    for (;;) {
-        while (queue_.empty() && !closing_ && !stopped_) {
-            wake_.expires_at(asio::steady_timer::time_point::max());
-            co_await wake_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-        }
-        if (stopped_) break;
-        if (queue_.empty()) {
-            co_await ws_.async_close(websocket::close_code::normal,
-                                     asio::redirect_error(asio::use_awaitable, ec));
-            break;
-        }
-        const auto frame = queue_.front();
-        ws_.text(true);
-        co_await ws_.async_write(asio::buffer(*frame),
-                                 asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) {
-            fail("connection lost");
-            break;
-        }
-        queue_.pop_front();
+// Each write's completion starts the next, so a frame queued on an idle connection goes out
+// at once, and an idle connection holds no coroutine or timer for its writes.
+void WsConnection::writeNext() {
+    if (!writable_ || stopped_ || closeSent_) return;
+    if (queue_.empty()) {
+        if (!closing_) return;
+        closeSent_ = true;
+        writing_ = true;
+        ws_.async_close(websocket::close_code::normal,
+                        [self = shared_from_this()](boost::system::error_code) {
+                            self->writing_ = false;
+                            self->closeDeadline_.cancel();
+                        });
+        return;
     }
-    closeDeadline_.cancel();
+    writing_ = true;
+    ws_.text(true);
+    ws_.async_write(asio::buffer(*queue_.front()),
+                    [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+                        self->writing_ = false;
+                        if (ec) return self->fail("connection lost");
+                        self->queue_.pop_front();
+                        self->writeNext();
+                    });
 }
 
 }  // namespace server::transport

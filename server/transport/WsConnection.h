@@ -22,7 +22,8 @@ namespace server::transport {
 class Session;
 
 // One WebSocket, on the strand of its TCP connection: a read loop that hands every text frame
-// to its session, and one write in flight behind a bounded queue.
+// to its session, and one write in flight behind a bounded queue, each write's completion
+// starting the next.
 class WsConnection : public std::enable_shared_from_this<WsConnection> {
   public:
     WsConnection(std::shared_ptr<TransportCore> core, boost::beast::tcp_stream stream);
@@ -39,7 +40,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
     void close();
 
   private:
-    asio::awaitable<void> writeLoop();
+    void writeNext();
     void enqueue(std::shared_ptr<const std::string> frame);
     void beginClose();
     void fail(std::string reason);
@@ -47,9 +48,11 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
     std::shared_ptr<TransportCore> core_;
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
     std::deque<std::shared_ptr<const std::string>> queue_;
-    asio::steady_timer wake_;
     asio::steady_timer closeDeadline_;
+    bool writable_ = false;  // the handshake is done and the session took the socket
+    bool writing_ = false;   // a write or the close is in flight
     bool closing_ = false;
+    bool closeSent_ = false;
     bool stopped_ = false;
     std::string failure_;
 };

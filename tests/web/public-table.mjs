@@ -34,7 +34,8 @@ writeFileSync(join(desktop, 'bot.txt'),
               'await-hidden lobbyLoading 60\nawait-visible dailyBonusCollect 30\n' +
               'tap-node dailyBonusCollect\nawait-hidden dailyBonusLayer 30\n' +
               'tap-node lobbyPlay\ntap-node room0\nawait-scene 5 60\n' +
-              `await-hidden waitingName0 120\nrecord-match ${record}\nautoplay 1500\n` +
+              `await-visible waitingName0 120\nawait-hidden waitingName0 120\nrecord-match ${record}\n` +
+              'autoplay 1500\n' +
               `record-match ${result}\nrun 10\n`);
 const desktopGame = track(spawn(game, ['--headless', '--config', join(desktop, 'client.conf'),
                                        '--data', join(desktop, 'data'),
@@ -46,7 +47,7 @@ await until('the match to start in the browser', async () =>
 await until('the desktop game\'s record', () => existsSync(record) || desktopGame.exitCode !== null,
             120000);
 const text = existsSync(record) ? readFileSync(record, 'utf8') : '';
-for (const line of ['seat 0 in', 'seat 1 in', 'bot 0'])
+for (const line of ['seat 0 in', 'seat 1 in', 'computers 0'])
   if (!text.includes(line)) fail(`the desktop's record lacks "${line}":\n${text}`);
 console.log('web test: the browser and the desktop game sit at one table:\n' + text.trim());
 await page.screenshot(`${shots}-match-390x844.png`);

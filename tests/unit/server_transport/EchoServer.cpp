@@ -104,24 +104,20 @@ server::TransportSettings EchoServer::fastSettings() {
 }
 
 EchoServer::EchoServer(server::TransportSettings settings, std::vector<server::HttpRoutes*> routes)
-    : transport_(
-          std::make_unique<server::Transport>(io_, std::move(settings), sink_, std::move(routes))) {
+    : transport_(std::make_unique<server::Transport>(
+          contexts_.main(), contexts_.all(), std::move(settings), sink_, std::move(routes))) {
     sink_.attach(transport_->outbox());
     const auto started = transport_->start();
     if (!started) throw std::runtime_error(started.error());
     port_ = *started;
-    for (int i = 0; i < 2; ++i)
-        threads_.emplace_back([this] {
-            auto work = boost::asio::make_work_guard(io_);
-            io_.run();
-        });
+    running_ = std::thread([this] { contexts_.run(); });
 }
 
 EchoServer::~EchoServer() {
     transport_->closeAll("test over");
     waitUntilEmpty(std::chrono::seconds(10));
-    io_.stop();
-    for (auto& thread : threads_) thread.join();
+    contexts_.stop();
+    running_.join();
     transport_.reset();
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/transport/IoContexts.h"
 #include "server/transport/Transport.h"
 
 namespace quadrazo::test {
@@ -51,7 +52,8 @@ class EchoSink : public server::EventSink {
     server::Outbox* outbox_ = nullptr;
 };
 
-// A Transport on 127.0.0.1, a free port, run by two I/O threads for the length of a test.
+// A Transport on 127.0.0.1, a free port, for the length of a test, run as the server runs it:
+// two I/O threads, each with its own context, the connections spread over both.
 class EchoServer {
   public:
     explicit EchoServer(server::TransportSettings settings = fastSettings(),
@@ -68,10 +70,10 @@ class EchoServer {
     bool waitUntilEmpty(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
   private:
-    boost::asio::io_context io_;
+    server::IoContexts contexts_{2};
     EchoSink sink_;
     std::unique_ptr<server::Transport> transport_;
-    std::vector<std::thread> threads_;
+    std::thread running_;
     unsigned short port_ = 0;
 };
 
