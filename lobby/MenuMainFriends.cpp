@@ -10,6 +10,7 @@
 #include "app/PhotoPicture.h"
 #include "app/PushNotifications.h"
 #include "app/SceneWidgets.h"
+#include "app/TurnTiming.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
@@ -240,7 +241,8 @@ void MenuMain::inviteFrndsBtnCallBack(engine::Button*) {
     SEngineIO::PropertyMap property;
     property["m"] = "1";
     property["t"] = std::to_string(gc->matchFee);
-    SEngineIO::getInstance()->createRoom(4, 30000, true, true, false, false, 0, 0, property, "");
+    SEngineIO::getInstance()->createRoom(4, kTurnMilliseconds, true, true, false, false, 0, 0,
+                                         property, "");
 }
 
 void MenuMain::sendInvitations(const SEngineIO::roomInfo& room) {

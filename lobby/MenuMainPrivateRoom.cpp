@@ -7,6 +7,7 @@
 
 #include "app/GameController.h"
 #include "app/SceneWidgets.h"
+#include "app/TurnTiming.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kCodePanelZ = 11;
 constexpr int kRoomNoticeZ = 51;
 constexpr std::size_t kShortestCode = 6;
-constexpr double kTurnMilliseconds = 30000;
 constexpr const char* kInvalidCode = "Invalid Code...!";
 constexpr const char* kStartedText = " you cannot join. Game is already started.";
 constexpr const char* kCreatorLeftText = "room creator has left the room.";

@@ -7,6 +7,7 @@
 #include "app/ChipsFormat.h"
 #include "app/GameController.h"
 #include "app/SceneWidgets.h"
+#include "app/TurnTiming.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kRoomChoiceZ = 50;
 constexpr float kRowHeight = 200;
 constexpr float kColumnX[3] = {100, 303, 506};
-constexpr double kTurnMilliseconds = 30000;
 
 std::string chips(const char* format, int amount) {
     char text[64];

@@ -1,15 +1,16 @@
 // Dice and turns: whose turn it is, who may roll, the roll and its evaluation.
 #include "app/GameController.h"
+#include "app/TurnTiming.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
 #include "match/Player.h"
+#include "match/ScheduleKeys.h"
 #include "rules/Turns.h"
 
 namespace {
 
-constexpr float kRollSeconds = 0.56f;
 constexpr float kRollFrameSeconds = 0.04f;
 constexpr double kComputerRollAfterTurnShown = 1.35;
 constexpr double kComputerRollAfterNoMove = 1.5;
@@ -27,9 +28,10 @@ void GamePlay::setDiceColor(float) {
     players[turn]->showTurnUserAnimation();
     rules::showTurn(match);
     if (isSeatType(turn, SeatType::PlayAi)) {
-        unschedule("aiPlayerPlay");
+        unschedule(schedulekeys::kAiPlayerPlay);
         scheduleOnce(
-            "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerRollAfterTurnShown);
+            schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
+            kComputerRollAfterTurnShown);
     }
 }
 
@@ -101,13 +103,16 @@ void GamePlay::diceStopCall(int seat) {
     if (dots.count == 0) {
         if (isSeatType(match.turn, SeatType::PlayAi))
             scheduleOnce(
-                "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerRollAfterNoMove);
-        unschedule("startDiceTouch");
-        unschedule("setDiceColor");
+                schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
+                kComputerRollAfterNoMove);
+        unschedule(schedulekeys::kStartDiceTouch);
+        unschedule(schedulekeys::kSetDiceColor);
         scheduleOnce(
-            "startDiceTouch", [this](float dt) { startDiceTouch(dt); }, kNextTurnAfterNoMove);
+            schedulekeys::kStartDiceTouch, [this](float dt) { startDiceTouch(dt); },
+            kNextTurnAfterNoMove);
         scheduleOnce(
-            "setDiceColor", [this](float dt) { setDiceColor(dt); }, kNextTurnAfterNoMove);
+            schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
+            kNextTurnAfterNoMove);
         return;
     }
     if (dots.count == 1) {
@@ -135,7 +140,7 @@ bool GamePlay::onTouchDown(engine::Vec2 point) {
     if (gameState == MatchState::Playing && turn >= 0 && diceState == DiceState::Ready &&
         mayRollFor(turn) && players[turn]->dice->worldBoundingBox().contains(point)) {
         diceState = DiceState::Pressed;
-        if (isDeviceLocal()) unschedule("timeOutCallBack");
+        if (isDeviceLocal()) unschedule(schedulekeys::kTimeOut);
     }
     return true;
 }

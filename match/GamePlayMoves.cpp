@@ -5,6 +5,7 @@
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
 #include "match/Player.h"
+#include "match/ScheduleKeys.h"
 #include "rules/StackLayout.h"
 #include "rules/Turns.h"
 
@@ -124,15 +125,17 @@ void GamePlay::animateWalk(const rules::MoveOutcome& outcome, int value, bool tu
         onMatchWon(seat, value);
         return;
     }
-    unschedule("setDiceColor");
-    unschedule("startDiceTouch");
+    unschedule(schedulekeys::kSetDiceColor);
+    unschedule(schedulekeys::kStartDiceTouch);
     scheduleOnce(
-        "setDiceColor", [this](float dt) { setDiceColor(dt); }, walkEnd + kNextTurnAfterWalk);
+        schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
+        walkEnd + kNextTurnAfterWalk);
     scheduleOnce(
-        "startDiceTouch", [this](float dt) { startDiceTouch(dt); }, walkEnd + kNextTurnAfterWalk);
+        schedulekeys::kStartDiceTouch, [this](float dt) { startDiceTouch(dt); },
+        walkEnd + kNextTurnAfterWalk);
     if (turnIsComputer)
         scheduleOnce(
-            "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); },
+            schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
             walkEnd + kComputerRollAfterWalk);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/DisplayName.h"
 #include "app/GameController.h"
+#include "app/TurnTiming.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -13,13 +14,12 @@
 #include "match/GamePlay.h"
 #include "match/MoveMessage.h"
 #include "match/Player.h"
+#include "match/ScheduleKeys.h"
 #include "online/SEngineIO.h"
 #include "rules/Turns.h"
 
 namespace {
 
-constexpr float kRollSeconds = 0.56f;
-constexpr float kRingSeconds = 30;
 constexpr double kRedAfter = 20;
 constexpr engine::Color3B kRunningGreen{8, 234, 14};
 
@@ -45,7 +45,7 @@ void GamePlay::onSendMove(int err, double rt, const SEngineIO::userInfo& mover,
     const bool isRoll = movemessage::has(*fields, "x") && movemessage::has(*fields, "y") &&
                         movemessage::has(*fields, "rnd");
     if (isRoll && !moverIsLocal) {
-        unschedule("timeOutCallBack");
+        unschedule(schedulekeys::kTimeOut);
         const int seat = movemessage::number(*fields, "uno");
         if (seat >= 0 && seat < 4) startDiceAnimation(seat);
     } else if (isRoll) {
@@ -63,7 +63,8 @@ void GamePlay::onSendMove(int err, double rt, const SEngineIO::userInfo& mover,
         if (diceValue < 1 || diceValue > 6) return;
         if (match.turn != match.lastRoller)
             scheduleOnce(
-                "displayDice", [this](float dt) { displayDice(dt); }, 0.25 + 0.25 * diceValue);
+                schedulekeys::kDisplayDice, [this](float dt) { displayDice(dt); },
+                0.25 + 0.25 * diceValue);
         players[roller]->dice->stopAllActions();
         setDiceValue(roller, diceValue);
         diceStopCall(roller);
@@ -71,8 +72,8 @@ void GamePlay::onSendMove(int err, double rt, const SEngineIO::userInfo& mover,
 }
 
 void GamePlay::turnAnnouncement(double rt) {
-    unschedule("timeOutCallBack");
-    unschedule("changeTimerColor");
+    unschedule(schedulekeys::kTimeOut);
+    unschedule(schedulekeys::kChangeTimerColor);
     const int turn = match.turn;
     if (turn == localSeat) startDiceTouch(0);
     if (match.lastRoller >= 0) players[match.lastRoller]->hideTurnUserAnimation();
@@ -90,9 +91,9 @@ void GamePlay::turnAnnouncement(double rt) {
     engine::ProgressRing* ring = timerRings[turn];
     ring->setColor(kRunningGreen);
     ring->setPercentage(percent);
-    if (turnTime > 0) ring->runAction(engine::ProgressFromTo::create(kRingSeconds, percent, 0));
+    if (turnTime > 0) ring->runAction(engine::ProgressFromTo::create(kTurnSeconds, percent, 0));
     scheduleOnce(
-        "changeTimerColor", [this](float dt) { changeTimerColor(dt); }, kRedAfter);
+        schedulekeys::kChangeTimerColor, [this](float dt) { changeTimerColor(dt); }, kRedAfter);
 }
 
 void GamePlay::onlineMatchWon(int seat) {

@@ -22,6 +22,7 @@
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
 #include "match/Player.h"
+#include "match/ScheduleKeys.h"
 #include "online/AccountFigures.h"
 #include "online/JsonMember.h"
 #include "online/SEngineIO.h"
@@ -479,7 +480,7 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
                 replyButton->setEnabled(false);
                 replyButton->setOpacity(kDimmed);
             } else if (gameState != MatchState::Result) {
-                unschedule("startDiceTouch");
+                unschedule(schedulekeys::kStartDiceTouch);
                 diceState = DiceState::Idle;
                 avatars[s]->setOpacity(kDimmed);
                 whitePanels[s]->setVisible(true);
@@ -490,7 +491,7 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
                 players[s]->stopAllPlayerActions();
                 winnerIndex = winnerSeat = lastLocked;
                 gameOver = true;
-                unschedule("timeOutCallBack");
+                unschedule(schedulekeys::kTimeOut);
                 resultTitle->setString(formattedName(
                     kWinTitleFormat,
                     cutName(nameLabels[lastLocked]->getString(), kNameCharacters, "...")));

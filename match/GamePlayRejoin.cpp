@@ -19,6 +19,7 @@
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
 #include "match/Player.h"
+#include "match/ScheduleKeys.h"
 #include "online/JsonMember.h"
 #include "online/SEngineIO.h"
 #include "rules/BoardGeometry.h"
@@ -65,10 +66,10 @@ void GamePlay::onConnectionLost() {
     reconnectSpent = 0;
     if (gameState != MatchState::Playing) setGameState(MatchState::Playing);
     // Nothing moves until the server says where the match stands.
-    unschedule("timeOutCallBack");
-    unschedule("changeTimerColor");
-    unschedule("startDiceTouch");
-    unschedule("displayDice");
+    unschedule(schedulekeys::kTimeOut);
+    unschedule(schedulekeys::kChangeTimerColor);
+    unschedule(schedulekeys::kStartDiceTouch);
+    unschedule(schedulekeys::kDisplayDice);
     diceState = DiceState::Idle;
     awaitingChoice = false;
     for (auto& player : players) player->hideDotHint();
@@ -214,7 +215,7 @@ void GamePlay::adoptServerBoard(const rapidjson::Value& data, const rapidjson::V
     diceValue = number;
     setDiceValue(turn, number);
     if (turn != localSeat) return;  // the other device finishes its roll
-    unschedule("startDiceTouch");
+    unschedule(schedulekeys::kStartDiceTouch);
     if (phase == "evaluate") {
         // This device rolled before the connection went: the evaluation is still due.
         diceState = DiceState::Rolling;

@@ -17,6 +17,7 @@
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
 #include "match/Player.h"
+#include "match/ScheduleKeys.h"
 #include "platform/Extras.h"
 #include "rules/Turns.h"
 
@@ -72,7 +73,8 @@ void GamePlay::startFirstTurn() {
     const bool againstComputer = controller->getStringForKey("playWith", "") == "AI";
     if (againstComputer && first != localSeat) {
         scheduleOnce(
-            "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kFirstComputerRoll);
+            schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
+            kFirstComputerRoll);
     } else {
         showTimeRound();
         if (first == localSeat) diceState = DiceState::Ready;
@@ -80,7 +82,7 @@ void GamePlay::startFirstTurn() {
         // be asked to roll, as every later turn display does.
         if (isSeatType(first, SeatType::PlayAi))
             scheduleOnce(
-                "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); },
+                schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
                 kComputerRollAfterTurnShown);
     }
     players[first]->showTurnUserAnimation();
@@ -108,7 +110,7 @@ void GamePlay::setGameState(MatchState state) {
             profileLayer->setVisible(false);
             quitLayer->setVisible(false);
             resultLayer->setVisible(true);
-            unschedule("changeTimerColor");
+            unschedule(schedulekeys::kChangeTimerColor);
             if (controller->isOnline) payOut();
             if (controller->isOnline) showLevelsAfterResult();
             showResultNotes();

@@ -1,17 +1,18 @@
 // The turn timer: a 30 s ring around the avatar of the seat to move, red after 20 s, and the
 // time-out that passes the turn on this device.
 #include "app/GameController.h"
+#include "app/TurnTiming.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ProgressRing.h"
 #include "match/GamePlay.h"
 #include "match/Player.h"
+#include "match/ScheduleKeys.h"
 #include "platform/Extras.h"
 #include "rules/Turns.h"
 
 namespace {
 
-constexpr float kTurnSeconds = 30;
 constexpr double kRedAfter = 20;
 constexpr double kComputerRollAfterTimeOut = 1.5;
 constexpr double kNextTurnAfterTimeOut = 0.1;
@@ -33,12 +34,12 @@ void GamePlay::showTimeRound() {
     ring->setPercentage(100);
     ring->runAction(engine::Sequence::create(engine::ProgressFromTo::create(kTurnSeconds, 100, 0),
                                              engine::CallFunc::create([this] { checkForIdle(); })));
-    unschedule("timeOutCallBack");
+    unschedule(schedulekeys::kTimeOut);
     scheduleOnce(
-        "timeOutCallBack", [this](float dt) { timeOutCallBack(dt); }, kTurnSeconds);
-    unschedule("changeTimerColor");
+        schedulekeys::kTimeOut, [this](float dt) { timeOutCallBack(dt); }, kTurnSeconds);
+    unschedule(schedulekeys::kChangeTimerColor);
     scheduleOnce(
-        "changeTimerColor", [this](float dt) { changeTimerColor(dt); }, kRedAfter);
+        schedulekeys::kChangeTimerColor, [this](float dt) { changeTimerColor(dt); }, kRedAfter);
 }
 
 void GamePlay::changeTimerColor(float) {
@@ -72,13 +73,17 @@ void GamePlay::timeOutCallBack(float) {
     }
     if (isSeatType(match.turn, SeatType::PlayAi)) {
         scheduleOnce(
-            "aiPlayerPlay", [this](float dt) { aiPlayerPlay(dt); }, kComputerRollAfterTimeOut);
+            schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
+            kComputerRollAfterTimeOut);
         scheduleOnce(
-            "setDiceColor", [this](float dt) { setDiceColor(dt); }, kNextTurnAfterTimeOut);
+            schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
+            kNextTurnAfterTimeOut);
     } else if (isDeviceLocal()) {
         scheduleOnce(
-            "setDiceColor", [this](float dt) { setDiceColor(dt); }, kNextTurnAfterTimeOut);
+            schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
+            kNextTurnAfterTimeOut);
         scheduleOnce(
-            "startDiceTouch", [this](float dt) { startDiceTouch(dt); }, kNextTurnAfterTimeOut);
+            schedulekeys::kStartDiceTouch, [this](float dt) { startDiceTouch(dt); },
+            kNextTurnAfterTimeOut);
     }
 }

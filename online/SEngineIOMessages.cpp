@@ -1,5 +1,4 @@
 // In-room messages, moves and game control.
-#include <SDL_log.h>
 
 #include <algorithm>
 
@@ -110,8 +109,6 @@ void SEngineIO::sendMoveEventCall(int err, const Document& document) {
     const int current = std::max(1, online::intMember(*data, "cturn").value_or(1));
     const int next = std::max(1, online::intMember(*data, "nturn").value_or(1));
     const double remaining = online::doubleMember(*data, "rt").value_or(0.0);
-    SDL_Log("sendMoveEventCall remainingTime = %lf, doc[data][rt].GetDouble()= %lf", remaining,
-            remaining);
     // The last matching seat wins; with none matching, the first seat stands in.
     userInfo mover = seatList_.empty() ? userInfo{} : seatList_.front();
     userInfo nextUser = mover;
@@ -138,7 +135,6 @@ void SEngineIO::getLastMovesEventCall(int err, const Document& document) {
     const auto* data = online::findMember(document, "data");
     const auto* moves = data ? online::findMember(*data, "ms") : nullptr;
     if (moves && moves->IsArray()) {
-        SDL_Log("getLastMovesEventCall 1");
         moveHistory_.clear();
         for (const auto& move : moves->GetArray()) {
             const auto position = online::intMember(move, "cturn");
@@ -147,7 +143,6 @@ void SEngineIO::getLastMovesEventCall(int err, const Document& document) {
             moveHistory_.push_back(
                 online::readLastMoveData(move, seatList_[static_cast<std::size_t>(*position)]));
         }
-        SDL_Log("getLastMovesEventCall 2 = %d", static_cast<int>(moveHistory_.size()));
     }
     online::callSlot(onGetLastMoveDone, err, moveHistory_);
 }

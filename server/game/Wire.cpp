@@ -76,6 +76,13 @@ bool flagField(const rapidjson::Value& object, const char* key) {
     return text == "true" || text == "1";
 }
 
+const rapidjson::Value* objectField(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsObject()) return nullptr;
+    return &it->value;
+}
+
 std::optional<std::int64_t> parseInteger(std::string_view text) {
     if (text.empty() || text.size() > 19) return std::nullopt;
     std::int64_t value = 0;

@@ -35,6 +35,8 @@ std::string textField(const rapidjson::Value& object, const char* key);
 bool hasField(const rapidjson::Value& object, const char* key);
 bool flagField(const rapidjson::Value& object, const char* key);
 std::optional<std::int64_t> integerField(const rapidjson::Value& object, const char* key);
+// A member that is itself an object; nullptr when missing or of another type.
+const rapidjson::Value* objectField(const rapidjson::Value& object, const char* key);
 // A whole decimal number (optional sign), nothing else.
 std::optional<std::int64_t> parseInteger(std::string_view text);
 
