@@ -1,8 +1,7 @@
 #include "online/DiceWitness.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
+#include <random>
 
 #include "online/JsonMember.h"
 
@@ -30,7 +29,10 @@ std::string DiceWitness::begin(const std::string& matchId, const std::string& co
     commit_ = commit;
     startedMs_ = nowMs;
     unsigned char bytes[32];
-    if (RAND_bytes(bytes, sizeof bytes) == 1) ownSeed_ = protocol::toHex(bytes, sizeof bytes);
+    // The system's random source (getrandom here, the browser's crypto in the browser build).
+    std::random_device source;
+    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(source());
+    ownSeed_ = protocol::toHex(bytes, sizeof bytes);
     return ownSeed_;
 }
 

@@ -1,7 +1,6 @@
 #include "protocol/DiceDerivation.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "protocol/Sha256.h"
 
 namespace protocol {
 namespace {
@@ -23,25 +22,17 @@ int deriveRoll(const DiceInputs& inputs, std::uint64_t index) {
     for (const std::string& device : inputs.deviceSeeds) prefix += "|" + device;
     prefix += "|" + std::to_string(index) + "|";
     for (std::uint64_t attempt = 0;; ++attempt) {
-        const std::string message = prefix + std::to_string(attempt);
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        if (HMAC(EVP_sha256(), inputs.serverSeed.data(), static_cast<int>(inputs.serverSeed.size()),
-                 reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest,
-                 &size) == nullptr) {
-            return 0;
-        }
-        for (unsigned int i = 0; i < size; ++i) {
-            if (digest[i] < kAcceptBelow) return static_cast<int>(digest[i] % 6) + 1;
+        const Sha256Digest digest = hmacSha256(inputs.serverSeed.data(), inputs.serverSeed.size(),
+                                               prefix + std::to_string(attempt));
+        for (unsigned char byte : digest) {
+            if (byte < kAcceptBelow) return static_cast<int>(byte % 6) + 1;
         }
     }
 }
 
 std::string diceCommitment(const DiceSeed& seed) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(seed.data(), seed.size(), digest, &size, EVP_sha256(), nullptr) != 1) return {};
-    return toHex(digest, size);
+    const Sha256Digest digest = sha256(seed.data(), seed.size());
+    return toHex(digest.data(), digest.size());
 }
 
 bool validDeviceSeed(std::string_view seed) {
