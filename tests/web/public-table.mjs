@@ -69,7 +69,9 @@ const browserRecord = await page.evaluate("UTF8ToString(Module._quadrazoMatchRec
 await until('the desktop\'s result', () => existsSync(result) || desktopGame.exitCode !== null,
             300000);
 const desktopRecord = existsSync(result) ? readFileSync(result, 'utf8') : '';
-const shared = (text) => text.split('\n').filter((l) => l && !l.startsWith('local ')).join('\n');
+// What each device paid or lost and which seat it is are its own; the rest is the match's.
+const shared = (text) => text.split('\n')
+  .filter((l) => l && !l.startsWith('local ') && !l.startsWith('paid ')).join('\n');
 if (!browserRecord.includes(' in 58 58 58 58')) fail('no seat won in the browser:\n' + browserRecord);
 if (shared(browserRecord) !== shared(desktopRecord))
   fail(`the two devices disagree:\nbrowser:\n${browserRecord}\ndesktop:\n${desktopRecord}`);
