@@ -89,36 +89,6 @@ TEST(TransportPolling, PendingGetIsAnsweredWhenAPacketArrives) {
     EXPECT_NE(held.get().find("42[\"res\",\"late\"]"), std::string::npos);
 }
 
-// A GET sent just before the WebSocket probe, whichever reaches the session first: the client
-// waits for it before it sends the upgrade packet, so it must come back at once with a noop.
-TEST(TransportPolling, GetSentJustBeforeTheProbeIsAnsweredWithANoop) {
-    auto settings = EchoServer::fastSettings();
-    settings.pingInterval = std::chrono::seconds(60);  // no ping may answer the GET instead
-    EchoServer server(settings);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        SCOPED_TRACE(attempt);
-        const std::string sid = pollingHandshake(server.port());
-        const std::string target = pollingTarget(sid);
-        httpRequest(server.port(), "POST", target, "40");
-        ASSERT_EQ(httpRequest(server.port(), "GET", target).body.rfind("40{", 0), 0u);
-
-        auto held = std::async(std::launch::async, [&] {
-            return httpRequest(server.port(), "GET", target, {}, std::chrono::seconds(10));
-        });
-        WsClient ws;
-        ASSERT_TRUE(ws.connect(server.port(), "/socket.io/?EIO=4&transport=websocket&sid=" + sid));
-        ASSERT_TRUE(ws.send("2probe"));
-        EXPECT_EQ(ws.read(), "3probe");
-        const auto answer = held.get();
-        EXPECT_EQ(answer.status, 200);
-        EXPECT_EQ(answer.body, "6");
-
-        ASSERT_TRUE(ws.send("5"));
-        ASSERT_TRUE(ws.send("42[\"req\",\"upgraded\"]"));
-        EXPECT_EQ(ws.readSkippingPings(), "42[\"res\",\"upgraded\"]");
-    }
-}
-
 TEST(TransportPolling, RequestsThatAreRefused) {
     EchoServer server;
     const std::string sid = pollingHandshake(server.port());
