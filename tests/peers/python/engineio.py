@@ -32,7 +32,6 @@ class SocketIoClient:
         self._ws_write_lock = threading.Lock()
         self._reader = None
         self._connected = threading.Event()
-        self.packets_seen = []  # Engine.IO packet types seen on polling, in order
 
     # -- opening ------------------------------------------------------------------------------
 
@@ -125,8 +124,6 @@ class SocketIoClient:
         if not packet:
             return
         kind = packet[0]
-        if not self.upgraded:
-            self.packets_seen.append(kind)
         if kind == "2":
             self._send_engine("3" + packet[1:])
         elif kind == "1":

@@ -117,6 +117,8 @@ class Player:
         self.away_seen = []
         self.rejoin = None
         self.own_turns = 0
+        self.drop_after_turns = None
+        self.drop_pending = False
 
     def close(self):
         if self.conn.sio is not None and not self.conn.sio.closed:
@@ -179,9 +181,8 @@ class Player:
 
     # -- the match ----------------------------------------------------------------------------
 
-    def _send_move(self, message: dict, passes):
-        flag = {True: "true", False: "false", None: "none"}[passes]
-        self.conn.request("SM", {"isNextTurn": flag, "isTimerReset": "true",
+    def _send_move(self, message: dict, passes: bool):
+        self.conn.request("SM", {"isNextTurn": "true" if passes else "false", "isTimerReset": "true",
                                  "ms": json.dumps(message, sort_keys=True, separators=(",", ":")),
                                  "pack": "false", "roomId": self.room_id,
                                  "sno": str(self.seat + 1), "uid": self.user_id})
@@ -222,6 +223,9 @@ class Player:
             self.rolls[self.next_roll] = number
             self.next_roll += 1
             self.last_number[mover] = number
+            if mover == self.seat and self._drop_due():
+                self.drop_pending = True  # gone before the evaluation: the server keeps the roll
+                return
             self.board.count_roll(mover, number)
             if mover == self.seat:
                 self._evaluate(number)
@@ -251,8 +255,8 @@ class Player:
     def handle(self, event):
         code, data = event["en"], event.get("data")
         if event.get("err"):
-            if code in ("DSEED",):
-                return
+            if code == "DSEED":
+                return  # the match goes on without our seed
             raise ProtocolError("refused: %r" % event)
         if code == "COMMIT":
             self.commit = data
@@ -267,10 +271,17 @@ class Player:
         elif code == "MATCHEND":
             self.match_end = data
 
+    def _drop_due(self):
+        return self.drop_after_turns is not None and self.own_turns >= self.drop_after_turns \
+            and self.rejoin is None
+
     def play(self, drop_after_turns=None):
-        """Plays until the match's end; drops the connection and rejoins once when told to."""
+        """Plays until the match's end. With `drop_after_turns`, the connection is cut once, at
+        the roll echo of the next own turn after so many, and the player signs up again."""
+        self.drop_after_turns = drop_after_turns
         while self.match_end is None:
-            if drop_after_turns is not None and self.own_turns >= drop_after_turns and not self.rejoin:
+            if self.drop_pending:
+                self.drop_pending = False
                 self.drop_and_rejoin()
                 continue
             self.handle(self.conn.next_event())
@@ -290,11 +301,14 @@ class Player:
             self.board.dots[int(record["sno"]) - 1] = [int(p) for p in record["dots"]]
         turn = int(state["turn"]) - 1
         self.board.six_count[turn] = int(state["sixCount"])
-        self.board.tries_left[turn] = int(state["triesLeft"])
+        # The server counts the rolls after this one; the board counts this one too.
+        self.board.tries_left[turn] = int(state["triesLeft"]) + 1
         self.next_roll = int(state["rolls"])
         number = int(state["dice"])
         if number:
             self.last_number[turn] = number
+        if state["phase"] == "evaluate":
+            self.board.count_roll(turn, number)
         if turn != self.seat or not int(state["begun"]):
             return
         phase = state["phase"]

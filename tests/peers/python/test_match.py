@@ -6,7 +6,6 @@ import json
 import os
 import signal
 import subprocess
-import sys
 import tempfile
 import threading
 import time
@@ -89,12 +88,7 @@ class WholeMatchTest(unittest.TestCase):
         if not program:
             self.skipTest("QUADRAZO_SERVER names no server program")
         self.server = Server(program)
-
-    def tearDown(self):
-        log = self.server.log_text()
-        self.server.stop()
-        if sys.exc_info()[0] is not None or getattr(self, "_failed", False):
-            print(log)
+        self.addCleanup(self.server.stop)  # after the players' cleanups, which come later
 
     def player(self, name, upgrade):
         p = Player(name, HOST, self.server.port, CIPHER_KEY.encode(), ACCESS_KEY, upgrade=upgrade)
@@ -126,10 +120,10 @@ class WholeMatchTest(unittest.TestCase):
         for run, who in zip(runs, ("PyAlice", "PyBob")):
             self.assertFalse(run.is_alive(), who + " did not finish")
             if run.error:
-                self._failed = True
-                raise AssertionError("%s: %s" % (who, run.error))
+                raise AssertionError("%s: %s\nserver log:\n%s" % (who, run.error, self.server.log_text()))
 
         self.assertIsNotNone(alice.rejoin, "the rejoin never happened")
+        self.assertEqual(alice.rejoin["phase"], "evaluate")
         self.assertIn((1, 1), bob.away_seen)
         self.assertIn((1, 0), bob.away_seen)
         end = alice.match_end
