@@ -135,7 +135,9 @@ MoveResult playEvaluatedMove(MatchState& state, const RollEvaluation& evaluation
 bool pickPassFlag(MatchState& state, int dot, int roll) {
     if (!isValidSeat(state.turn) || dot < 0 || dot >= kDotsPerSeat) return false;
     const MoveCheck move = checkMove(state.positions, state.turn, dot, roll);
-    if (move.capture.any() || roll + state.positions[state.turn][dot] == kHome) return false;
+    // Where the dot ends, not the plain sum: a six from the entry square goes home too, and
+    // keeps the turn as it does on a device-local match.
+    if (move.capture.any() || (move.legal && move.destination == kHome)) return false;
     if (state.sixCount >= kSixesBeforePass) {
         state.sixCount = 0;
         return true;

@@ -53,5 +53,11 @@ TEST_F(NpmServerEnding, AClosePacketReleasesTheWaitingGetWithANoopAndForgetsTheS
     expectClosePacketReleasesTheWaitingGet(peer);
 }
 
+TEST_F(NpmServerEnding, AGetSentJustBeforeTheProbeComesBackWithANoop) {
+    const PollingPeer peer = start(60000, 300);
+    ASSERT_NE(peer.port, 0) << "the npm server did not start";
+    expectGetBeforeTheProbeIsReleasedWithANoop(peer);
+}
+
 }  // namespace
 }  // namespace quadrazo::test

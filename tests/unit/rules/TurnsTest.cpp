@@ -240,6 +240,35 @@ TEST(rules_OnlineTurns, PickFlag) {
     EXPECT_EQ(state.sixCount, 0);
 }
 
+// The online pick's flag after a run of sixes decides the turn as the device-local match does.
+TEST(rules_OnlineTurns, PickAfterSixesPassesAsOnADeviceLocalMatch) {
+    struct Case {
+        const char* what;
+        int sixesBefore;
+        std::initializer_list<testing_support::DotAt> dots;
+        int dot;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"second six, plain move", 1, {{0, 0, 1}, {0, 1, 14}}, 0, false},
+        {"third six, plain move", 2, {{0, 0, 1}, {0, 1, 14}}, 0, true},
+        {"third six captures", 2, {{0, 0, 1}, {0, 1, 14}, {2, 0, 7}}, 0, false},
+        {"third six goes home from the entry square", 2, {{0, 0, 50}, {0, 1, 14}}, 0, false},
+        {"fourth six, after a single dot's third", 3, {{0, 0, 1}, {0, 1, 14}}, 1, true},
+    };
+    for (const Case& c : cases) {
+        MatchState online = match(kAllSeats, c.dots, 0);
+        online.sixCount = c.sixesBefore;
+        ASSERT_GE(evaluateRollOnline(online, 6).movable.count, 2) << c.what;
+        EXPECT_EQ(pickPassFlag(online, c.dot, 6), c.passes) << c.what;
+
+        MatchState local = match(kAllSeats, c.dots, 0);
+        local.sixCount = c.sixesBefore;
+        playRoll(local, 6, c.dot);
+        EXPECT_EQ(local.turn != 0, c.passes) << c.what;
+    }
+}
+
 TEST(rules_OnlineTurns, AnnouncementOfAnotherSeatResetsTheCounts) {
     MatchState state = match(kAllSeats, {}, 1);
     state.sixCount = 2;

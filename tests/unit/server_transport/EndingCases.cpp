@@ -66,4 +66,25 @@ void expectClosePacketReleasesTheWaitingGet(const PollingPeer& peer) {
     EXPECT_TRUE(heldGetReleased) << "no GET was ever waiting when the close packet came";
 }
 
+void expectGetBeforeTheProbeIsReleasedWithANoop(const PollingPeer& peer) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const std::string sid = joinedPolling(peer.port);
+        ASSERT_FALSE(sid.empty());
+        auto held = std::async(std::launch::async, [&] {
+            return httpRequest(peer.port, "GET", pollingTarget(sid), {}, std::chrono::seconds(10));
+        });
+        WsClient ws;
+        ASSERT_TRUE(ws.connect(peer.port, "/socket.io/?EIO=4&transport=websocket&sid=" + sid));
+        ASSERT_TRUE(ws.send("2probe"));
+        EXPECT_EQ(ws.read(), "3probe");
+        const HttpResult answer = held.get();
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body, "6");
+        ASSERT_TRUE(ws.send("5"));
+        ASSERT_TRUE(ws.send("41"));  // leaves over the upgraded transport
+        EXPECT_TRUE(peer.disconnected(std::size_t(attempt) + 1));
+    }
+}
+
 }  // namespace quadrazo::test

@@ -18,5 +18,8 @@ struct PollingPeer {
 // answers the waiting GET first.
 void expectHeartbeatTimeoutForgetsTheSession(const PollingPeer& peer);
 void expectClosePacketReleasesTheWaitingGet(const PollingPeer& peer);
+// A GET sent just before the WebSocket probe, whichever reaches the server first, comes back
+// with a noop, so the client can send the upgrade packet. No ping may answer it instead.
+void expectGetBeforeTheProbeIsReleasedWithANoop(const PollingPeer& peer);
 
 }  // namespace quadrazo::test

@@ -45,6 +45,15 @@ TEST(TransportEnding, AClosePacketReleasesTheWaitingGetWithANoopAndForgetsTheSes
     EXPECT_TRUE(server.sink().ordered());
 }
 
+TEST(TransportEnding, AGetSentJustBeforeTheProbeComesBackWithANoop) {
+    auto settings = lingeringSettings();
+    settings.pingInterval = std::chrono::milliseconds(60000);  // no ping to answer the GET
+    EchoServer server(settings);
+    expectGetBeforeTheProbeIsReleasedWithANoop(peerOf(server));
+    EXPECT_TRUE(server.waitUntilEmpty());
+    EXPECT_TRUE(server.sink().ordered());
+}
+
 TEST(TransportEnding, WebSocketHandshakesDoNotDependOnTheCloseGrace) {
     auto settings = EchoServer::fastSettings();
     settings.closeGrace = std::chrono::milliseconds(0);
