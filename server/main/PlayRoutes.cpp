@@ -33,6 +33,22 @@ std::string PlayRoutes::contentTypeOf(const std::string& name) {
     return "application/octet-stream";
 }
 
+std::string PlayRoutes::installedFolder(const std::string& executablePath) {
+    if (executablePath.empty()) return {};
+    const std::filesystem::path folder =
+        std::filesystem::path(executablePath).parent_path().parent_path() / "share" / "quadrazo" /
+        "play";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder / "index.html", ec) ? folder.string()
+                                                                       : std::string();
+}
+
+std::string PlayRoutes::runningProgram() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
 std::optional<HttpAnswer> PlayRoutes::answer(const HttpAsk& ask) {
     std::string_view path = ask.target.substr(0, ask.target.find('?'));
     if (path == "/play") {
@@ -51,7 +67,11 @@ std::optional<HttpAnswer> PlayRoutes::answer(const HttpAsk& ask) {
     if (folder_.empty() || !plainName(name)) return notFound();
     const std::filesystem::path file = std::filesystem::path(folder_) / name;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return notFound();
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        if (name == "client.conf" && !clientConf_.empty())
+            return HttpAnswer{200, contentTypeOf(name), clientConf_, "no-cache"};
+        return notFound();
+    }
     std::ifstream in(file, std::ios::binary);
     std::ostringstream body;
     body << in.rdbuf();

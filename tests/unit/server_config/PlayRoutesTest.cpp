@@ -81,5 +81,38 @@ TEST(ServerPlayRoutes, WithoutAFolderAnswersNotFound) {
     EXPECT_EQ(answer->status, 404u);
 }
 
+// A folder's own client.conf wins; the server's keys stand in only where it has none.
+TEST(ServerPlayRoutes, ServesTheServersKeysOnlyWhereTheFolderHasNoClientConf) {
+    Served served;
+    const std::optional<HttpAnswer> own = PlayRoutes(served.folder, "cipher_key = server\n")
+                                              .answer({"GET", "/play/client.conf", "", ""});
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->body, "cipher_key = x\n");
+    std::filesystem::remove(served.root.pathOf("play/client.conf"));
+    const std::optional<HttpAnswer> standIn = PlayRoutes(served.folder, "cipher_key = server\n")
+                                                  .answer({"GET", "/play/client.conf", "", ""});
+    ASSERT_TRUE(standIn.has_value());
+    EXPECT_EQ(standIn->status, 200u);
+    EXPECT_EQ(standIn->body, "cipher_key = server\n");
+    EXPECT_EQ(standIn->cacheControl, "no-cache");
+    const std::optional<HttpAnswer> none =
+        PlayRoutes(served.folder).answer({"GET", "/play/client.conf", "", ""});
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->status, 404u);
+}
+
+TEST(ServerPlayRoutes, FindsTheGameInstalledBesideTheProgram) {
+    quadrazo::test::TempFolder prefix;
+    prefix.write("bin/quadrazo-server", "");
+    const std::string program = prefix.pathOf("bin/quadrazo-server");
+    EXPECT_EQ(PlayRoutes::installedFolder(program), "");
+    // A folder without the page is not a game.
+    prefix.write("share/quadrazo/play/quadrazo.js", "");
+    EXPECT_EQ(PlayRoutes::installedFolder(program), "");
+    prefix.write("share/quadrazo/play/index.html", "");
+    EXPECT_EQ(PlayRoutes::installedFolder(program), prefix.pathOf("share/quadrazo/play"));
+    EXPECT_EQ(PlayRoutes::installedFolder(""), "");
+}
+
 }  // namespace
 }  // namespace server
