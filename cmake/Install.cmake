@@ -50,6 +50,12 @@ install(CODE [[
     endif()
   endforeach()
   list(LENGTH parts found)
+  # The compressed copies go too, with their times, which tell the server that they are fresh.
+  foreach(part quadrazo.js.gz quadrazo.wasm.gz)
+    if(found EQUAL 4 AND EXISTS "${quadrazo_play_build}/${part}")
+      list(APPEND parts "${quadrazo_play_build}/${part}")
+    endif()
+  endforeach()
   if(found EQUAL 4)
     file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/quadrazo/play" TYPE FILE
          FILES ${parts})

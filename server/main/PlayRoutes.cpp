@@ -1,5 +1,6 @@
 #include "server/main/PlayRoutes.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,53 @@ bool plainName(std::string_view name) {
         if (!plain) return false;
     }
     return true;
+}
+
+std::string lowerWithoutSpaces(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Whether Accept-Encoding takes gzip: "gzip", "x-gzip" or "*", unless weighted q=0.
+bool acceptsGzip(std::string_view header) {
+    while (!header.empty()) {
+        const std::size_t comma = header.find(',');
+        const std::string_view item = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        const std::size_t semicolon = item.find(';');
+        const std::string token = lowerWithoutSpaces(item.substr(0, semicolon));
+        if (token != "gzip" && token != "x-gzip" && token != "*") continue;
+        const std::string weight = semicolon == std::string_view::npos
+                                       ? std::string()
+                                       : lowerWithoutSpaces(item.substr(semicolon + 1));
+        const bool refused =
+            weight.starts_with("q=0") && weight.find_first_not_of("0.", 2) == std::string::npos;
+        if (!refused) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> readWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream body;
+    body << in.rdbuf();
+    if (!in && !in.eof()) return std::nullopt;
+    return std::move(body).str();
+}
+
+// The compressed copy beside a part (NAME.gz, made by the web build), only when it is at least
+// as new as the part: a stale one would hand out an older game.
+bool freshCompressedCopy(const std::filesystem::path& file, const std::filesystem::path& copy) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(copy, ec)) return false;
+    const auto partTime = std::filesystem::last_write_time(file, ec);
+    if (ec) return false;
+    const auto copyTime = std::filesystem::last_write_time(copy, ec);
+    return !ec && copyTime >= partTime;
 }
 
 HttpAnswer notFound() { return {404, "text/plain; charset=UTF-8", "not found", "no-store"}; }
@@ -72,11 +120,22 @@ std::optional<HttpAnswer> PlayRoutes::answer(const HttpAsk& ask) {
             return HttpAnswer{200, contentTypeOf(name), clientConf_, "no-cache"};
         return notFound();
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream body;
-    body << in.rdbuf();
-    if (!in && !in.eof()) return notFound();
-    return HttpAnswer{200, contentTypeOf(name), std::move(body).str(), "no-cache"};
+    const std::filesystem::path copy = file.string() + ".gz";
+    if (freshCompressedCopy(file, copy)) {
+        // Caches keep the two forms apart by the request's Accept-Encoding.
+        if (acceptsGzip(ask.acceptEncoding)) {
+            if (std::optional<std::string> body = readWhole(copy))
+                return HttpAnswer{200,    contentTypeOf(name), std::move(*body), "no-cache",
+                                  "gzip", "Accept-Encoding"};
+        }
+        std::optional<std::string> body = readWhole(file);
+        if (!body) return notFound();
+        return HttpAnswer{200, contentTypeOf(name), std::move(*body), "no-cache",
+                          "",  "Accept-Encoding"};
+    }
+    std::optional<std::string> body = readWhole(file);
+    if (!body) return notFound();
+    return HttpAnswer{200, contentTypeOf(name), std::move(*body), "no-cache"};
 }
 
 }  // namespace server

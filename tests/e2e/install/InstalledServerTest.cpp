@@ -19,6 +19,7 @@ void writeBrowserBuild(const fs::path& folder) {
     std::ofstream(folder / "quadrazo.js") << "var Module;";
     std::ofstream(folder / "quadrazo.wasm") << std::string("\0asm", 4);
     std::ofstream(folder / "quadrazo.data") << "data";
+    std::ofstream(folder / "quadrazo.wasm.gz") << "gzipped";
 }
 
 class InstalledServer : public ::testing::Test {
@@ -40,6 +41,7 @@ TEST_F(InstalledServer, ServesTheInstalledBrowserGameAtPlay) {
     const test::CommandRun installed = install(folder_.path() / "web");
     ASSERT_EQ(installed.exitCode, 0) << installed.output;
     EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/quadrazo/play/quadrazo.wasm"));
+    EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/quadrazo/play/quadrazo.wasm.gz"));
 
     server::e2e::ServerProcess server;
     server.useProgram((prefix_ / "bin/quadrazo-server").string());
