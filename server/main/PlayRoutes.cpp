@@ -120,22 +120,18 @@ std::optional<HttpAnswer> PlayRoutes::answer(const HttpAsk& ask) {
             return HttpAnswer{200, contentTypeOf(name), clientConf_, "no-cache"};
         return notFound();
     }
-    const std::filesystem::path copy = file.string() + ".gz";
-    if (freshCompressedCopy(file, copy)) {
-        // Caches keep the two forms apart by the request's Accept-Encoding.
-        if (acceptsGzip(ask.acceptEncoding)) {
-            if (std::optional<std::string> body = readWhole(copy))
-                return HttpAnswer{200,    contentTypeOf(name), std::move(*body), "no-cache",
-                                  "gzip", "Accept-Encoding"};
-        }
-        std::optional<std::string> body = readWhole(file);
-        if (!body) return notFound();
-        return HttpAnswer{200, contentTypeOf(name), std::move(*body), "no-cache",
-                          "",  "Accept-Encoding"};
+    // Where a compressed copy exists, caches keep the two forms apart by Accept-Encoding.
+    const bool hasCopy = freshCompressedCopy(file, file.string() + ".gz");
+    if (hasCopy && acceptsGzip(ask.acceptEncoding)) {
+        if (std::optional<std::string> body = readWhole(file.string() + ".gz"))
+            return HttpAnswer{200,    contentTypeOf(name), std::move(*body), "no-cache",
+                              "gzip", "Accept-Encoding"};
     }
     std::optional<std::string> body = readWhole(file);
     if (!body) return notFound();
-    return HttpAnswer{200, contentTypeOf(name), std::move(*body), "no-cache"};
+    HttpAnswer answer{200, contentTypeOf(name), std::move(*body), "no-cache"};
+    if (hasCopy) answer.vary = "Accept-Encoding";
+    return answer;
 }
 
 }  // namespace server
