@@ -56,9 +56,9 @@ web_library(protocol protocol/*.cpp)
 web_library(rules rules/*.cpp)
 file(GLOB_RECURSE engine_all RELATIVE "${CMAKE_SOURCE_DIR}" CONFIGURE_DEPENDS
      "${CMAKE_SOURCE_DIR}/engine/*.cpp")
-# libcurl and Beast have browser counterparts; the scripted runs are the desktop's.
+# libcurl, Beast and xdg-open have browser counterparts; the scripted runs are the desktop's.
 list(FILTER engine_all EXCLUDE REGEX
-     "^engine/net/(HttpClient|SocketIOTransport)\\.cpp$|^engine/automation/(RealClockRun|ScriptRunner)\\.cpp$")
+     "^engine/net/(HttpClient|SocketIOTransport)\\.cpp$|^engine/automation/(RealClockRun|ScriptRunner)\\.cpp$|^engine/device/DeviceLauncher\\.cpp$")
 web_library(engine ${engine_all})
 target_link_libraries(engine PUBLIC protocol)
 # The desktop's stand-ins for the host services serve the browser too (toasts drawn over the
@@ -89,30 +89,41 @@ target_link_options(quadrazo PRIVATE
   -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString -lidbfs.js -lwebsocket.js
   "--js-library=${CMAKE_SOURCE_DIR}/game/browser/sdl-audio.js"
   "--preload-file=${QUADRAZO_WEB_CONTENT}@/content")
-# The page beside quadrazo.js, .wasm and .data: what /play/ serves.
+# The page beside quadrazo.js, .wasm and .data: what /play/ serves. The code goes compressed too
+# (the server sends NAME.gz to a browser that takes gzip: the .wasm shrinks to two fifths);
+# the content is PNG and MP3 already and barely shrinks.
 add_custom_command(TARGET quadrazo POST_BUILD
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/game/browser/index.html"
-          "$<TARGET_FILE_DIR:quadrazo>/index.html")
+          "$<TARGET_FILE_DIR:quadrazo>/index.html"
+  COMMAND gzip -9 -n -k -f "$<TARGET_FILE_DIR:quadrazo>/quadrazo.js"
+          "$<TARGET_FILE_DIR:quadrazo>/quadrazo.wasm")
 
 # The web label: the page in Debian's headless chromium against a real server of the native
 # build (QUADRAZO_WEB_SERVER), driven through the DevTools protocol.
 set(QUADRAZO_WEB_SERVER "" CACHE FILEPATH "The native build's quadrazo-server, for the web tests")
 set(QUADRAZO_WEB_GAME "" CACHE FILEPATH "The native build's game, the desktop player of the web tests")
+# Node.js 18 or newer (Debian 12's) runs them; another one may be named here.
+set(QUADRAZO_WEB_NODE node CACHE FILEPATH "The Node.js that runs the web tests")
 enable_testing()
 if(QUADRAZO_WEB_SERVER)
   add_test(NAME web_start_menu
-    COMMAND node --experimental-websocket "${CMAKE_SOURCE_DIR}/tests/web/start-menu.mjs"
+    COMMAND "${QUADRAZO_WEB_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/start-menu.mjs"
             "${QUADRAZO_WEB_SERVER}" "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/start-menu-390x844.png")
   add_test(NAME web_profile_photo
-    COMMAND node --experimental-websocket "${CMAKE_SOURCE_DIR}/tests/web/profile-photo.mjs"
+    COMMAND "${QUADRAZO_WEB_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/profile-photo.mjs"
             "${QUADRAZO_WEB_SERVER}" "${CMAKE_BINARY_DIR}" "${QUADRAZO_WEB_CONTENT}/Play_button.png"
             "${CMAKE_BINARY_DIR}/profile-photo-390x844.png")
   set_tests_properties(web_start_menu web_profile_photo PROPERTIES LABELS web TIMEOUT 180)
 endif()
 if(QUADRAZO_WEB_SERVER AND QUADRAZO_WEB_GAME)
   add_test(NAME web_public_table
-    COMMAND node --experimental-websocket "${CMAKE_SOURCE_DIR}/tests/web/public-table.mjs"
+    COMMAND "${QUADRAZO_WEB_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/public-table.mjs"
             "${QUADRAZO_WEB_SERVER}" "${QUADRAZO_WEB_GAME}" "${CMAKE_BINARY_DIR}"
             "${CMAKE_BINARY_DIR}/public-table")
+  add_test(NAME web_private_room
+    COMMAND "${QUADRAZO_WEB_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/private-room.mjs"
+            "${QUADRAZO_WEB_SERVER}" "${QUADRAZO_WEB_GAME}" "${CMAKE_BINARY_DIR}"
+            "${CMAKE_BINARY_DIR}/private-room")
   set_tests_properties(web_public_table PROPERTIES LABELS web TIMEOUT 1800)
+  set_tests_properties(web_private_room PROPERTIES LABELS web TIMEOUT 600)
 endif()

@@ -29,6 +29,61 @@ install(CODE "
 install(FILES "${CMAKE_SOURCE_DIR}/dist/${QUADRAZO_APP_ID}.metainfo.xml"
         DESTINATION share/metainfo)
 
+# The browser game (./quadrazo web) goes to share/quadrazo/play, where the installed server finds
+# it without a play_folder. Looked for when installing, not when configuring, so that a browser
+# build made after this tree was configured is carried too; QUADRAZO_PLAY_BUILD in the
+# environment names another one.
+set(QUADRAZO_PLAY_BUILD "${CMAKE_SOURCE_DIR}/build-web" CACHE PATH
+    "The browser build that the install and the package carry when it is there")
+install(CODE "set(quadrazo_play_build \"${QUADRAZO_PLAY_BUILD}\")")
+install(CODE [[
+  if(NOT "$ENV{QUADRAZO_PLAY_BUILD}" STREQUAL "")
+    set(quadrazo_play_build "$ENV{QUADRAZO_PLAY_BUILD}")
+  endif()
+  set(parts)
+  set(missing)
+  foreach(part index.html quadrazo.js quadrazo.wasm quadrazo.data)
+    if(EXISTS "${quadrazo_play_build}/${part}")
+      list(APPEND parts "${quadrazo_play_build}/${part}")
+    else()
+      list(APPEND missing ${part})
+    endif()
+  endforeach()
+  list(LENGTH parts found)
+  # The compressed copies go too, with their times, which tell the server that they are fresh.
+  foreach(part quadrazo.js.gz quadrazo.wasm.gz)
+    if(found EQUAL 4 AND EXISTS "${quadrazo_play_build}/${part}")
+      list(APPEND parts "${quadrazo_play_build}/${part}")
+    endif()
+  endforeach()
+  if(found EQUAL 4)
+    file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/quadrazo/play" TYPE FILE
+         FILES ${parts})
+  elseif(found EQUAL 0)
+    message(STATUS "No browser game in ${quadrazo_play_build} (./quadrazo web builds it): /play/ is not installed")
+  else()
+    list(JOIN missing ", " missing)
+    message(FATAL_ERROR "The browser game in ${quadrazo_play_build} lacks ${missing}: run ./quadrazo web again")
+  endif()
+]])
+
+# The server's unit and the guide it names, the unit's programs at their installed place (for
+# the package: /usr/lib/systemd/system, found by systemd, started by nobody until enabled).
+if(TARGET quadrazo-server)
+  install(FILES "${CMAKE_SOURCE_DIR}/docs/operating.md" DESTINATION share/doc/quadrazo)
+  install(CODE "set(quadrazo_unit_source \"${CMAKE_SOURCE_DIR}/dist/quadrazo-server.service\")
+                set(quadrazo_unit_staging \"${CMAKE_BINARY_DIR}/dist\")")
+  install(CODE [[
+    string(MD5 staged "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    set(staged "${quadrazo_unit_staging}/${staged}/quadrazo-server.service")
+    file(READ "${quadrazo_unit_source}" unit)
+    string(REPLACE "/usr/local/" "${CMAKE_INSTALL_PREFIX}/" unit "${unit}")
+    file(WRITE "${staged}" "${unit}")
+    file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/systemd/system" TYPE FILE
+         FILES "${staged}")
+  ]])
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quadrazo)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

@@ -32,6 +32,10 @@ class Device {
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
   private:
+    // Hands the URL to the machine's browser (engine/device/DeviceLauncher.cpp; a page opens a
+    // tab instead, engine/device/browser/).
+    bool launch(const std::string& url, std::function<void()> onFailure);
+
     struct Launcher {
         pid_t pid;
         std::function<void()> onFailure;

@@ -53,3 +53,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quadrazoMatchRecord() {
     record = GamePlay::gamePlayObject != nullptr ? matchRecord(*GamePlay::gamePlayObject) : "";
     return record.c_str();
 }
+
+// The text of the first visible label or text field so named; empty when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quadrazoLabel(const char* name) {
+    static std::string text;
+    text = engine::Automation(engine::Director::instance()).labelText(name).value_or("");
+    return text.c_str();
+}

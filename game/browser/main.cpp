@@ -12,6 +12,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/browser/BrowserLoop.h"
 #include "engine/core/Director.h"
+#include "engine/device/Device.h"
 #include "engine/files/Files.h"
 #include "engine/storage/SettingsStore.h"
 #include "frontend/SocialSignIn.h"
@@ -55,6 +56,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quadrazoStart(int widthPx, int heightPx) {
     director.settings().setCommitObserver([] { EM_ASM({ Module.saveSettings(); }); });
 
     director.setOpensAudioDevice(true);
+    // Store and developer pages open in a tab of their own.
+    director.device().setLaunchBrowser(true);
     if (const engine::Result<void> opened =
             application.open(engine::RunMode::Window, widthPx, heightPx, "Quadrazo");
         !opened)

@@ -1,5 +1,5 @@
-// A page starts no programs: the desktop's helpers (the link opener, the file dialog) find the
-// start refused and take their own fallback, as on a desktop without them.
+// A page starts no programs: the desktop's helpers (the file dialog) find the start refused and
+// take their own fallback, as on a desktop without them.
 #include <errno.h>
 #include <spawn.h>
 

@@ -188,7 +188,12 @@ int runServer(const CommandLine& line) {
     health.addSource([&store] { return store.metricsText(); });
     health.setStoreFailing([&store] { return store.writesFailing(); });
     health.addSource([&] { return gameSeen ? gameSeen->tallyText() : std::string(); });
-    PlayRoutes play(config.playFolder);
+    // Without a folder of its own the server serves the browser game installed beside it.
+    const std::string playFolder = config.playFolder.empty()
+                                       ? PlayRoutes::installedFolder(PlayRoutes::runningProgram())
+                                       : config.playFolder;
+    PlayRoutes play(playFolder, "cipher_key = " + config.game.cipherKey +
+                                    "\naccess_key = " + config.game.accessKey + "\n");
     Transport transport(io, contexts.all(), config.transport, relay, {&health, &photos, &play});
     // Several nodes: the cluster stands between the transport and the game both ways.
     std::unique_ptr<Cluster> cluster;
@@ -227,6 +232,7 @@ int runServer(const CommandLine& line) {
     ServerConfig shown = config;
     shown.transport.port = *started;
     logInfo("server", describe(shown, opened->description) + "; " + facebook->description);
+    if (!playFolder.empty()) logInfo("server", "the browser game at /play/ from " + playFolder);
     if (!line.readyFile.empty() && !writeReadyFile(line.readyFile, *started)) {
         logError("server", "cannot write the ready file " + line.readyFile);
         return 1;

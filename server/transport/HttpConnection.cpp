@@ -104,12 +104,13 @@ asio::awaitable<Reply> answerEngineIo(std::shared_ptr<TransportCore> core, const
 Reply answerRoute(TransportCore& core, const PeerAddress& peer,
                   const http::request<http::string_body>& request) {
     const HttpAsk ask{view(request.method_string()), view(request.target()), request.body(),
-                      peer.ip};
+                      peer.ip, view(request[http::field::accept_encoding])};
     for (HttpRoutes* route : core.routes) {
         try {
             if (auto answer = route->answer(ask))
                 return {{answer->status, std::move(answer->contentType), std::move(answer->body),
-                         std::move(answer->cacheControl)},
+                         std::move(answer->cacheControl), std::move(answer->contentEncoding),
+                         std::move(answer->vary)},
                         true};
         } catch (const std::exception& error) {
             logError("transport",
@@ -224,6 +225,9 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
         response.set(http::field::content_type, reply.http.contentType);
         if (!reply.http.cacheControl.empty())
             response.set(http::field::cache_control, reply.http.cacheControl);
+        if (!reply.http.contentEncoding.empty())
+            response.set(http::field::content_encoding, reply.http.contentEncoding);
+        if (!reply.http.vary.empty()) response.set(http::field::vary, reply.http.vary);
         response.keep_alive(reply.keepAlive && request.keep_alive());
         response.body() = std::move(reply.http.body);
         response.prepare_payload();

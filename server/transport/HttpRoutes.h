@@ -12,7 +12,9 @@ struct HttpAnswer {
     unsigned status = 200;
     std::string contentType = "text/plain";
     std::string body;
-    std::string cacheControl = {};  // empty: no Cache-Control header
+    std::string cacheControl = {};     // empty: no Cache-Control header
+    std::string contentEncoding = {};  // e.g. "gzip" for a body sent compressed; empty: none
+    std::string vary = {};             // empty: no Vary header
 };
 
 struct HttpAsk {
@@ -20,6 +22,7 @@ struct HttpAsk {
     std::string_view target;  // path and query as sent
     std::string_view body;
     std::string_view remoteIp;
+    std::string_view acceptEncoding = {};  // the Accept-Encoding header as sent
 };
 
 // Plain HTTP paths served on the Socket.IO port besides /socket.io/ (photos, health, metrics).

@@ -30,6 +30,8 @@ struct HttpReply {
     std::string contentType = "text/plain; charset=UTF-8";
     std::string body;
     std::string cacheControl = {};  // empty: no Cache-Control header
+    std::string contentEncoding = {};
+    std::string vary = {};
 };
 
 // One Engine.IO session and the Socket.IO socket on it. Everything here runs on the session's

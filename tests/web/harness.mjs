@@ -2,14 +2,17 @@
 // headless chromium on a fresh profile, and a small client of its DevTools protocol. Every wait
 // is bounded and polls for an outcome; every process started here is stopped at the end.
 import { spawn } from 'node:child_process';
+import { createHmac, randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, symlinkSync,
          writeFileSync } from 'node:fs';
+import { request } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 export const kLimitMs = 60000;
 export const keys = { cipher: 'webtestcipher016', access: 'webtst08' };
+const kDevelopmentSecret = 'web-test-development-secret';
 export const work = mkdtempSync(join(tmpdir(), 'quadrazo-web-'));
 const children = [];
 
@@ -52,18 +55,21 @@ function freePort() {
   });
 }
 
-// The served folder holds the build's page and parts and the keys this server was given.
-export async function startServer(server, webBuild, members = {}) {
+// The served folder holds the build's page and parts and the keys this server was given, with
+// `pageConf` lines after them; `facebook` lets that Facebook identity sign in (below).
+export async function startServer(server, webBuild, members = {}, { pageConf = '', facebook = false } = {}) {
   const play = join(work, 'play');
   mkdirSync(play);
-  for (const part of ['index.html', 'quadrazo.js', 'quadrazo.wasm', 'quadrazo.data'])
-    symlinkSync(join(webBuild, part), join(play, part));
+  for (const part of ['index.html', 'quadrazo.js', 'quadrazo.wasm', 'quadrazo.data',
+                      'quadrazo.js.gz', 'quadrazo.wasm.gz'])
+    if (existsSync(join(webBuild, part))) symlinkSync(join(webBuild, part), join(play, part));
   writeFileSync(join(play, 'client.conf'),
-                `cipher_key = ${keys.cipher}\naccess_key = ${keys.access}\n`);
+                `cipher_key = ${keys.cipher}\naccess_key = ${keys.access}\n` + pageConf);
   const port = await freePort();
   writeFileSync(join(work, 'server.json'), JSON.stringify({
     listen: { address: '127.0.0.1', port },
-    keys: { cipher_key: keys.cipher, access_key: keys.access },
+    keys: { cipher_key: keys.cipher, access_key: keys.access,
+            ...(facebook ? { development_secret: kDevelopmentSecret } : {}) },
     store: { data_folder: join(work, 'data') },
     play_folder: play,
     ...members,
@@ -96,8 +102,7 @@ export async function openPage(url) {
       return list.find((t) => t.type === 'page');
     } catch { return null; }
   });
-  const page = new Page(new WebSocket(target.webSocketDebuggerUrl));
-  await page.opened;
+  const page = new Page(await openDevTools(target.webSocketDebuggerUrl));
   await page.send('Runtime.enable');
   await page.send('Page.enable');
   await page.send('Emulation.setDeviceMetricsOverride',
@@ -111,6 +116,89 @@ export async function openPage(url) {
   return page;
 }
 
+// The DevTools connection, a WebSocket of our own: Node.js 18 (Debian 12's) has no WebSocket
+// client, and the tests need no package for this one connection.
+function openDevTools(url) {
+  return new Promise((resolve, reject) => {
+    const ask = request(url.replace(/^ws:/, 'http:'), {
+      headers: { Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13',
+                 'Sec-WebSocket-Key': randomBytes(16).toString('base64') },
+    });
+    ask.on('upgrade', (answer, socket, head) => resolve(new DevToolsSocket(socket, head)));
+    ask.on('response', (answer) => reject(new Error(`DevTools answered ${answer.statusCode}`)));
+    ask.on('error', reject);
+    ask.end();
+  });
+}
+
+class DevToolsSocket {
+  constructor(socket, head) {
+    this.socket = socket;
+    this.buffer = head;
+    this.parts = [];
+    this.onmessage = null;
+    socket.on('data', (data) => { this.buffer = Buffer.concat([this.buffer, data]); this.read(); });
+  }
+  // Whole frames off the buffer; a text message may come in several (continuation frames).
+  read() {
+    for (;;) {
+      const b = this.buffer;
+      if (b.length < 2) return;
+      let length = b[1] & 0x7f;
+      let at = 2;
+      if (length === 126) {
+        if (b.length < 4) return;
+        length = b.readUInt16BE(2);
+        at = 4;
+      } else if (length === 127) {
+        if (b.length < 10) return;
+        length = Number(b.readBigUInt64BE(2));
+        at = 10;
+      }
+      if (b.length < at + length) return;
+      const opcode = b[0] & 0x0f;
+      const payload = b.subarray(at, at + length);
+      this.buffer = b.subarray(at + length);
+      if (opcode === 0 || opcode === 1) {
+        this.parts.push(payload);
+        if (b[0] & 0x80) {
+          const data = Buffer.concat(this.parts).toString('utf8');
+          this.parts = [];
+          if (this.onmessage) this.onmessage({ data });
+        }
+      } else if (opcode === 9) {
+        this.frame(10, payload);
+      } else if (opcode === 8) {
+        this.socket.end();
+      }
+    }
+  }
+  // A client's frames are masked.
+  frame(opcode, payload) {
+    const n = payload.length;
+    const header = Buffer.alloc(n < 126 ? 2 : n < 65536 ? 4 : 10);
+    header[0] = 0x80 | opcode;
+    if (n < 126) {
+      header[1] = 0x80 | n;
+    } else if (n < 65536) {
+      header[1] = 0x80 | 126;
+      header.writeUInt16BE(n, 2);
+    } else {
+      header[1] = 0x80 | 127;
+      header.writeBigUInt64BE(BigInt(n), 2);
+    }
+    const mask = randomBytes(4);
+    const masked = Buffer.from(payload);
+    for (let i = 0; i < n; i++) masked[i] ^= mask[i & 3];
+    this.socket.write(Buffer.concat([header, mask, masked]));
+  }
+  send(text) { this.frame(1, Buffer.from(text, 'utf8')); }
+  close() {
+    this.frame(8, Buffer.alloc(0));
+    this.socket.end();
+  }
+}
+
 // Numbered DevTools commands, answers matched by number; the page's console is echoed.
 class Page {
   constructor(socket) {
@@ -118,7 +206,6 @@ class Page {
     this.nextId = 1;
     this.waiting = new Map();
     this.listeners = new Map();
-    this.opened = new Promise((resolve, reject) => { socket.onopen = resolve; socket.onerror = reject; });
     socket.onmessage = (event) => {
       const message = JSON.parse(event.data);
       if (message.method === 'Runtime.consoleAPICalled')
@@ -153,6 +240,25 @@ class Page {
   visible(name) {
     return this.evaluate(`Module.ccall('quadrazoVisible', 'number', ['string'], [${JSON.stringify(name)}]) === 1`);
   }
+  label(name) {
+    return this.evaluate(`UTF8ToString(Module.ccall('quadrazoLabel', 'number', ['string'], [${JSON.stringify(name)}]))`);
+  }
+  // Keys as a player's keyboard sends them to the page: each letter, digit or space, then Enter.
+  // The field tapped just before takes its focus at the page's next frames.
+  async typeLine(text) {
+    await this.frames(3);
+    for (const key of text) {
+      const upper = key.toUpperCase();
+      const code = key === ' ' ? 'Space' : /[0-9]/.test(key) ? `Digit${key}` : `Key${upper}`;
+      const press = { key, code, windowsVirtualKeyCode: upper.charCodeAt(0),
+                      nativeVirtualKeyCode: upper.charCodeAt(0) };
+      await this.send('Input.dispatchKeyEvent', { type: 'keyDown', ...press, text: key, unmodifiedText: key });
+      await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...press });
+    }
+    const enter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, nativeVirtualKeyCode: 13 };
+    await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...enter });
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
+  }
   tap(name) {
     return this.evaluate(`Module.ccall('quadrazoTap', 'number', ['string'], [${JSON.stringify(name)}]) === 1`);
   }
@@ -175,14 +281,42 @@ class Page {
   close() { this.socket.close(); }
 }
 
-// A guest's sign-in from the start menu to the lobby, through the daily bonus of a new player.
-export async function signInAsGuest(page) {
-  await page.tapWhenReachable('PlayAsGuest');
+// A sign-in (a guest's unless told) from the start menu to the lobby, through the daily bonus of a new player; `ready`
+// names what the lobby shows once it is the player's.
+export async function signIn(page, button = 'PlayAsGuest', ready = 'lobbyPlay') {
+  await page.tapWhenReachable(button);
   await until('the lobby', async () => (await page.scene()) === 2 && !(await page.visible('lobbyLoading')));
   const first = await until('the lobby or its daily bonus', async () =>
-    (await page.reachable('dailyBonusCollect')) ? 'bonus' : (await page.reachable('lobbyPlay')) ? 'lobby' : null);
+    (await page.reachable('dailyBonusCollect')) ? 'bonus' : (await page.reachable(ready)) ? 'lobby' : null);
   if (first === 'bonus') await page.tapWhenReachable('dailyBonusCollect');
-  await until('the lobby without the bonus', () => page.reachable('lobbyPlay'));
+  await until('the lobby without the bonus', () => page.reachable(ready));
+}
+
+// The client.conf lines of the game's Facebook stand-in, signed in as that id through the
+// server's development verifier.
+export function facebookConf(id, name) {
+  const token = createHmac('sha256', kDevelopmentSecret).update(`quadrazo-facebook:${id}`).digest('hex');
+  return `facebook_dev_id = ${id}\nfacebook_dev_name = ${name}\nfacebook_dev_token = ${token}\n`;
+}
+
+// The desktop player: a headless game of the native build with its own folder and device,
+// signed in (as a guest unless told) through its first daily bonus, then playing `script`.
+export function startDesktop(game, port, script, { button = 'PlayAsGuest', conf = '' } = {}) {
+  const folder = join(work, 'desktop');
+  mkdirSync(join(folder, 'data'), { recursive: true });
+  writeFileSync(join(folder, 'client.conf'),
+                `server_host = 127.0.0.1\nserver_port = ${port}\ncipher_key = ${keys.cipher}\n` +
+                `access_key = ${keys.access}\ndefault_device_id = web-desktop00001\n` +
+                'promotion_host = http://127.0.0.1:9\n' + conf);
+  writeFileSync(join(folder, 'bot.txt'),
+                `await-scene 1 60\nadvance 1\ntap-node ${button}\nawait-scene 2 60\n` +
+                'await-hidden lobbyLoading 60\nawait-visible dailyBonusCollect 30\n' +
+                'tap-node dailyBonusCollect\nawait-hidden dailyBonusLayer 30\n' + script);
+  const child = track(spawn(game, ['--headless', '--config', join(folder, 'client.conf'),
+                                   '--data', join(folder, 'data'),
+                                   '--script', join(folder, 'bot.txt')],
+                            { stdio: ['ignore', 'ignore', 'inherit'] }));
+  return { folder, child };
 }
 
 // The e2e tests' economy: cheap tables, and a match that starts as soon as the table is full.

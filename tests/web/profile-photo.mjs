@@ -1,11 +1,11 @@
 // A browser player picks a profile photo through the browser's file input: the picture becomes
 // the avatar in the page's storage, reaches the server's photo folder over fetch, and is still
 // there when the page is opened again.
-//   node --experimental-websocket profile-photo.mjs SERVER WEB_BUILD PICTURE.png SHOT.png
+//   node profile-photo.mjs SERVER WEB_BUILD PICTURE.png SHOT.png
 import { existsSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import { cleanUp, fail, openPage, quickTables, signInAsGuest, startServer, until, work }
+import { cleanUp, fail, openPage, quickTables, signIn, startServer, until, work }
   from './harness.mjs';
 
 const [server, webBuild, picture, shotFile] = process.argv.slice(2).map((p) => resolve(p));
@@ -14,7 +14,7 @@ const page = await openPage(`http://127.0.0.1:${port}/play/`);
 await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
 let chooser = null;
 page.on('Page.fileChooserOpened', (params) => { chooser = params; });
-await signInAsGuest(page);
+await signIn(page);
 await page.tapWhenReachable('lobbyAvatar');
 await page.tapWhenReachable('profileEdit');
 await page.tapWhenReachable('profileGallery');

@@ -3,44 +3,29 @@
 // starts with both of them seated and no computer player. Then the browser's socket is dropped
 // and its seat comes back, and both play the match to its result: the two boards, the winner
 // and the title agree. Frames of the lobby, the running match and the result are saved.
-//   node --experimental-websocket public-table.mjs SERVER GAME WEB_BUILD SHOT_PREFIX
-import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+//   node public-table.mjs SERVER GAME WEB_BUILD SHOT_PREFIX
+import { existsSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import { cleanUp, fail, keys, openPage, quickTables, serverLog, signInAsGuest, startServer, track,
+import { cleanUp, fail, openPage, quickTables, serverLog, signIn, startDesktop, startServer,
          until, work } from './harness.mjs';
 
 const [server, game, webBuild, shots] = process.argv.slice(2).map((p) => resolve(p));
 const port = await startServer(server, webBuild, quickTables);
 const page = await openPage(`http://127.0.0.1:${port}/play/`);
-await signInAsGuest(page);
+await signIn(page);
 await page.screenshot(`${shots}-lobby-390x844.png`);
 await page.tapWhenReachable('lobbyPlay');
 await page.tapWhenReachable('room0');
 await until('the table', async () => (await page.scene()) === 5);
 
-// The desktop player, a headless game of the native build with its own folder and device.
-const desktop = join(work, 'desktop');
-mkdirSync(join(desktop, 'data'), { recursive: true });
-writeFileSync(join(desktop, 'client.conf'),
-              `server_host = 127.0.0.1\nserver_port = ${port}\ncipher_key = ${keys.cipher}\n` +
-              `access_key = ${keys.access}\ndefault_device_id = web-desktop00001\n` +
-              'promotion_host = http://127.0.0.1:9\n');
-const record = join(desktop, 'start.txt');
-const result = join(desktop, 'result.txt');
-writeFileSync(join(desktop, 'bot.txt'),
-              'await-scene 1 60\nadvance 1\ntap-node PlayAsGuest\nawait-scene 2 60\n' +
-              'await-hidden lobbyLoading 60\nawait-visible dailyBonusCollect 30\n' +
-              'tap-node dailyBonusCollect\nawait-hidden dailyBonusLayer 30\n' +
-              'tap-node lobbyPlay\ntap-node room0\nawait-scene 5 60\n' +
-              `await-visible waitingName0 120\nawait-hidden waitingName0 120\nrecord-match ${record}\n` +
-              'autoplay 1500\n' +
-              `record-match ${result}\nrun 10\n`);
-const desktopGame = track(spawn(game, ['--headless', '--config', join(desktop, 'client.conf'),
-                                       '--data', join(desktop, 'data'),
-                                       '--script', join(desktop, 'bot.txt')],
-                                { stdio: ['ignore', 'ignore', 'inherit'] }));
+// The desktop player sits down at the same table and plays the match through.
+const record = join(work, 'desktop', 'start.txt');
+const result = join(work, 'desktop', 'result.txt');
+const { child: desktopGame } = startDesktop(game, port,
+  'tap-node lobbyPlay\ntap-node room0\nawait-scene 5 60\n' +
+  `await-visible waitingName0 120\nawait-hidden waitingName0 120\nrecord-match ${record}\n` +
+  `autoplay 1500\nrecord-match ${result}\nrun 10\n`);
 
 await until('the match to start in the browser', async () =>
   (await page.scene()) === 5 && !(await page.visible('waitingName0')), 120000);

@@ -72,7 +72,7 @@ std::string ServerProcess::log() const { return readWhole(folder_ / "server.log"
 
 bool ServerProcess::start() {
     const std::filesystem::path ready = folder_ / ("ready-" + std::to_string(++starts_));
-    const std::string program = serverProgramPath();
+    const std::string program = program_.empty() ? serverProgramPath() : program_;
     const std::string config = configPath();
     const std::string readyPath = ready.string();
     const std::string logPath = (folder_ / "server.log").string();

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace server::e2e {
 
@@ -32,6 +33,8 @@ class ServerProcess {
     // SIGKILL: no chance to flush anything.
     void kill();
     bool running() const { return pid_ > 0; }
+    // Another build of the program, e.g. an installed one; the build tree's by default.
+    void useProgram(std::string program) { program_ = std::move(program); }
 
     unsigned short port() const { return port_; }
     std::string databasePath() const;
@@ -43,6 +46,7 @@ class ServerProcess {
     int waitForExit(std::chrono::milliseconds limit);
 
     std::filesystem::path folder_;
+    std::string program_;
     pid_t pid_ = -1;
     unsigned short port_ = 0;
     int starts_ = 0;

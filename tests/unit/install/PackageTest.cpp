@@ -59,6 +59,8 @@ TEST_F(DebianPackage, HoldsTheProgramsContentAndMenuEntryUnderUsr) {
     }
 #ifdef QUADRAZO_SERVER_BUILT
     EXPECT_NE(list.output.find("./usr/bin/quadrazo-server\n"), std::string::npos);
+    EXPECT_NE(list.output.find("./usr/lib/systemd/system/quadrazo-server.service\n"),
+              std::string::npos);
 #endif
 }
 
