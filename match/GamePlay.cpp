@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/TextField.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 
 GamePlay* GamePlay::gamePlayObject = nullptr;
@@ -33,6 +34,7 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
                 setup.seatType[seat] = setup.launchSeatTypes[seat];
         }
     }
+    driver = makeMatchDriver(setup.isOnline, {setup.seatType, localSeat});
     playerCount = setup.playerCount;
     diceState = setup.isOnline ? DiceState::Idle : DiceState::Ready;
     if (!setup.isOnline) {
@@ -88,12 +90,8 @@ GamePlay::~GamePlay() {
     }
 }
 
-bool GamePlay::isDeviceLocal() const { return !controller->isOnline; }
+bool GamePlay::isDeviceLocal() const { return !driver->isOnline(); }
 
 bool GamePlay::isSeatType(int seat, SeatType type) const {
     return seat >= 0 && seat < 4 && controller->seatType[seat] == type;
-}
-
-bool GamePlay::mayActFor(int seat) const {
-    return seat == localSeat || isSeatType(seat, SeatType::PlaySelf);
 }

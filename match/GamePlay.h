@@ -29,6 +29,7 @@ class TextField;
 class Texture;
 }  // namespace engine
 class GameController;
+class MatchDriver;
 class Player;
 
 // The match scene: the board, the four seats, the dice and turns, the moves, the computer
@@ -331,8 +332,6 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     // True on a match played on this device (pass and play, against the computer).
     bool isDeviceLocal() const;
     bool isSeatType(int seat, SeatType type) const;
-    bool mayActFor(int seat) const;
-    bool mayRollFor(int seat) const;
     rules::RandomBetween randomSource() const;
     void startFirstTurn();
     // Starts the rolling animation and evaluates the roll 0.56 s later.
@@ -351,9 +350,6 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     // the first requests, and the sends.
     int onlineLocalSeat() const;
     void startOnlineMatch();
-    void sendRoll(engine::Vec2 point);
-    void sendRollResult(bool passTurn);
-    void sendPick(int dot);
     void onlineMatchWon(int seat);
     void restartOnlineGame();
     void requestOnlineRematch();
@@ -399,6 +395,9 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     PhotoRetry photoRetry;
 
     GameController* controller = nullptr;
+    // Decides who rolls, who picks, what a time-out does and where moves go; the scene draws
+    // and asks. Chosen as the scene opens: a match on this device or an online one.
+    std::unique_ptr<MatchDriver> driver;
     bool matchPaused = false;
     // The turn's 30 s ran out while its roll was still rolling: a choice it then offers is late.
     bool turnRingEmptied = false;

@@ -15,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "rules/MatchState.h"
 
@@ -141,9 +142,9 @@ void GamePlay::showTriesLeft() {
     if (seat < 0 || seat >= 4 || gameOver) return;
     // Only the device that evaluates the seat's rolls knows its count; online that is the own
     // seat once its die may roll.
-    if (!isDeviceLocal() && (seat != localSeat || diceState != DiceState::Ready ||
-                             (waitingLayer != nullptr && waitingLayer->isVisible())))
-        return;
+    const bool dieReady =
+        diceState == DiceState::Ready && (waitingLayer == nullptr || !waitingLayer->isVisible());
+    if (!driver->knowsTriesLeft(seat, dieReady)) return;
     for (int dot = 0; dot < rules::kDotsPerSeat; ++dot)
         if (match.positions[seat][dot] != rules::kYard) return;
     const int rolls = (match.lastRoller == seat ? match.triesLeft : rules::kTriesFromEmptyYard) + 1;

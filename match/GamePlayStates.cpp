@@ -16,6 +16,7 @@
 #include "engine/ui/TextField.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "match/ScheduleKeys.h"
 #include "platform/Extras.h"
@@ -66,24 +67,25 @@ void GamePlay::startFirstTurn() {
     const int first = match.turn;
     if (first < 0) return;
     showTriesLeft();
-    if (!isDeviceLocal()) {
-        players[first]->showTurnUserAnimation();
-        return;
-    }
     const bool againstComputer = controller->getStringForKey("playWith", "") == "AI";
-    if (againstComputer && first != localSeat) {
-        scheduleOnce(
-            schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
-            kFirstComputerRoll);
-    } else {
-        showTimeRound();
-        if (first == localSeat) diceState = DiceState::Ready;
-        // With no person's seat first (a watched match of computers), the computer must still
-        // be asked to roll, as every later turn display does.
-        if (isSeatType(first, SeatType::PlayAi))
+    switch (driver->firstTurn(first, againstComputer)) {
+        case FirstTurn::Announced:
+            break;
+        case FirstTurn::ComputerFirst:
             scheduleOnce(
                 schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
-                kComputerRollAfterTurnShown);
+                kFirstComputerRoll);
+            break;
+        case FirstTurn::Timed:
+            showTimeRound();
+            if (first == localSeat) diceState = DiceState::Ready;
+            // With no person's seat first (a watched match of computers), the computer must
+            // still be asked to roll, as every later turn display does.
+            if (driver->computerPlays(first))
+                scheduleOnce(
+                    schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
+                    kComputerRollAfterTurnShown);
+            break;
     }
     players[first]->showTurnUserAnimation();
 }
