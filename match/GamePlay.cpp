@@ -36,18 +36,10 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     }
     driver = makeMatchDriver(setup.isOnline, {setup.seatType, localSeat});
     playerCount = setup.playerCount;
-    diceState = setup.isOnline ? DiceState::Idle : DiceState::Ready;
-    if (!setup.isOnline) {
-        for (int seat = 0; seat < 4; ++seat) {
-            if (setup.seatType[seat] == SeatType::PlaySelf) {
-                localSeat = seat;
-                setup.localSeat = seat;
-                break;
-            }
-        }
-    } else {
-        localSeat = onlineLocalSeat();
-    }
+    diceState = driver->isOnline() ? DiceState::Idle : DiceState::Ready;
+    localSeat = driver->ownSeat(localSeat);
+    // The setup keeps the seat the device picked for a match of its own.
+    if (isDeviceLocal() && isSeatType(localSeat, SeatType::PlaySelf)) setup.localSeat = localSeat;
     gameOver = false;
     match.sixCount = 0;
     sceneMode = (mode == 4 || mode == 5) ? mode : 0;
@@ -59,8 +51,10 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     initGame();
     setGameState(MatchState::Playing);
     createAllListener();
-    if (setup.isOnline) startOnlineMatch();
-    if (setup.isOnline) resumeHeldRejoin();
+    if (driver->isOnline()) {
+        startOnlineMatch();
+        resumeHeldRejoin();
+    }
 
     auto produceName = match::makeSprite("produceName.png");
     produceName->setPosition(match::windowCentre().x, 50);

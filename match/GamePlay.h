@@ -39,7 +39,9 @@ class Player;
 // Its methods are spread over files by concern: GamePlay.cpp (building and input),
 // GamePlayBoard.cpp, GamePlayDice.cpp, GamePlayMoves.cpp, GamePlayComputer.cpp,
 // GamePlayTimer.cpp, GamePlayStates.cpp, GamePlayScreens.cpp, GamePlayOnline.cpp and
-// GamePlayChat.cpp. Every rule decision is made by the rules library on `match`.
+// GamePlayChat.cpp. Every rule decision is made by the rules library on `match`; who rolls,
+// who picks, what a time-out does and where a move goes are decided by the match's driver
+// (MatchDriver.h), local or online.
 class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
   public:
     // mode 0: a match on one device or a public online room; 4 and 5: a private online room
@@ -329,7 +331,8 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
   private:
     static constexpr float kOnBoardScale = 0.8f;
 
-    // True on a match played on this device (pass and play, against the computer).
+    // True on a match played on this device (pass and play, against the computer): for what
+    // the screens draw; what the match does is the driver's to decide.
     bool isDeviceLocal() const;
     bool isSeatType(int seat, SeatType type) const;
     rules::RandomBetween randomSource() const;
@@ -348,7 +351,6 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void resumeMatch();
     // The online side (GamePlayOnline.cpp): this user's seat in the room, the waiting room and
     // the first requests, and the sends.
-    int onlineLocalSeat() const;
     void startOnlineMatch();
     void onlineMatchWon(int seat);
     void restartOnlineGame();

@@ -38,17 +38,7 @@ std::string nameList(const std::vector<std::string>& names) {
 
 }  // namespace
 
-int GamePlay::headlineSeat() const {
-    if (!isDeviceLocal()) return localSeat;
-    // Pass and play among friends has no one local player; against computers it has.
-    int own = -1;
-    for (int seat = 0; seat < 4; ++seat) {
-        if (!controller->noOfColorSelected[seat] || !isSeatType(seat, SeatType::PlaySelf)) continue;
-        if (own >= 0) return -1;
-        own = seat;
-    }
-    return own;
-}
+int GamePlay::headlineSeat() const { return driver->headlineSeat(controller->noOfColorSelected); }
 
 engine::Label* GamePlay::resultNote(engine::Label*& slot, const char* name, float size,
                                     float aboveCentre) {
@@ -167,7 +157,7 @@ void GamePlay::hideTriesLeft() {
 }
 
 bool GamePlay::askBeforeClosing() {
-    const bool paid = controller->isOnline;
+    const bool paid = driver->playsForCoins();
     if (!paid || gameOver || reconnecting || waitingLayer == nullptr || waitingLayer->isVisible())
         return false;
     if (gameState == MatchState::QuitQuestion) {

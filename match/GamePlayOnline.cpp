@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "match/GamePlay.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "online/SEngineIO.h"
 
@@ -47,7 +48,7 @@ void GamePlay::createAllListener() {
                const SEngineIO::Document&) { onChangeRoomPropertyDone(err, changed); };
     client.onGameStart = [this](int err, double) {
         onGameStart(err);
-        if (err == 0 && controller->isOnline) keepRunningMatchMark();
+        if (err == 0 && driver->playsForCoins()) keepRunningMatchMark();
     };
     client.onUpdateUserInfoEvent = [this](int err, std::string) { onUpdateUserInfoEvent(err); };
     client.onSendMove = [this](int err, double rt, SEngineIO::userInfo mover,
@@ -145,8 +146,6 @@ void GamePlay::removeAllListener() {
     client.onDiceChecked = nullptr;
     client.onSignupDone = nullptr;
 }
-
-int GamePlay::onlineLocalSeat() const { return io().getLocalUserInfo(io().getUserID()).seatNo - 1; }
 
 // --- Account updates, rematch, leaving -------------------------------------------------------
 

@@ -113,7 +113,7 @@ void GamePlay::restartOnlineGame() {
     replyCount = 0;
     matchStarting = false;
     if (localSeat == 0) io().startGame(1, false);
-    localSeat = onlineLocalSeat();
+    localSeat = driver->ownSeat(localSeat);
     if (replyButton != nullptr) {
         replyButton->setEnabled(true);
         replyButton->setOpacity(255);

@@ -113,8 +113,10 @@ void GamePlay::setGameState(MatchState state) {
             quitLayer->setVisible(false);
             resultLayer->setVisible(true);
             unschedule(schedulekeys::kChangeTimerColor);
-            if (controller->isOnline) payOut();
-            if (controller->isOnline) showLevelsAfterResult();
+            if (driver->playsForCoins()) {
+                payOut();
+                showLevelsAfterResult();
+            }
             showResultNotes();
             break;
         case MatchState::QuitQuestion:
@@ -130,7 +132,7 @@ void GamePlay::setGameState(MatchState state) {
             break;
         case MatchState::Profile: {
             profileLayer->setVisible(true);
-            const bool ownOrLocal = profileSeat == localSeat || isDeviceLocal();
+            const bool ownOrLocal = !driver->offersPrivateChat(profileSeat);
             privateChatField->setVisible(!ownOrLocal);
             privateChatBack->setVisible(!ownOrLocal);
             privateChatSend->setVisible(!ownOrLocal);
@@ -181,7 +183,7 @@ void GamePlay::onMatchWon(int seat, int value) {
     stopAllActionsByTag(kComputerPickTag);
     diceState = DiceState::Idle;
     // The fanfare is for a person who won here, not for a computer's or a remote player's win.
-    const bool wonHere = isDeviceLocal() ? isSeatType(seat, SeatType::PlaySelf) : seat == localSeat;
+    const bool wonHere = driver->celebratesWin(seat);
     scheduleOnce(
         "callSetGameWinState",
         [this, wonHere](float dt) {
@@ -277,13 +279,15 @@ void GamePlay::cutMatchFees(float) {
 
 void GamePlay::startGameAgain(float) {
     if (gameState != MatchState::RematchPending) return;
-    if (isDeviceLocal()) diceState = DiceState::Ready;
+    if (driver->showsRematchTurnAtOnce()) diceState = DiceState::Ready;
     setGameState(MatchState::Playing);
 }
 
 void GamePlay::reSetAllPlayer(float) {
     setGameState(MatchState::RematchPending);
-    if (controller->isOnline) restartOnlineGame();
+    const bool shownHere = driver->showsRematchTurnAtOnce();
+    // Online the room restarts the match and announces its first turn.
+    if (!shownHere) restartOnlineGame();
     for (int seat = 0; seat < rules::kSeats; ++seat) {
         if (!controller->noOfColorSelected[seat]) continue;
         Player& player = *players[seat];
@@ -307,13 +311,8 @@ void GamePlay::reSetAllPlayer(float) {
     diceValue = -1;
     winnerSeat = -1;
 
-    if (isDeviceLocal()) {
-        for (int seat = 0; seat < rules::kSeats; ++seat) {
-            if (isSeatType(seat, SeatType::PlaySelf)) {
-                localSeat = seat;
-                break;
-            }
-        }
+    if (shownHere) {
+        localSeat = driver->ownSeat(localSeat);
         setDiceColor(0);
     } else {
         for (engine::ProgressRing* ring : timerRings) ring->setPercentage(0);
@@ -351,7 +350,7 @@ void GamePlay::cancleBtnCallBack(engine::Button*) {
 void GamePlay::confirmBtnCallBack(engine::Button*) {
     if (gameState != MatchState::QuitQuestion) return;
     controller->playSFX(scenewidgets::kPressSound);
-    if (isDeviceLocal()) {
+    if (driver->leaveRoad() == LeaveRoad::StartMenu) {
         goToStartMenu();
         return;
     }
@@ -371,15 +370,19 @@ void GamePlay::confirmBtnCallBack(engine::Button*) {
 void GamePlay::replyBtnCallBack(engine::Button* button) {
     if (gameState != MatchState::Result) return;
     controller->playSFX(scenewidgets::kPressSound);
-    if (controller->coins < controller->matchFee && controller->isOnline) {
-        setGameState(MatchState::Leaving);
-        leaveRoom();
-    } else if (controller->isOnline) {
-        if (button != nullptr) button->setEnabled(false);
-        requestOnlineRematch();
-        noteRematchReply(localSeat, true);
-    } else {
-        reSetAllPlayer(0);
+    switch (driver->rematch(controller->coins, controller->matchFee)) {
+        case Rematch::CannotPay:
+            setGameState(MatchState::Leaving);
+            leaveRoom();
+            break;
+        case Rematch::AskRoom:
+            if (button != nullptr) button->setEnabled(false);
+            requestOnlineRematch();
+            noteRematchReply(localSeat, true);
+            break;
+        case Rematch::StartHere:
+            reSetAllPlayer(0);
+            break;
     }
 }
 
@@ -392,7 +395,7 @@ void GamePlay::shareBtnCallBack(engine::Button*) {
 void GamePlay::homeBtnCallBack(engine::Button*) {
     if (gameState != MatchState::Result) return;
     controller->playSFX(scenewidgets::kPressSound);
-    if (isDeviceLocal()) {
+    if (driver->leaveRoad() == LeaveRoad::StartMenu) {
         goToStartMenu();
         return;
     }

@@ -28,3 +28,25 @@ TimeOut LocalMatchDriver::timeOut(int seat) const { return {seat == seats().loca
 AfterTimeOut LocalMatchDriver::afterTimeOut(int turn) const {
     return computerPlays(turn) ? AfterTimeOut::ComputerRolls : AfterTimeOut::PersonRolls;
 }
+
+int LocalMatchDriver::ownSeat(int current) const {
+    for (int seat = 0; seat < 4; ++seat)
+        if (seats().is(seat, SeatType::PlaySelf)) return seat;
+    return current;
+}
+
+int LocalMatchDriver::headlineSeat(const std::array<bool, 4>& inPlay) const {
+    // Pass and play among friends has no one local player; against computers it has.
+    int own = -1;
+    for (int seat = 0; seat < 4; ++seat) {
+        if (!inPlay[static_cast<std::size_t>(seat)] || !seats().is(seat, SeatType::PlaySelf))
+            continue;
+        if (own >= 0) return -1;
+        own = seat;
+    }
+    return own;
+}
+
+bool LocalMatchDriver::celebratesWin(int seat) const {
+    return seats().is(seat, SeatType::PlaySelf);
+}

@@ -25,6 +25,15 @@ class LocalMatchDriver final : public MatchDriver {
     TimeOut timeOut(int seat) const override;
     AfterTimeOut afterTimeOut(int turn) const override;
     bool pausesUnderCover() const override { return true; }
+    int ownSeat(int current) const override;
+    int headlineSeat(const std::array<bool, 4>& inPlay) const override;
+    bool celebratesWin(int seat) const override;
+    bool offersPrivateChat(int) const override { return false; }
+    bool playsForCoins() const override { return false; }
+    bool rejoinsLostConnection() const override { return false; }
+    Rematch rematch(int, int) const override { return Rematch::StartHere; }
+    bool showsRematchTurnAtOnce() const override { return true; }
+    LeaveRoad leaveRoad() const override { return LeaveRoad::StartMenu; }
     // Nothing leaves the device.
     void sendRoll(int, int, engine::Vec2) override {}
     void sendRollResult(int, bool) override {}

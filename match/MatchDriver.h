@@ -46,6 +46,16 @@ enum class AfterTimeOut {
     PersonRolls,    // the turn is shown and the die readies
 };
 
+// What the rematch button does.
+enum class Rematch {
+    StartHere,  // the board resets on this device at once
+    AskRoom,    // the room is asked; the match restarts when everybody agreed
+    CannotPay,  // the fee is more than the coins left: the player leaves the room
+};
+
+// Where the way out of a match goes.
+enum class LeaveRoad { StartMenu, LeaveRoom };
+
 // The match scene draws and asks; the driver decides who rolls, who picks, what a time-out
 // does and where each move goes. One driver for a match on this device, one for an online
 // match, which alone talks to the server (computer seats online are the server's to play).
@@ -93,6 +103,26 @@ class MatchDriver {
     virtual AfterTimeOut afterTimeOut(int turn) const = 0;
     // The quit question, a profile card or the chat panel holds the match still.
     virtual bool pausesUnderCover() const = 0;
+
+    // --- Who plays here --------------------------------------------------------------------
+    // This device's seat, for the match starting now; `current` where nothing says otherwise.
+    virtual int ownSeat(int current) const = 0;
+    // The seat the result's headline speaks to, or -1 (pass and play among friends).
+    virtual int headlineSeat(const std::array<bool, 4>& inPlay) const = 0;
+    // The fanfare is for a person who won here, not for a computer's or a remote player's win.
+    virtual bool celebratesWin(int seat) const = 0;
+    // A seat's profile card offers a private message (else the share button).
+    virtual bool offersPrivateChat(int seat) const = 0;
+
+    // --- Coins, the rematch, the ways out ----------------------------------------------------
+    // The match costs a fee and pays its winner; it is kept in mind while it runs.
+    virtual bool playsForCoins() const = 0;
+    // A lost connection waits to come back to the match instead of ending it.
+    virtual bool rejoinsLostConnection() const = 0;
+    virtual Rematch rematch(int coins, int fee) const = 0;
+    // The rematch's first turn is shown here at once (online the server announces it).
+    virtual bool showsRematchTurnAtOnce() const = 0;
+    virtual LeaveRoad leaveRoad() const = 0;
 
     // --- The server ------------------------------------------------------------------------
     virtual void sendRoll(int value, int seat, engine::Vec2 point) = 0;

@@ -60,6 +60,15 @@ bool OnlineMatchDriver::knowsTriesLeft(int seat, bool dieReady) const {
     return seat == seats().localSeat && dieReady;
 }
 
+int OnlineMatchDriver::ownSeat(int) const {
+    SEngineIO& io = *SEngineIO::getInstance();
+    return io.getLocalUserInfo(io.getUserID()).seatNo - 1;
+}
+
+Rematch OnlineMatchDriver::rematch(int coins, int fee) const {
+    return coins < fee ? Rematch::CannotPay : Rematch::AskRoom;
+}
+
 void OnlineMatchDriver::sendRoll(int value, int seat, engine::Vec2 point) {
     sendMoveMessage(false, movemessage::write({{"rnd", std::to_string(value)},
                                                {"uno", std::to_string(seat)},

@@ -37,6 +37,16 @@ class OnlineMatchDriver final : public MatchDriver {
     TimeOut timeOut(int) const override { return {}; }
     AfterTimeOut afterTimeOut(int) const override { return AfterTimeOut::Nothing; }
     bool pausesUnderCover() const override { return false; }
+    // The seat the server's room record gives this user.
+    int ownSeat(int current) const override;
+    int headlineSeat(const std::array<bool, 4>&) const override { return seats().localSeat; }
+    bool celebratesWin(int seat) const override { return seat == seats().localSeat; }
+    bool offersPrivateChat(int seat) const override { return seat != seats().localSeat; }
+    bool playsForCoins() const override { return true; }
+    bool rejoinsLostConnection() const override { return true; }
+    Rematch rematch(int coins, int fee) const override;
+    bool showsRematchTurnAtOnce() const override { return false; }
+    LeaveRoad leaveRoad() const override { return LeaveRoad::LeaveRoom; }
     void sendRoll(int value, int seat, engine::Vec2 point) override;
     void sendRollResult(int value, bool passTurn) override;
     void sendPick(int dot, bool passTurn) override;

@@ -35,6 +35,8 @@ struct SeatCase {
     bool passTurn;
     AfterTimeOut after;
     bool knowsTries;  // with its die ready
+    bool celebrates;  // its win plays the fanfare here
+    bool privateChat;
 };
 
 std::ostream& operator<<(std::ostream& out, const SeatCase& c) { return out << c.name; }
@@ -63,6 +65,8 @@ TEST_P(match_DriverSeat, DecidesEveryEventOfTheSeatsTurn) {
     EXPECT_EQ(driver->timeOut(kAsked).passTurn, c.passTurn);
     EXPECT_EQ(driver->afterTimeOut(kAsked), c.after);
     EXPECT_EQ(driver->knowsTriesLeft(kAsked, true), c.knowsTries);
+    EXPECT_EQ(driver->celebratesWin(kAsked), c.celebrates);
+    EXPECT_EQ(driver->offersPrivateChat(kAsked), c.privateChat);
     // Nobody's empty yard is counted online before the die may roll.
     if (c.online) {
         EXPECT_FALSE(driver->knowsTriesLeft(kAsked, false));
@@ -79,21 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // On one device: the own person, a friend passing the phone, the computer.
         SeatCase{"LocalOwnPerson", N, SeatType::PlaySelf, Y, Y, Y, N, N, RE::Evaluate, RE::Evaluate,
-                 Y, Y, AT::PersonRolls, Y},
+                 Y, Y, AT::PersonRolls, Y, Y, N},
         SeatCase{"LocalOtherPerson", N, SeatType::PlaySelf, N, Y, Y, N, N, RE::Evaluate,
-                 RE::Evaluate, N, Y, AT::PersonRolls, Y},
+                 RE::Evaluate, N, Y, AT::PersonRolls, Y, Y, N},
         SeatCase{"LocalComputer", N, SeatType::PlayAi, N, N, N, Y, N, RE::Evaluate, RE::Evaluate, N,
-                 Y, AT::ComputerRolls, Y},
+                 Y, AT::ComputerRolls, Y, N, N},
         // Even a computer on this device's own seat (a watched match) is not a person's to roll.
         SeatCase{"LocalComputerOnOwnSeat", N, SeatType::PlayAi, Y, N, N, Y, N, RE::Evaluate,
-                 RE::Evaluate, Y, Y, AT::ComputerRolls, Y},
+                 RE::Evaluate, Y, Y, AT::ComputerRolls, Y, N, N},
         // Online: the own seat, a person elsewhere, a seat the server plays.
         SeatCase{"OnlineOwnSeat", Y, SeatType::PlaySelf, Y, Y, Y, N, Y, RE::SendResult,
-                 RE::AwaitEcho, N, N, AT::Nothing, Y},
+                 RE::AwaitEcho, N, N, AT::Nothing, Y, Y, N},
         SeatCase{"OnlineOpponent", Y, SeatType::PlayOpponent, N, N, N, N, N, RE::AwaitEcho,
-                 RE::AwaitEcho, N, N, AT::Nothing, N},
+                 RE::AwaitEcho, N, N, AT::Nothing, N, N, Y},
         SeatCase{"OnlineServersComputer", Y, SeatType::PlayAi, N, N, N, N, N, RE::AwaitEcho,
-                 RE::AwaitEcho, N, N, AT::Nothing, N}),
+                 RE::AwaitEcho, N, N, AT::Nothing, N, N, Y}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RoadCase {
@@ -104,6 +108,10 @@ struct RoadCase {
     bool lateChoiceTimesOut;
     bool faceAtRollEnd;
     bool pauses;
+    bool forCoins;
+    bool rejoins;
+    bool rematchShownHere;
+    LeaveRoad leave;
 };
 
 class match_DriverRoads : public ::testing::TestWithParam<RoadCase> {};
@@ -120,12 +128,18 @@ TEST_P(match_DriverRoads, RollsAndPicksGoWhereTheMatchIsDecided) {
     EXPECT_EQ(driver->lateChoiceTimesOut(), c.lateChoiceTimesOut);
     EXPECT_EQ(driver->showsFaceAtRollEnd(), c.faceAtRollEnd);
     EXPECT_EQ(driver->pausesUnderCover(), c.pauses);
+    EXPECT_EQ(driver->playsForCoins(), c.forCoins);
+    EXPECT_EQ(driver->rejoinsLostConnection(), c.rejoins);
+    EXPECT_EQ(driver->showsRematchTurnAtOnce(), c.rematchShownHere);
+    EXPECT_EQ(driver->leaveRoad(), c.leave);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, match_DriverRoads,
-    ::testing::Values(RoadCase{false, MoveRoad::Here, true, true, true, true, true},
-                      RoadCase{true, MoveRoad::ThroughServer, false, false, false, false, false}),
+    ::testing::Values(RoadCase{false, MoveRoad::Here, true, true, true, true, true, false, false,
+                               true, LeaveRoad::StartMenu},
+                      RoadCase{true, MoveRoad::ThroughServer, false, false, false, false, false,
+                               true, true, false, LeaveRoad::LeaveRoom}),
     [](const auto& info) { return std::string(info.param.online ? "Online" : "Local"); });
 
 TEST(match_Driver, TheFirstTurnWaitsForTheComputerOnlyWhenItOpensAgainstAPerson) {
@@ -140,6 +154,49 @@ TEST(match_Driver, TheFirstTurnWaitsForTheComputerOnlyWhenItOpensAgainstAPerson)
     EXPECT_EQ(online->firstTurn(0, true), FirstTurn::Announced);
     EXPECT_EQ(online->firstTurn(1, false), FirstTurn::Announced);
 }
+
+TEST(match_Driver, TheRematchAsksTheRoomOnlyWhenTheFeeCanBePaid) {
+    std::array<SeatType, 4> types{};
+    int localSeat = 0;
+    const auto local = makeMatchDriver(false, {types, localSeat});
+    EXPECT_EQ(local->rematch(0, 500), Rematch::StartHere) << "a match here costs nothing";
+    const auto online = makeMatchDriver(true, {types, localSeat});
+    EXPECT_EQ(online->rematch(499, 500), Rematch::CannotPay);
+    EXPECT_EQ(online->rematch(500, 500), Rematch::AskRoom);
+    EXPECT_EQ(online->rematch(0, 0), Rematch::AskRoom);
+}
+
+struct HeadlineCase {
+    const char* name;
+    bool online;
+    std::array<SeatType, 4> types;
+    std::array<bool, 4> inPlay;
+    int localSeat;
+    int headline;
+};
+
+class match_DriverHeadline : public ::testing::TestWithParam<HeadlineCase> {};
+
+TEST_P(match_DriverHeadline, SpeaksToTheOnePlayerOfThisDevice) {
+    const HeadlineCase& c = GetParam();
+    const auto driver = makeMatchDriver(c.online, {c.types, c.localSeat});
+    EXPECT_EQ(driver->headlineSeat(c.inPlay), c.headline);
+}
+
+constexpr SeatType S = SeatType::PlaySelf;
+constexpr SeatType A = SeatType::PlayAi;
+constexpr SeatType O = SeatType::PlayOpponent;
+
+INSTANTIATE_TEST_SUITE_P(
+    Matches, match_DriverHeadline,
+    ::testing::Values(HeadlineCase{"AgainstTheComputer", false, {A, S, A, A}, {Y, Y, Y, Y}, 1, 1},
+                      HeadlineCase{"PassAndPlay", false, {S, S, A, A}, {Y, Y, Y, Y}, 0, -1},
+                      // A person's seat left out of the match is nobody's headline.
+                      HeadlineCase{
+                          "OneFriendSeatNotInPlay", false, {S, S, A, A}, {Y, N, Y, Y}, 0, 0},
+                      HeadlineCase{"OnlyComputers", false, {A, A, A, A}, {Y, Y, Y, Y}, 0, -1},
+                      HeadlineCase{"Online", true, {O, O, S, O}, {Y, Y, Y, N}, 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(match_Driver, ReadsTheSeatsAsTheyAreNowNotAsTheyWereWhenItWasMade) {
     // The online start and a rematch seat this device anew after the driver exists.
@@ -159,6 +216,10 @@ TEST(match_Driver, ReadsTheSeatsAsTheyAreNowNotAsTheyWereWhenItWasMade) {
     EXPECT_TRUE(local->computerPlays(3));
     EXPECT_FALSE(local->computerPlays(4)) << "no seat past the fourth";
     EXPECT_FALSE(local->computerPlays(-1));
+    // A rematch on this device takes the first person's seat, or keeps the one it had.
+    EXPECT_EQ(local->ownSeat(3), 2);
+    types[2] = SeatType::PlayAi;
+    EXPECT_EQ(local->ownSeat(3), 3);
 }
 
 struct RingCase {
