@@ -182,7 +182,6 @@ void GamePlay::onMatchWon(int seat, int value) {
     }
     stopAllActionsByTag(kComputerPickTag);
     diceState = DiceState::Idle;
-    // The fanfare is for a person who won here, not for a computer's or a remote player's win.
     const bool wonHere = driver->celebratesWin(seat);
     scheduleOnce(
         "callSetGameWinState",
