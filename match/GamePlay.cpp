@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/TextField.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 
 GamePlay* GamePlay::gamePlayObject = nullptr;
@@ -33,19 +34,12 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
                 setup.seatType[seat] = setup.launchSeatTypes[seat];
         }
     }
+    driver = makeMatchDriver(setup.isOnline, {setup.seatType, localSeat});
     playerCount = setup.playerCount;
-    diceState = setup.isOnline ? DiceState::Idle : DiceState::Ready;
-    if (!setup.isOnline) {
-        for (int seat = 0; seat < 4; ++seat) {
-            if (setup.seatType[seat] == SeatType::PlaySelf) {
-                localSeat = seat;
-                setup.localSeat = seat;
-                break;
-            }
-        }
-    } else {
-        localSeat = onlineLocalSeat();
-    }
+    diceState = driver->isOnline() ? DiceState::Idle : DiceState::Ready;
+    localSeat = driver->ownSeat(localSeat);
+    // The setup keeps the seat the device picked for a match of its own.
+    if (isDeviceLocal() && isSeatType(localSeat, SeatType::PlaySelf)) setup.localSeat = localSeat;
     gameOver = false;
     match.sixCount = 0;
     sceneMode = (mode == 4 || mode == 5) ? mode : 0;
@@ -57,8 +51,10 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     initGame();
     setGameState(MatchState::Playing);
     createAllListener();
-    if (setup.isOnline) startOnlineMatch();
-    if (setup.isOnline) resumeHeldRejoin();
+    if (driver->isOnline()) {
+        startOnlineMatch();
+        resumeHeldRejoin();
+    }
 
     auto produceName = match::makeSprite("produceName.png");
     produceName->setPosition(match::windowCentre().x, 50);
@@ -88,12 +84,8 @@ GamePlay::~GamePlay() {
     }
 }
 
-bool GamePlay::isDeviceLocal() const { return !controller->isOnline; }
+bool GamePlay::isDeviceLocal() const { return !driver->isOnline(); }
 
 bool GamePlay::isSeatType(int seat, SeatType type) const {
     return seat >= 0 && seat < 4 && controller->seatType[seat] == type;
-}
-
-bool GamePlay::mayActFor(int seat) const {
-    return seat == localSeat || isSeatType(seat, SeatType::PlaySelf);
 }

@@ -29,6 +29,7 @@ class TextField;
 class Texture;
 }  // namespace engine
 class GameController;
+class MatchDriver;
 class Player;
 
 // The match scene: the board, the four seats, the dice and turns, the moves, the computer
@@ -38,7 +39,9 @@ class Player;
 // Its methods are spread over files by concern: GamePlay.cpp (building and input),
 // GamePlayBoard.cpp, GamePlayDice.cpp, GamePlayMoves.cpp, GamePlayComputer.cpp,
 // GamePlayTimer.cpp, GamePlayStates.cpp, GamePlayScreens.cpp, GamePlayOnline.cpp and
-// GamePlayChat.cpp. Every rule decision is made by the rules library on `match`.
+// GamePlayChat.cpp. Every rule decision is made by the rules library on `match`; who rolls,
+// who picks, what a time-out does and where a move goes are decided by the match's driver
+// (MatchDriver.h), local or online.
 class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
   public:
     // mode 0: a match on one device or a public online room; 4 and 5: a private online room
@@ -328,11 +331,10 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
   private:
     static constexpr float kOnBoardScale = 0.8f;
 
-    // True on a match played on this device (pass and play, against the computer).
+    // True on a match played on this device (pass and play, against the computer): for what
+    // the screens draw; what the match does is the driver's to decide.
     bool isDeviceLocal() const;
     bool isSeatType(int seat, SeatType type) const;
-    bool mayActFor(int seat) const;
-    bool mayRollFor(int seat) const;
     rules::RandomBetween randomSource() const;
     void startFirstTurn();
     // Starts the rolling animation and evaluates the roll 0.56 s later.
@@ -349,11 +351,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void resumeMatch();
     // The online side (GamePlayOnline.cpp): this user's seat in the room, the waiting room and
     // the first requests, and the sends.
-    int onlineLocalSeat() const;
     void startOnlineMatch();
-    void sendRoll(engine::Vec2 point);
-    void sendRollResult(bool passTurn);
-    void sendPick(int dot);
     void onlineMatchWon(int seat);
     void restartOnlineGame();
     void requestOnlineRematch();
@@ -399,6 +397,9 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     PhotoRetry photoRetry;
 
     GameController* controller = nullptr;
+    // Decides who rolls, who picks, what a time-out does and where moves go; the scene draws
+    // and asks. Chosen as the scene opens: a match on this device or an online one.
+    std::unique_ptr<MatchDriver> driver;
     bool matchPaused = false;
     // The turn's 30 s ran out while its roll was still rolling: a choice it then offers is late.
     bool turnRingEmptied = false;

@@ -4,6 +4,7 @@
 #include "engine/scene/Sprite.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "rules/StackLayout.h"
 
@@ -24,7 +25,7 @@ void GamePlay::createPlayerDot(float) {
     if (isDeviceLocal() && match.turn >= 0) {
         Player& first = *players[match.turn];
         first.dice->setVisible(true);
-        if (isSeatType(match.turn, SeatType::PlaySelf)) first.hand->setVisible(true);
+        if (driver->showsHand(match.turn)) first.hand->setVisible(true);
     }
 }
 

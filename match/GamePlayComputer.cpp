@@ -2,6 +2,7 @@
 #include "app/GameController.h"
 #include "engine/action/Actions.h"
 #include "match/GamePlay.h"
+#include "match/MatchDriver.h"
 #include "rules/ComputerPlayer.h"
 #include "rules/Turns.h"
 
@@ -13,7 +14,7 @@ constexpr float kComputerPickDelay = 1.5f;
 
 void GamePlay::aiPlayerPlay(float) {
     const int turn = match.turn;
-    if (gameState == MatchState::Result || !isSeatType(turn, SeatType::PlayAi)) return;
+    if (gameState == MatchState::Result || !driver->computerPlays(turn)) return;
     diceValue = rules::rollDie(randomSource());
     rollFor(turn);
 }

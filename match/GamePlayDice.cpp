@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "match/ScheduleKeys.h"
 #include "rules/Turns.h"
@@ -21,13 +22,13 @@ constexpr double kNextTurnAfterNoMove = 1.0;
 void GamePlay::setDiceColor(float) {
     const int turn = match.turn;
     if (turn < 0) return;
-    if (controller->isOnline && turn == localSeat) diceState = DiceState::Ready;
+    if (driver->readiesDieOnTurnShown(turn)) diceState = DiceState::Ready;
     displayDice(0);
     for (auto& player : players) player->hideTurnUserAnimation();
     showTimeRound();
     players[turn]->showTurnUserAnimation();
     rules::showTurn(match);
-    if (isSeatType(turn, SeatType::PlayAi)) {
+    if (driver->computerPlays(turn)) {
         unschedule(schedulekeys::kAiPlayerPlay);
         scheduleOnce(
             schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
@@ -46,9 +47,7 @@ void GamePlay::displayDice(float) {
     }
     if (turn < 0) return;
     players[turn]->dice->setVisible(true);
-    const bool localTurnByDevice = isDeviceLocal() && isSeatType(turn, SeatType::PlaySelf);
-    const bool ownTurnOnline = controller->isOnline && turn == localSeat;
-    if (localTurnByDevice || ownTurnOnline) players[turn]->hand->setVisible(true);
+    if (driver->showsHand(turn)) players[turn]->hand->setVisible(true);
     showTriesLeft();
 }
 
@@ -67,7 +66,7 @@ void GamePlay::setDiceValue(int seat, int value) {
 }
 
 void GamePlay::setDiceRandValue() {
-    if (isDeviceLocal()) setDiceValue(match.turn, diceValue);
+    if (driver->showsFaceAtRollEnd()) setDiceValue(match.turn, diceValue);
     updateDice(0);
 }
 
@@ -81,16 +80,21 @@ void GamePlay::rollFor(int seat) {
 
 void GamePlay::updateDice(float) {
     unschedule("updateDice");
-    if (isDeviceLocal()) {
-        rules::evaluateRoll(match, diceValue);
-        awaitingChoice = false;
-        players[match.lastRoller]->hideDotHint();
-        diceStopCall(match.lastRoller);
-    } else if (match.turn == localSeat && diceState != DiceState::Idle) {
-        // The evaluated roll goes to the server with its pass-turn flag; every device
-        // dispatches it when the echo comes back.
-        const rules::RollEvaluation evaluation = rules::evaluateRollOnline(match, diceValue);
-        sendRollResult(evaluation.passTurn);
+    switch (driver->rollEnd(match.turn, diceState != DiceState::Idle)) {
+        case RollEnd::Evaluate:
+            rules::evaluateRoll(match, diceValue);
+            awaitingChoice = false;
+            players[match.lastRoller]->hideDotHint();
+            diceStopCall(match.lastRoller);
+            break;
+        case RollEnd::SendResult: {
+            // Every device dispatches the evaluated roll when the server's echo comes back.
+            const rules::RollEvaluation evaluation = rules::evaluateRollOnline(match, diceValue);
+            driver->sendRollResult(diceValue, evaluation.passTurn);
+            break;
+        }
+        case RollEnd::AwaitEcho:
+            break;
     }
     diceState = DiceState::Idle;
 }
@@ -101,7 +105,7 @@ void GamePlay::diceStopCall(int seat) {
     for (int dot = 0; dot < rules::kDotsPerSeat; ++dot) movable[dot] = dots.movable(dot);
 
     if (dots.count == 0) {
-        if (isSeatType(match.turn, SeatType::PlayAi))
+        if (driver->computerPlays(match.turn))
             scheduleOnce(
                 schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
                 kComputerRollAfterNoMove);
@@ -120,27 +124,21 @@ void GamePlay::diceStopCall(int seat) {
         playerDotWalkSteps(dots.dots[0], seat, diceValue);
         return;
     }
-    if (isDeviceLocal() && isSeatType(seat, SeatType::PlayAi)) scheduleComputerPick(seat, dots);
+    if (driver->computerPlays(seat)) scheduleComputerPick(seat, dots);
     awaitingChoice = true;
     for (int i = 0; i < dots.count; ++i) players[seat]->showDotHint(dots.dots[i]);
     // A roll pressed just before the end of the turn offers its choice after the ring has
     // emptied; the choice was due by then, so the idle rule runs now, or the turn never ends.
-    if (isDeviceLocal() && turnRingEmptied) checkForIdle();
-}
-
-bool GamePlay::mayRollFor(int seat) const {
-    // A person never rolls for the computer, even on a device where no seat is a person's.
-    if (isDeviceLocal() && isSeatType(seat, SeatType::PlayAi)) return false;
-    return mayActFor(seat);
+    if (driver->lateChoiceTimesOut() && turnRingEmptied) checkForIdle();
 }
 
 bool GamePlay::onTouchDown(engine::Vec2 point) {
     if (waitingLayer != nullptr && waitingLayer->isVisible()) return false;
     const int turn = match.turn;
     if (gameState == MatchState::Playing && turn >= 0 && diceState == DiceState::Ready &&
-        mayRollFor(turn) && players[turn]->dice->worldBoundingBox().contains(point)) {
+        driver->mayRollFor(turn) && players[turn]->dice->worldBoundingBox().contains(point)) {
         diceState = DiceState::Pressed;
-        if (isDeviceLocal()) unschedule(schedulekeys::kTimeOut);
+        if (driver->tapHoldsTimeOut()) unschedule(schedulekeys::kTimeOut);
     }
     return true;
 }
@@ -149,17 +147,17 @@ void GamePlay::onTouchUp(engine::Vec2 point) {
     if (gameState != MatchState::Playing) return;
     const int turn = match.turn;
     if (turn < 0) return;
-    if (awaitingChoice && mayRollFor(turn)) pickDotAt(point);
-    if (diceState != DiceState::Pressed || !mayRollFor(turn)) return;
+    if (awaitingChoice && driver->mayRollFor(turn)) pickDotAt(point);
+    if (diceState != DiceState::Pressed || !driver->mayRollFor(turn)) return;
 
     diceValue = rules::rollDie(randomSource());
     diceState = DiceState::Rolling;
     for (auto& player : players) player->hand->setVisible(false);
-    if (isDeviceLocal()) {
+    if (driver->rollRoad() == MoveRoad::Here) {
         rollFor(turn);
     } else {
         startDiceAnimation(turn);
-        sendRoll(point);
+        driver->sendRoll(diceValue, turn, point);
     }
 }
 
@@ -169,10 +167,10 @@ void GamePlay::pickDotAt(engine::Vec2 point) {
         if (!movable[dot] || !player.dots[dot].sprite->worldBoundingBox().contains(point)) continue;
         movable.fill(false);
         player.dots[dot].sprite->setScale(kOnBoardScale);
-        if (isDeviceLocal())
+        if (driver->pickRoad() == MoveRoad::Here)
             touchPlayer(dot);
         else
-            sendPick(dot);
+            driver->sendPick(dot, rules::pickPassFlag(match, dot, diceValue));
         return;
     }
 }

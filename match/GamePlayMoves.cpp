@@ -4,6 +4,7 @@
 #include "engine/scene/Sprite.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "match/ScheduleKeys.h"
 #include "rules/StackLayout.h"
@@ -32,7 +33,7 @@ constexpr int kCelebrationZ = 2;
 }  // namespace
 
 void GamePlay::playerDotWalkSteps(int dot, int seat, int value) {
-    const bool turnIsComputer = isSeatType(match.turn, SeatType::PlayAi);
+    const bool turnIsComputer = driver->computerPlays(match.turn);
     const rules::MoveOutcome outcome = rules::applyMove(match.positions, seat, dot, value);
     carryOutMove(outcome, value, turnIsComputer);
 }
@@ -43,12 +44,11 @@ void GamePlay::touchPlayer(int dot) {
     players[seat]->hideDotHint();
     awaitingChoice = false;
     players[seat]->dots[dot].sprite->setScale(kOnBoardScale);
-    // On this device the rules decide the next turn with the move; online the server does.
-    if (!isDeviceLocal()) {
+    if (!driver->moveDecidesTurn()) {
         playerDotWalkSteps(dot, seat, diceValue);
         return;
     }
-    const bool turnIsComputer = isSeatType(match.turn, SeatType::PlayAi);
+    const bool turnIsComputer = driver->computerPlays(match.turn);
     carryOutMove(rules::playChosenMove(match, dot, diceValue), diceValue, turnIsComputer);
 }
 

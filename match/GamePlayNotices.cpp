@@ -15,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "rules/MatchState.h"
 
@@ -37,17 +38,7 @@ std::string nameList(const std::vector<std::string>& names) {
 
 }  // namespace
 
-int GamePlay::headlineSeat() const {
-    if (!isDeviceLocal()) return localSeat;
-    // Pass and play among friends has no one local player; against computers it has.
-    int own = -1;
-    for (int seat = 0; seat < 4; ++seat) {
-        if (!controller->noOfColorSelected[seat] || !isSeatType(seat, SeatType::PlaySelf)) continue;
-        if (own >= 0) return -1;
-        own = seat;
-    }
-    return own;
-}
+int GamePlay::headlineSeat() const { return driver->headlineSeat(controller->noOfColorSelected); }
 
 engine::Label* GamePlay::resultNote(engine::Label*& slot, const char* name, float size,
                                     float aboveCentre) {
@@ -141,9 +132,9 @@ void GamePlay::showTriesLeft() {
     if (seat < 0 || seat >= 4 || gameOver) return;
     // Only the device that evaluates the seat's rolls knows its count; online that is the own
     // seat once its die may roll.
-    if (!isDeviceLocal() && (seat != localSeat || diceState != DiceState::Ready ||
-                             (waitingLayer != nullptr && waitingLayer->isVisible())))
-        return;
+    const bool dieReady =
+        diceState == DiceState::Ready && (waitingLayer == nullptr || !waitingLayer->isVisible());
+    if (!driver->knowsTriesLeft(seat, dieReady)) return;
     for (int dot = 0; dot < rules::kDotsPerSeat; ++dot)
         if (match.positions[seat][dot] != rules::kYard) return;
     const int rolls = (match.lastRoller == seat ? match.triesLeft : rules::kTriesFromEmptyYard) + 1;
@@ -166,7 +157,7 @@ void GamePlay::hideTriesLeft() {
 }
 
 bool GamePlay::askBeforeClosing() {
-    const bool paid = controller->isOnline;
+    const bool paid = driver->playsForCoins();
     if (!paid || gameOver || reconnecting || waitingLayer == nullptr || waitingLayer->isVisible())
         return false;
     if (gameState == MatchState::QuitQuestion) {

@@ -1,37 +1,18 @@
-// The online match's wiring: the listener slots, this user's seat, the three move messages
-// going out, the account updates, leaving the room and losing the server.
+// The online match's wiring: the listener slots, this user's seat, the account updates,
+// leaving the room and losing the server.
 #include <picojson.h>
-
-#include <cstdio>
 
 #include "app/GameController.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/scene/Label.h"
-#include "match/DroppedMoves.h"
 #include "match/GamePlay.h"
-#include "match/MoveMessage.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "online/SEngineIO.h"
-#include "rules/Turns.h"
 
 namespace {
 
 SEngineIO& io() { return *SEngineIO::getInstance(); }
-
-std::string pointText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
-
-void sendMoveMessage(bool passTurn, const std::string& message) {
-    if (match::movesDropped()) {
-        engine::log::warning("GamePlay::sendMoveMessage dropped %s", message.c_str());
-        return;
-    }
-    io().sendMove(false, passTurn, true, message);
-}
 
 }  // namespace
 
@@ -67,7 +48,7 @@ void GamePlay::createAllListener() {
                const SEngineIO::Document&) { onChangeRoomPropertyDone(err, changed); };
     client.onGameStart = [this](int err, double) {
         onGameStart(err);
-        if (err == 0 && controller->isOnline) keepRunningMatchMark();
+        if (err == 0 && driver->playsForCoins()) keepRunningMatchMark();
     };
     client.onUpdateUserInfoEvent = [this](int err, std::string) { onUpdateUserInfoEvent(err); };
     client.onSendMove = [this](int err, double rt, SEngineIO::userInfo mover,
@@ -164,27 +145,6 @@ void GamePlay::removeAllListener() {
     client.onMatchCalledOff = nullptr;
     client.onDiceChecked = nullptr;
     client.onSignupDone = nullptr;
-}
-
-int GamePlay::onlineLocalSeat() const { return io().getLocalUserInfo(io().getUserID()).seatNo - 1; }
-
-// --- Move messages out -----------------------------------------------------------------------
-
-void GamePlay::sendRoll(engine::Vec2 point) {
-    sendMoveMessage(false, movemessage::write({{"rnd", std::to_string(diceValue)},
-                                               {"uno", std::to_string(match.turn)},
-                                               {"x", pointText(point.x)},
-                                               {"y", pointText(point.y)}}));
-}
-
-void GamePlay::sendRollResult(bool passTurn) {
-    sendMoveMessage(passTurn,
-                    movemessage::write({{"rnd", std::to_string(diceValue)}, {"rx", "2.012"}}));
-}
-
-void GamePlay::sendPick(int dot) {
-    const bool passTurn = rules::pickPassFlag(match, dot, diceValue);
-    sendMoveMessage(passTurn, movemessage::write({{"TP", std::to_string(dot)}}));
 }
 
 // --- Account updates, rematch, leaving -------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/ui/ProgressRing.h"
 #include "match/GamePlay.h"
 #include "match/MoveMessage.h"
+#include "match/OnlineMatchDriver.h"
 #include "match/Player.h"
 #include "match/ScheduleKeys.h"
 #include "online/SEngineIO.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr double kRedAfter = 20;
 constexpr engine::Color3B kRunningGreen{8, 234, 14};
 
 SEngineIO& io() { return *SEngineIO::getInstance(); }
@@ -83,17 +83,15 @@ void GamePlay::turnAnnouncement(double rt) {
         ring->stopAllActions();
         ring->setPercentage(0);
     }
-    // A room without a turn time has no clock to show: its ring stays full.
-    const double turnTime = io().currentRoom().turnTime;
-    float percent = 100;
-    if (turnTime > 0) percent = static_cast<float>(100.0 - rt / turnTime * 100.0);
-    percent = std::clamp(percent, 0.0f, 100.0f);
+    // The room's own turn time, as its "JR" or "CRP" answer carried it.
+    const TurnRing run = OnlineMatchDriver::turnRing(io().currentRoom().turnTime, rt);
     engine::ProgressRing* ring = timerRings[turn];
     ring->setColor(kRunningGreen);
-    ring->setPercentage(percent);
-    if (turnTime > 0) ring->runAction(engine::ProgressFromTo::create(kTurnSeconds, percent, 0));
+    ring->setPercentage(run.percent);
+    if (run.seconds > 0)
+        ring->runAction(engine::ProgressFromTo::create(run.seconds, run.percent, 0));
     scheduleOnce(
-        schedulekeys::kChangeTimerColor, [this](float dt) { changeTimerColor(dt); }, kRedAfter);
+        schedulekeys::kChangeTimerColor, [this](float dt) { changeTimerColor(dt); }, run.redAfter);
 }
 
 void GamePlay::onlineMatchWon(int seat) {
@@ -115,7 +113,7 @@ void GamePlay::restartOnlineGame() {
     replyCount = 0;
     matchStarting = false;
     if (localSeat == 0) io().startGame(1, false);
-    localSeat = onlineLocalSeat();
+    localSeat = driver->ownSeat(localSeat);
     if (replyButton != nullptr) {
         replyButton->setEnabled(true);
         replyButton->setOpacity(255);

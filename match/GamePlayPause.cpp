@@ -7,6 +7,7 @@
 
 #include "engine/scene/Node.h"
 #include "match/GamePlay.h"
+#include "match/MatchDriver.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void forEachNodeBelow(engine::Node* root, const std::vector<engine::Node*>& live
 bool GamePlay::pausesUnder(MatchState state) const {
     const bool covered = state == MatchState::QuitQuestion || state == MatchState::Chat ||
                          state == MatchState::Profile;
-    return covered && isDeviceLocal();
+    return covered && driver->pausesUnderCover();
 }
 
 void GamePlay::pauseMatch() {

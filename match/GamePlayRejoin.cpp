@@ -18,6 +18,7 @@
 #include "engine/ui/ProgressRing.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "match/ScheduleKeys.h"
 #include "online/JsonMember.h"
@@ -49,7 +50,7 @@ void noticeLostServer(GameController& settings) {
 }  // namespace
 
 bool GamePlay::mayRejoin() const {
-    if (isDeviceLocal()) return false;
+    if (!driver->rejoinsLostConnection()) return false;
     if (waitingLayer != nullptr && waitingLayer->isVisible()) return false;
     return gameState == MatchState::Playing || gameState == MatchState::Chat ||
            gameState == MatchState::Profile || gameState == MatchState::QuitQuestion;
@@ -112,7 +113,7 @@ void GamePlay::giveUpReconnecting() {
     io().onSignupDone = nullptr;
     noticeLostServer(*controller);
     // A paid match the server stopped during is refunded: the lobby says so when it sees it.
-    if (controller->isOnline && controller->matchFee > 0)
+    if (driver->playsForCoins() && controller->matchFee > 0)
         runningmatch::rememberLostMatch(*controller, controller->matchFee, controller->coins);
     goToStartMenu();
 }
@@ -191,7 +192,7 @@ void GamePlay::adoptServerBoard(const rapidjson::Value& data, const rapidjson::V
     match.lastRoller = state.lastRoller;
     match.sixCount = state.sixCount;
     match.triesLeft = state.triesLeft;
-    localSeat = onlineLocalSeat();
+    localSeat = driver->ownSeat(localSeat);
 
     for (int seat = 0; seat < rules::kSeats; ++seat) {
         Player& player = *players[seat];

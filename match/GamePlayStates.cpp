@@ -16,6 +16,7 @@
 #include "engine/ui/TextField.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "match/ScheduleKeys.h"
 #include "platform/Extras.h"
@@ -66,24 +67,25 @@ void GamePlay::startFirstTurn() {
     const int first = match.turn;
     if (first < 0) return;
     showTriesLeft();
-    if (!isDeviceLocal()) {
-        players[first]->showTurnUserAnimation();
-        return;
-    }
     const bool againstComputer = controller->getStringForKey("playWith", "") == "AI";
-    if (againstComputer && first != localSeat) {
-        scheduleOnce(
-            schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
-            kFirstComputerRoll);
-    } else {
-        showTimeRound();
-        if (first == localSeat) diceState = DiceState::Ready;
-        // With no person's seat first (a watched match of computers), the computer must still
-        // be asked to roll, as every later turn display does.
-        if (isSeatType(first, SeatType::PlayAi))
+    switch (driver->firstTurn(first, againstComputer)) {
+        case FirstTurn::Announced:
+            break;
+        case FirstTurn::ComputerFirst:
             scheduleOnce(
                 schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
-                kComputerRollAfterTurnShown);
+                kFirstComputerRoll);
+            break;
+        case FirstTurn::Timed:
+            showTimeRound();
+            if (first == localSeat) diceState = DiceState::Ready;
+            // With no person's seat first (a watched match of computers), the computer must
+            // still be asked to roll, as every later turn display does.
+            if (driver->computerPlays(first))
+                scheduleOnce(
+                    schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
+                    kComputerRollAfterTurnShown);
+            break;
     }
     players[first]->showTurnUserAnimation();
 }
@@ -111,8 +113,10 @@ void GamePlay::setGameState(MatchState state) {
             quitLayer->setVisible(false);
             resultLayer->setVisible(true);
             unschedule(schedulekeys::kChangeTimerColor);
-            if (controller->isOnline) payOut();
-            if (controller->isOnline) showLevelsAfterResult();
+            if (driver->playsForCoins()) {
+                payOut();
+                showLevelsAfterResult();
+            }
             showResultNotes();
             break;
         case MatchState::QuitQuestion:
@@ -128,7 +132,7 @@ void GamePlay::setGameState(MatchState state) {
             break;
         case MatchState::Profile: {
             profileLayer->setVisible(true);
-            const bool ownOrLocal = profileSeat == localSeat || isDeviceLocal();
+            const bool ownOrLocal = !driver->offersPrivateChat(profileSeat);
             privateChatField->setVisible(!ownOrLocal);
             privateChatBack->setVisible(!ownOrLocal);
             privateChatSend->setVisible(!ownOrLocal);
@@ -178,8 +182,7 @@ void GamePlay::onMatchWon(int seat, int value) {
     }
     stopAllActionsByTag(kComputerPickTag);
     diceState = DiceState::Idle;
-    // The fanfare is for a person who won here, not for a computer's or a remote player's win.
-    const bool wonHere = isDeviceLocal() ? isSeatType(seat, SeatType::PlaySelf) : seat == localSeat;
+    const bool wonHere = driver->celebratesWin(seat);
     scheduleOnce(
         "callSetGameWinState",
         [this, wonHere](float dt) {
@@ -275,13 +278,15 @@ void GamePlay::cutMatchFees(float) {
 
 void GamePlay::startGameAgain(float) {
     if (gameState != MatchState::RematchPending) return;
-    if (isDeviceLocal()) diceState = DiceState::Ready;
+    if (driver->showsRematchTurnAtOnce()) diceState = DiceState::Ready;
     setGameState(MatchState::Playing);
 }
 
 void GamePlay::reSetAllPlayer(float) {
     setGameState(MatchState::RematchPending);
-    if (controller->isOnline) restartOnlineGame();
+    const bool shownHere = driver->showsRematchTurnAtOnce();
+    // Online the room restarts the match and announces its first turn.
+    if (!shownHere) restartOnlineGame();
     for (int seat = 0; seat < rules::kSeats; ++seat) {
         if (!controller->noOfColorSelected[seat]) continue;
         Player& player = *players[seat];
@@ -305,13 +310,8 @@ void GamePlay::reSetAllPlayer(float) {
     diceValue = -1;
     winnerSeat = -1;
 
-    if (isDeviceLocal()) {
-        for (int seat = 0; seat < rules::kSeats; ++seat) {
-            if (isSeatType(seat, SeatType::PlaySelf)) {
-                localSeat = seat;
-                break;
-            }
-        }
+    if (shownHere) {
+        localSeat = driver->ownSeat(localSeat);
         setDiceColor(0);
     } else {
         for (engine::ProgressRing* ring : timerRings) ring->setPercentage(0);
@@ -349,7 +349,7 @@ void GamePlay::cancleBtnCallBack(engine::Button*) {
 void GamePlay::confirmBtnCallBack(engine::Button*) {
     if (gameState != MatchState::QuitQuestion) return;
     controller->playSFX(scenewidgets::kPressSound);
-    if (isDeviceLocal()) {
+    if (driver->leaveRoad() == LeaveRoad::StartMenu) {
         goToStartMenu();
         return;
     }
@@ -369,15 +369,19 @@ void GamePlay::confirmBtnCallBack(engine::Button*) {
 void GamePlay::replyBtnCallBack(engine::Button* button) {
     if (gameState != MatchState::Result) return;
     controller->playSFX(scenewidgets::kPressSound);
-    if (controller->coins < controller->matchFee && controller->isOnline) {
-        setGameState(MatchState::Leaving);
-        leaveRoom();
-    } else if (controller->isOnline) {
-        if (button != nullptr) button->setEnabled(false);
-        requestOnlineRematch();
-        noteRematchReply(localSeat, true);
-    } else {
-        reSetAllPlayer(0);
+    switch (driver->rematch(controller->coins, controller->matchFee)) {
+        case Rematch::CannotPay:
+            setGameState(MatchState::Leaving);
+            leaveRoom();
+            break;
+        case Rematch::AskRoom:
+            if (button != nullptr) button->setEnabled(false);
+            requestOnlineRematch();
+            noteRematchReply(localSeat, true);
+            break;
+        case Rematch::StartHere:
+            reSetAllPlayer(0);
+            break;
     }
 }
 
@@ -390,7 +394,7 @@ void GamePlay::shareBtnCallBack(engine::Button*) {
 void GamePlay::homeBtnCallBack(engine::Button*) {
     if (gameState != MatchState::Result) return;
     controller->playSFX(scenewidgets::kPressSound);
-    if (isDeviceLocal()) {
+    if (driver->leaveRoad() == LeaveRoad::StartMenu) {
         goToStartMenu();
         return;
     }

@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ProgressRing.h"
 #include "match/GamePlay.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 #include "match/ScheduleKeys.h"
 #include "platform/Extras.h"
@@ -67,23 +68,27 @@ void GamePlay::timeOutCallBack(float) {
     awaitingChoice = false;
     movable.fill(false);
     stopAllActionsByTag(kComputerPickTag);
-    if (isDeviceLocal()) {
-        if (match.turn == localSeat) controller->getExtras()->displayToastMessage(kTimeOutToast);
-        rules::applyTimeOut(match);
-    }
-    if (isSeatType(match.turn, SeatType::PlayAi)) {
-        scheduleOnce(
-            schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
-            kComputerRollAfterTimeOut);
-        scheduleOnce(
-            schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
-            kNextTurnAfterTimeOut);
-    } else if (isDeviceLocal()) {
-        scheduleOnce(
-            schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
-            kNextTurnAfterTimeOut);
-        scheduleOnce(
-            schedulekeys::kStartDiceTouch, [this](float dt) { startDiceTouch(dt); },
-            kNextTurnAfterTimeOut);
+    const TimeOut decision = driver->timeOut(match.turn);
+    if (decision.toast) controller->getExtras()->displayToastMessage(kTimeOutToast);
+    if (decision.passTurn) rules::applyTimeOut(match);
+    switch (driver->afterTimeOut(match.turn)) {
+        case AfterTimeOut::ComputerRolls:
+            scheduleOnce(
+                schedulekeys::kAiPlayerPlay, [this](float dt) { aiPlayerPlay(dt); },
+                kComputerRollAfterTimeOut);
+            scheduleOnce(
+                schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
+                kNextTurnAfterTimeOut);
+            break;
+        case AfterTimeOut::PersonRolls:
+            scheduleOnce(
+                schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
+                kNextTurnAfterTimeOut);
+            scheduleOnce(
+                schedulekeys::kStartDiceTouch, [this](float dt) { startDiceTouch(dt); },
+                kNextTurnAfterTimeOut);
+            break;
+        case AfterTimeOut::Nothing:
+            break;
     }
 }

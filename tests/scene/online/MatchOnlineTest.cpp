@@ -330,6 +330,22 @@ INSTANTIATE_TEST_SUITE_P(Rings, online_MatchRing,
                                     std::to_string(info.param.rt);
                          });
 
+TEST_F(online_Match, TheRingRunsOnTheRoomsOwnTurnTimeNotTheDefault) {
+    // A room of 12 s turns, the rival's turn announced 3 s in: 9 s are left.
+    enter({me(), std::string(kRival) + ":Rival"}, 12000);
+    bed.answer(moveEcho(1, 2, "", 3000));
+    ASSERT_TRUE(bed.pumpUntil([&] { return match->match.turn == 1; }));
+    engine::ProgressRing* ring = match->timerRings[1];
+    EXPECT_FLOAT_EQ(ring->getPercentage(), 75);
+    bed.advance(4.5);
+    EXPECT_NEAR(ring->getPercentage(), 37.5, 1.0);
+    EXPECT_EQ(ring->getColor().r, 8) << "still green with more than a third left";
+    bed.advance(1.0);
+    EXPECT_EQ(ring->getColor().r, 255) << "red with a third of the 12 s left";
+    bed.advance(3.6);
+    EXPECT_FLOAT_EQ(ring->getPercentage(), 0) << "empty when the server's time runs out";
+}
+
 TEST_F(online_Match, AnOpponentLeavingMidMatchMakesTheLocalPlayerTheWinnerAtOnce) {
     startTwoPlayerGame();
     bed.answer(std::string(R"({"en":"RU","data":{"sno":2,"id":")") + kRival + R"("}})");
