@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "StoreTestSupport.h"
+#include "server/store/SqliteConnection.h"
 #include "server/store/WriterQueue.h"
 
 namespace server::test {
@@ -177,11 +178,12 @@ TEST(SqliteStoreWriter, WritesThatCannotReachTheFileAreReportedUntilOneDoes) {
     sqlite::Database& db = **opened;
     ASSERT_TRUE(db.exec("CREATE TABLE t (v BLOB)"));
     ASSERT_TRUE(db.exec("PRAGMA max_page_count = 3"));
-    WriterQueue writer(std::move(opened).value(), folder.settings());
+    WriterQueue writer(std::make_unique<SqliteConnection>(std::move(opened).value()),
+                       folder.settings());
     auto write = [&](const std::string& sql) {
         Completion<StoreStatus> done;
         writer.submit(
-            [sql](sqlite::Database& d) {
+            [sql](sql::Connection& d) {
                 return d.exec(sql) ? StoreStatus::ok : StoreStatus::failed;
             },
             done.callback());
