@@ -91,7 +91,7 @@ bool WriterQueue::tryBatch(std::deque<Job>& batch, std::vector<StoreStatus>& sta
             logError("store", std::string("a change threw: ") + error.what());
         }
         // A lost lock race spoils the whole transaction's view: start it again.
-        if (!db.failure().empty() && db.retryable()) return abandon();
+        if (db.retryable()) return abandon();
         if (status == StoreStatus::failed) {
             if (!db.failure().empty()) {
                 databaseError = true;
