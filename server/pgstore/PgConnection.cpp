@@ -54,7 +54,9 @@ sql::Rows PgConnection::query(std::string_view sql, const sql::Params& params) {
 bool PgConnection::exec(std::string_view sql) { return db_->run(std::string(sql)); }
 
 std::string PgConnection::failure() const {
-    return db_->lastState().empty() ? std::string() : db_->lastError();
+    // A connection that broke answers without an SQLSTATE.
+    if (db_->lastState().empty() && db_->healthy()) return {};
+    return db_->lastError();
 }
 
 bool PgConnection::retryable() const {

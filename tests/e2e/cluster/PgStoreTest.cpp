@@ -264,6 +264,23 @@ TEST_F(PostgresStore, BonusesAndProfileChangesMadeOnOneNodeHoldOnTheOther) {
     expectCoinsConserved();
 }
 
+// The database ends the node's connections (a restart, a failover): the writer makes its
+// connection again and writes the change once.
+TEST_F(PostgresStore, ADroppedWriterConnectionIsMadeAgainAndTheChangeWrittenOnce) {
+    auto a = open("a");
+    Account p = guest(*a, "p", 100);
+    ASSERT_GE(pgScalar(conninfo,
+                       "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                       "application_name = 'quadrazo-server'"),
+              1);
+    BonusCredit video{p.id, BonusKind::video, 25, -1, 0, 1000};
+    EXPECT_EQ(await([&](auto done) { a->creditBonus(video, done); }), StoreStatus::ok);
+    EXPECT_FALSE(a->writesFailing());
+    EXPECT_EQ(pgScalar(conninfo, "SELECT coins FROM accounts"), 125);
+    EXPECT_EQ(pgScalar(conninfo, "SELECT COUNT(*) FROM ledger WHERE kind = 'bonus-video'"), 1);
+    expectCoinsConserved();
+}
+
 // A record kept on one node is read on the other, by each of its players only, newest first;
 // a second write of one match (a retry) keeps the first.
 TEST_F(PostgresStore, MatchRecordsAreSharedAndReadNewestFirst) {
