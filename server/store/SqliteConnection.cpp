@@ -1,5 +1,8 @@
 #include "server/store/SqliteConnection.h"
 
+// The ledger's statements use INSERT ... ON CONFLICT DO NOTHING, which both databases speak.
+static_assert(SQLITE_VERSION_NUMBER >= 3024000, "the store needs SQLite 3.24 or newer");
+
 namespace server {
 
 SqliteConnection::SqliteConnection(std::unique_ptr<sqlite::Database> db) : db_(std::move(db)) {}
