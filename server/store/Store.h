@@ -179,7 +179,7 @@ class Store {
     virtual void refundMatch(MatchRefund refund, Done done) = 0;
     virtual void creditBonus(BonusCredit credit, Done done) = 0;
     // At start-up, before any connection: every online match pot still open goes back to its
-    // players (fees returned, the counted match stays); `done` gets how many pots were
+    // players (fees returned, the match no longer counted); `done` gets how many pots were
     // refunded. Pots of matches once played on the device, which older databases may hold,
     // are not refunded.
     virtual void refundOpenPots(CountDone done) = 0;
