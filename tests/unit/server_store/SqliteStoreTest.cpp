@@ -229,6 +229,39 @@ TEST(SqliteStoreSchema, ADatabaseFromANewerServerIsRefused) {
     EXPECT_THAT(opened.error(), HasSubstr("newer server"));
 }
 
+// Databases of older servers may hold the open pot of a match once played on the device: it
+// stays as it is, and the books still balance.
+TEST(SqliteStoreSchema, AnOlderDevicesMatchPotIsLeftAloneAtTheRefund) {
+    StoreFolder folder;
+    std::string id;
+    {
+        auto store = folder.open();
+        id = guest(*store, "d", 1000).id;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(folder.databasePath().c_str(), &db);
+    const std::string sql =
+        "INSERT INTO pots (id, kind, room_id, fee, player_count, balance, state, opened_at) "
+        "VALUES ('pot-c', 'computer', '', 40, 4, 40, 'open', 1);"
+        "INSERT INTO pot_players (pot_id, account_id, seat, fee) VALUES ('pot-c', '" +
+        id +
+        "', 0, 40);"
+        "INSERT INTO ledger (at, account_id, pot_id, kind, coins) VALUES (1, '" +
+        id + "', 'pot-c', 'computer-fee', -40);" + "UPDATE accounts SET coins = 960;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    auto store = folder.open();
+    Completion<StoreStatus, int> refunded;
+    store->refundOpenPots(refunded.callback());
+    EXPECT_EQ(refunded.get(), std::make_tuple(StoreStatus::ok, 0));
+    auto [status, account] = awaitAccount([&](auto done) { store->findById(id, done); });
+    EXPECT_EQ(account.figures.coins, 960);
+    CoinCensus c = census(folder.databasePath());
+    EXPECT_TRUE(c.ledgerMatchesAccounts);
+    EXPECT_EQ(c.accounts + c.openPots + c.kept, c.issued);
+}
+
 TEST(SqliteStoreSchema, AFolderThatCannotBeMadeIsReported) {
     StoreSettings settings;
     settings.dataFolder = "/proc/quadrazo-cannot-be-here";
