@@ -98,12 +98,6 @@ void MeteredStore::refundMatch(MatchRefund refund, Done done) {
 void MeteredStore::creditBonus(BonusCredit credit, Done done) {
     inner_.creditBonus(std::move(credit), timed(std::move(done)));
 }
-void MeteredStore::debitComputerMatch(ComputerMatchFee fee, Done done) {
-    inner_.debitComputerMatch(std::move(fee), timed(std::move(done)));
-}
-void MeteredStore::settleComputerMatch(ComputerMatchResult result, Done done) {
-    inner_.settleComputerMatch(std::move(result), timed(std::move(done)));
-}
 void MeteredStore::refundOpenPots(CountDone done) { inner_.refundOpenPots(std::move(done)); }
 void MeteredStore::linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
                                        IdsDone done) {

@@ -11,7 +11,7 @@
 namespace server {
 
 // Passes every call to the real store and measures the ledger's changes (match starts, payouts,
-// leavers, refunds, bonuses, computer matches): how many were committed, how many failed, and how
+// leavers, refunds, bonuses): how many were committed, how many failed, and how
 // long each took from hand-in to commit, as a histogram for /metrics. Every other write that
 // fails is counted too; a new account that cannot be made counts as a ledger failure, since its
 // starting coins are a ledger line.
@@ -36,8 +36,6 @@ class MeteredStore : public Store {
     void recordLeaver(LeaverLoss loss, Done done) override;
     void refundMatch(MatchRefund refund, Done done) override;
     void creditBonus(BonusCredit credit, Done done) override;
-    void debitComputerMatch(ComputerMatchFee fee, Done done) override;
-    void settleComputerMatch(ComputerMatchResult result, Done done) override;
     void refundOpenPots(CountDone done) override;
     void linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
                              IdsDone done) override;

@@ -22,6 +22,7 @@ class QueryResult {
     // Commands and queries both: false when the server reported an error.
     bool ok() const;
     int rows() const { return result_ ? PQntuples(result_.get()) : 0; }
+    int columns() const { return result_ ? PQnfields(result_.get()) : 0; }
     int affected() const;  // rows an INSERT/UPDATE/DELETE changed
     std::string text(int row, int column) const;
     std::int64_t integer(int row, int column) const;

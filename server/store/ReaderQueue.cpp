@@ -6,8 +6,9 @@
 
 namespace server {
 
-ReaderQueue::ReaderQueue(std::unique_ptr<sqlite::Database> db) : db_(std::move(db)) {
-    thread_ = std::thread([this] { run(); });
+ReaderQueue::ReaderQueue(std::vector<std::unique_ptr<sql::Connection>> connections)
+    : connections_(std::move(connections)) {
+    for (auto& db : connections_) threads_.emplace_back([this, &db] { run(*db); });
 }
 
 ReaderQueue::~ReaderQueue() {
@@ -16,7 +17,7 @@ ReaderQueue::~ReaderQueue() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    for (std::thread& thread : threads_) thread.join();
 }
 
 void ReaderQueue::submit(Task task) {
@@ -27,7 +28,7 @@ void ReaderQueue::submit(Task task) {
     wake_.notify_one();
 }
 
-void ReaderQueue::run() {
+void ReaderQueue::run(sql::Connection& db) {
     for (;;) {
         Task task;
         {
@@ -37,8 +38,9 @@ void ReaderQueue::run() {
             task = std::move(queue_.front());
             queue_.pop_front();
         }
+        if (!db.healthy()) db.reconnect();
         try {
-            task(*db_);
+            task(db.healthy() ? &db : nullptr);
         } catch (const std::exception& error) {
             logError("store", std::string("a read threw: ") + error.what());
         }

@@ -6,18 +6,20 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-#include "server/store/Sqlite.h"
+#include "server/store/Sql.h"
 
 namespace server {
 
-// A thread with its own read-only connection; WAL lets it read the last commit while the
-// writer writes. Each task sees every transaction committed before it started.
+// Threads with a read connection each; each task sees every transaction committed before it
+// started (SQLite's WAL lets a reader read the last commit while the writer writes). A broken
+// connection is made again before a task; a task gets none (null) when that fails.
 class ReaderQueue {
   public:
-    using Task = std::function<void(sqlite::Database&)>;
+    using Task = std::function<void(sql::Connection*)>;
 
-    explicit ReaderQueue(std::unique_ptr<sqlite::Database> db);
+    explicit ReaderQueue(std::vector<std::unique_ptr<sql::Connection>> connections);
     // Runs what is queued, then stops.
     ~ReaderQueue();
     ReaderQueue(const ReaderQueue&) = delete;
@@ -26,14 +28,14 @@ class ReaderQueue {
     void submit(Task task);
 
   private:
-    void run();
+    void run(sql::Connection& db);
 
-    std::unique_ptr<sqlite::Database> db_;
+    std::vector<std::unique_ptr<sql::Connection>> connections_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> queue_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace server

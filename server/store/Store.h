@@ -121,22 +121,6 @@ struct BonusCredit {
     std::int64_t at = 0;
 };
 
-// A match against filled-in computer players, played on the device: the fee debit counts a
-// match and opens the pot `potId`; its settlement closes it with at most one result line. A win
-// is credited up to fee x playerCount, as for an online match: the computer players' stakes are
-// the house's, so the credit may exceed what the player paid in.
-struct ComputerMatchFee {
-    std::string potId;
-    std::string accountId;
-    std::int64_t fee = 0;
-    int playerCount = 0;
-};
-
-struct ComputerMatchResult {
-    std::string potId;
-    ResultLine line;
-};
-
 // One message in an account's notification box (a room invitation between friends).
 struct Notification {
     std::string id;  // 24 hex, made by the store
@@ -194,11 +178,10 @@ class Store {
     virtual void recordLeaver(LeaverLoss loss, Done done) = 0;
     virtual void refundMatch(MatchRefund refund, Done done) = 0;
     virtual void creditBonus(BonusCredit credit, Done done) = 0;
-    virtual void debitComputerMatch(ComputerMatchFee fee, Done done) = 0;
-    virtual void settleComputerMatch(ComputerMatchResult result, Done done) = 0;
     // At start-up, before any connection: every online match pot still open goes back to its
-    // players (fees returned, the counted match stays); `done` gets how many pots were
-    // refunded. Computer-match pots are not refunded: those matches were played on the device.
+    // players (fees returned, the match no longer counted); `done` gets how many pots were
+    // refunded. Pots of matches once played on the device, which older databases may hold,
+    // are not refunded.
     virtual void refundOpenPots(CountDone done) = 0;
 
     // Friends and notification boxes. A store without them answers failed.

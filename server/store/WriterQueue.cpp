@@ -1,5 +1,6 @@
 #include "server/store/WriterQueue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <vector>
@@ -8,9 +9,17 @@
 
 namespace server {
 
-WriterQueue::WriterQueue(std::unique_ptr<sqlite::Database> db, const StoreSettings& settings)
+namespace {
+
+// A transaction worth another attempt is tried this often before its changes are reported
+// failed.
+constexpr int kAttempts = 5;
+
+}  // namespace
+
+WriterQueue::WriterQueue(std::unique_ptr<sql::Connection> db, const StoreSettings& settings)
     : db_(std::move(db)),
-      maxChanges_(settings.groupCommitMaxChanges == 0 ? 1 : settings.groupCommitMaxChanges),
+      maxChanges_(std::max(1u, settings.groupCommitMaxChanges)),
       maxDelayMs_(settings.groupCommitMaxDelayMs) {
     thread_ = std::thread([this] { run(); });
 }
@@ -58,61 +67,85 @@ void WriterQueue::run() {
     }
 }
 
-void WriterQueue::writeBatch(std::deque<Job>& batch) {
-    std::vector<StoreStatus> statuses(batch.size(), StoreStatus::failed);
-    const int changesBefore = sqlite3_total_changes(db_->handle());
-    bool databaseError = false;
-    bool committed = db_->exec("BEGIN IMMEDIATE");
-    if (!committed) logError("store", "cannot begin a transaction: " + db_->lastError());
-    for (std::size_t i = 0; committed && i < batch.size(); ++i) {
-        if (!db_->exec("SAVEPOINT change")) {
-            committed = false;
-            break;
-        }
+bool WriterQueue::tryBatch(std::deque<Job>& batch, std::vector<StoreStatus>& statuses,
+                           bool& databaseError, bool& retry) {
+    sql::Connection& db = *db_;
+    retry = false;
+    databaseError = false;
+    db.clearFailure();
+    auto abandon = [&] {
+        retry = db.retryable();
+        if (db.healthy() && db.inTransaction()) db.exec("ROLLBACK");
+        return false;
+    };
+    if (!db.begin()) {
+        logError("store", "cannot begin a transaction: " + db.failure());
+        return abandon();
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!db.exec("SAVEPOINT change")) return abandon();
         StoreStatus status = StoreStatus::failed;
         try {
-            status = batch[i].apply(*db_);
+            status = batch[i].apply(db);
         } catch (const std::exception& error) {
             logError("store", std::string("a change threw: ") + error.what());
         }
+        // A lost lock race spoils the whole transaction's view: start it again.
+        if (db.retryable()) return abandon();
         if (status == StoreStatus::failed) {
-            int code = sqlite3_errcode(db_->handle());
-            if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE) {
+            if (!db.failure().empty()) {
                 databaseError = true;
-                logWarning("store", "a change failed in the database: " + db_->lastError());
+                logWarning("store", "a change failed in the database: " + db.failure());
             } else {
                 logDebug("store", "a change was refused: the ledger does not allow it");
             }
         }
-        if (status != StoreStatus::ok && !db_->exec("ROLLBACK TO change")) {
-            // The database itself rolled the whole transaction back (disk full, I/O error):
-            // nothing of this batch is kept.
-            committed = false;
-            break;
-        }
-        if (!db_->exec("RELEASE change")) {
-            committed = false;
-            break;
-        }
+        // A failed rollback: the database itself dropped the whole transaction (disk full,
+        // I/O error), so nothing of this batch is kept.
+        if (status != StoreStatus::ok && !db.exec("ROLLBACK TO SAVEPOINT change")) return abandon();
+        if (!db.exec("RELEASE SAVEPOINT change")) return abandon();
+        db.clearFailure();
         statuses[i] = status;
     }
-    if (committed && !db_->exec("COMMIT")) {
-        logError("store", "cannot commit: " + db_->lastError());
-        committed = false;
+    // Only a COMMIT the database confirmed counts: a connection lost on the way leaves the
+    // outcome unknown, which is reported as failed rather than as done.
+    if (!db.exec("COMMIT")) {
+        logError("store", "cannot commit: " + db.failure());
+        if (db.healthy() && db.inTransaction()) db.exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+void WriterQueue::writeBatch(std::deque<Job>& batch) {
+    std::vector<StoreStatus> statuses(batch.size(), StoreStatus::failed);
+    bool committed = false;
+    bool databaseError = false;
+    bool wrote = false;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        std::fill(statuses.begin(), statuses.end(), StoreStatus::failed);
+        const std::uint64_t changesBefore = db_->totalChanges();
+        bool retry = false;
+        committed = tryBatch(batch, statuses, databaseError, retry);
+        wrote = db_->totalChanges() != changesBefore;
+        if (committed || !retry) break;
+        if (!db_->healthy()) {
+            logWarning("store", "the database connection dropped; reconnecting");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+            db_->reconnect();
+        }
     }
     if (!committed) {
-        if (sqlite3_get_autocommit(db_->handle()) == 0) db_->exec("ROLLBACK");
         std::fill(statuses.begin(), statuses.end(), StoreStatus::failed);
         failing_.store(true);
     } else {
         std::lock_guard lock(mutex_);
         ++commits_;
     }
-    // Only a batch that changed rows shows that writes reach the file again: reads and empty
-    // commits go through on a full disk too.
+    // Only a batch that changed rows shows that writes reach the database again: reads and
+    // empty commits go through on a full disk too.
     if (committed && databaseError) failing_.store(true);
-    if (committed && !databaseError && sqlite3_total_changes(db_->handle()) != changesBefore)
-        failing_.store(false);
+    if (committed && !databaseError && wrote) failing_.store(false);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         if (batch[i].afterCommit) batch[i].afterCommit();
     }

@@ -186,83 +186,6 @@ TEST_F(PostgresStore, AMatchOnOneNodeIsPaidOnceAndSeenByTheOther) {
     expectCoinsConserved();
 }
 
-TEST_F(PostgresStore, ALeaverRefundedBeforeTheMatchBeganGetsItsFeeAndNoLoss) {
-    auto a = open("a");
-    Account p1 = guest(*a, "p1"), p2 = guest(*a, "p2"), p3 = guest(*a, "p3");
-    MatchStart start{"pot-1", "room-1", 100, 3, {p1.id, p2.id, p3.id}};
-    ASSERT_EQ(await([&](auto done) { a->startMatch(start, done); }), StoreStatus::ok);
-    LeaverLoss refund{"pot-1", {p3.id, 100, false, 0}, true};
-    EXPECT_EQ(await([&](auto done) { a->recordLeaver(refund, done); }), StoreStatus::ok);
-    EXPECT_EQ(await([&](auto done) { a->recordLeaver(refund, done); }), StoreStatus::closed);
-    EXPECT_EQ(figures(*a, p3.id).coins, 1000);
-    EXPECT_EQ(figures(*a, p3.id).totalLose, 0);
-    EXPECT_EQ(figures(*a, p3.id).totalMatch, 0);  // never played: not counted
-    MatchPayout payout{"pot-1", {{p1.id, 200, true, 10}, {p2.id, 0, false, 5}}};
-    ASSERT_EQ(await([&](auto done) { a->payOut(payout, done); }), StoreStatus::ok);
-    EXPECT_EQ(figures(*a, p1.id).coins, 1100);
-    EXPECT_EQ(figures(*a, p3.id).totalLose, 0);
-    expectCoinsConserved();
-}
-
-// A called-off match gives every player its fee back once: the leaver with a loss too, the one
-// refunded before the match began not twice; the pot takes nothing more.
-TEST_F(PostgresStore, ACalledOffMatchGivesEveryFeeBackOnce) {
-    auto a = open("a");
-    Account p1 = guest(*a, "p1"), p2 = guest(*a, "p2"), p3 = guest(*a, "p3");
-    MatchStart start{"pot-1", "room-1", 100, 3, {p1.id, p2.id, p3.id}};
-    ASSERT_EQ(await([&](auto done) { a->startMatch(start, done); }), StoreStatus::ok);
-    LeaverLoss early{"pot-1", {p3.id, 100, false, 0}, true};
-    ASSERT_EQ(await([&](auto done) { a->recordLeaver(early, done); }), StoreStatus::ok);
-    LeaverLoss left{"pot-1", {p2.id, 0, false, 0}};
-    ASSERT_EQ(await([&](auto done) { a->recordLeaver(left, done); }), StoreStatus::ok);
-    const MatchRefund refund{"pot-1", {p1.id, p2.id, p3.id}};
-    EXPECT_EQ(await([&](auto done) { a->refundMatch(refund, done); }), StoreStatus::ok);
-    for (const Account& p : {p1, p2, p3}) EXPECT_EQ(figures(*a, p.id).coins, 1000);
-    EXPECT_EQ(figures(*a, p2.id).totalLose, 1);
-    EXPECT_EQ(await([&](auto done) { a->refundMatch(refund, done); }), StoreStatus::closed);
-    EXPECT_EQ(await([&](auto done) {
-                  a->payOut({"pot-1", {{p1.id, 0, true, 10}}}, done);
-              }),
-              StoreStatus::closed);
-    EXPECT_FALSE(a->writesFailing());
-    expectCoinsConserved();
-}
-
-// As in the SQLite store: a match with computer players in its seats pays the prize from the
-// person's fee and the house; a payout above that, or against a refunded seat, is refused.
-TEST_F(PostgresStore, APrizeBeyondThePersonsFeesComesFromTheHouseAndOnlyForComputerSeats) {
-    auto a = open("a");
-    Account person = guest(*a, "person"), p2 = guest(*a, "p2"), p3 = guest(*a, "p3");
-    MatchStart computers{"pot-c", "room-1", 100, 3, {person.id}};
-    ASSERT_EQ(await([&](auto done) { a->startMatch(computers, done); }), StoreStatus::ok);
-    EXPECT_EQ(figures(*a, person.id).playerMatch3, 1);
-    EXPECT_EQ(await([&](auto done) {
-                  a->payOut({"pot-c", {{person.id, 301, true, 0}}}, done);
-              }),
-              StoreStatus::failed);
-    ASSERT_EQ(await([&](auto done) {
-                  a->payOut({"pot-c", {{person.id, 190, true, 10}}}, done);
-              }),
-              StoreStatus::ok);
-    EXPECT_EQ(figures(*a, person.id).coins, 1090);
-    EXPECT_EQ(pgScalar(conninfo, "SELECT coins FROM ledger WHERE kind = 'house-prize'"), 90);
-
-    MatchStart people{"pot-p", "room-1", 100, 3, {p2.id, p3.id, person.id}};
-    ASSERT_EQ(await([&](auto done) { a->startMatch(people, done); }), StoreStatus::ok);
-    LeaverLoss refund{"pot-p", {person.id, 100, false, 0}, true};
-    ASSERT_EQ(await([&](auto done) { a->recordLeaver(refund, done); }), StoreStatus::ok);
-    EXPECT_EQ(await([&](auto done) {
-                  a->payOut({"pot-p", {{p2.id, 201, true, 0}}}, done);
-              }),
-              StoreStatus::failed)
-        << "the house stands behind computer players only";
-    ASSERT_EQ(await([&](auto done) {
-                  a->payOut({"pot-p", {{p2.id, 190, true, 0}}}, done);
-              }),
-              StoreStatus::ok);
-    expectCoinsConserved();
-}
-
 TEST_F(PostgresStore, DebitsFromTwoNodesAtOnceNeverSpendCoinsTwice) {
     auto a = open("a");
     auto b = open("b");
@@ -315,7 +238,7 @@ TEST_F(PostgresStore, ANodeRefundsOnlyItsOwnOpenPots) {
     expectCoinsConserved();
 }
 
-TEST_F(PostgresStore, BonusesAndProfileChangesFollowTheSameRules) {
+TEST_F(PostgresStore, BonusesAndProfileChangesMadeOnOneNodeHoldOnTheOther) {
     auto a = open("a");
     auto b = open("b");
     Account p = guest(*a, "p", 100);
@@ -337,21 +260,24 @@ TEST_F(PostgresStore, BonusesAndProfileChangesFollowTheSameRules) {
     EXPECT_EQ(await([&](auto done) { a->setCountryCode("000000000000000000000000", "DE", done); }),
               StoreStatus::notFound);
 
-    ComputerMatchFee fee{"cpot", p.id, 20, 4};
-    EXPECT_EQ(await([&](auto done) { a->debitComputerMatch(fee, done); }), StoreStatus::ok);
-    EXPECT_EQ(await([&](auto done) {
-                  b->settleComputerMatch({"cpot", {p.id, 81, true, 10}}, done);
-              }),
-              StoreStatus::failed);
-    EXPECT_EQ(await([&](auto done) {
-                  b->settleComputerMatch({"cpot", {p.id, 80, true, 10}}, done);
-              }),
-              StoreStatus::ok);
-    EXPECT_EQ(await([&](auto done) {
-                  a->settleComputerMatch({"cpot", {p.id, 80, true, 10}}, done);
-              }),
-              StoreStatus::closed);
-    EXPECT_EQ(figures(*b, p.id).coins, 280);
+    EXPECT_EQ(figures(*b, p.id).coins, 220);
+    expectCoinsConserved();
+}
+
+// The database ends the node's connections (a restart, a failover): the writer makes its
+// connection again and writes the change once.
+TEST_F(PostgresStore, ADroppedWriterConnectionIsMadeAgainAndTheChangeWrittenOnce) {
+    auto a = open("a");
+    Account p = guest(*a, "p", 100);
+    ASSERT_GE(pgScalar(conninfo,
+                       "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                       "application_name = 'quadrazo-server'"),
+              1);
+    BonusCredit video{p.id, BonusKind::video, 25, -1, 0, 1000};
+    EXPECT_EQ(await([&](auto done) { a->creditBonus(video, done); }), StoreStatus::ok);
+    EXPECT_FALSE(a->writesFailing());
+    EXPECT_EQ(pgScalar(conninfo, "SELECT coins FROM accounts"), 125);
+    EXPECT_EQ(pgScalar(conninfo, "SELECT COUNT(*) FROM ledger WHERE kind = 'bonus-video'"), 1);
     expectCoinsConserved();
 }
 

@@ -58,12 +58,6 @@ class DelayedStore : public Store {
     void creditBonus(BonusCredit c, Done done) override {
         inner_.creditBonus(std::move(c), hold(std::move(done)));
     }
-    void debitComputerMatch(ComputerMatchFee f, Done done) override {
-        inner_.debitComputerMatch(std::move(f), hold(std::move(done)));
-    }
-    void settleComputerMatch(ComputerMatchResult r, Done done) override {
-        inner_.settleComputerMatch(std::move(r), hold(std::move(done)));
-    }
     void refundOpenPots(CountDone done) override { inner_.refundOpenPots(std::move(done)); }
     void flush(std::function<void()> done) override {
         if (!holding) return done();

@@ -244,25 +244,6 @@ void MemoryStore::creditBonus(BonusCredit credit, Done done) {
     done(StoreStatus::ok);
 }
 
-void MemoryStore::debitComputerMatch(ComputerMatchFee fee, Done done) {
-    AccountFigures& f = accounts[fee.accountId].figures;
-    f.coins -= fee.fee;
-    countMatch(f, fee.playerCount);
-    pots[fee.potId] = Pot{fee.fee, {fee.accountId}, true, true, 0, {}};
-    writes.push_back("debitComputerMatch");
-    done(StoreStatus::ok);
-}
-
-void MemoryStore::settleComputerMatch(ComputerMatchResult result, Done done) {
-    auto pot = pots.find(result.potId);
-    if (pot == pots.end()) return done(StoreStatus::notFound);
-    if (!pot->second.open) return done(StoreStatus::closed);
-    pot->second.open = false;
-    applyLine(result.line);
-    writes.push_back("settleComputerMatch");
-    done(StoreStatus::ok);
-}
-
 void MemoryStore::refundOpenPots(CountDone done) {
     int count = 0;
     for (auto& [id, pot] : pots) {

@@ -53,8 +53,6 @@ class MemoryStore : public Store {
     void recordLeaver(LeaverLoss loss, Done done) override;
     void refundMatch(MatchRefund refund, Done done) override;
     void creditBonus(BonusCredit credit, Done done) override;
-    void debitComputerMatch(ComputerMatchFee fee, Done done) override;
-    void settleComputerMatch(ComputerMatchResult result, Done done) override;
     void refundOpenPots(CountDone done) override;
     void linkFacebookFriends(std::string accountId, std::vector<std::string> facebookIds,
                              IdsDone done) override;

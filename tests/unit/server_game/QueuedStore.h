@@ -78,12 +78,6 @@ class QueuedStore : public Store {
     void creditBonus(BonusCredit c, Done done) override {
         later(done, [=, this] { inner_.creditBonus(c, done); });
     }
-    void debitComputerMatch(ComputerMatchFee f, Done done) override {
-        later(done, [=, this] { inner_.debitComputerMatch(f, done); });
-    }
-    void settleComputerMatch(ComputerMatchResult r, Done done) override {
-        later(done, [=, this] { inner_.settleComputerMatch(r, done); });
-    }
     void refundOpenPots(CountDone done) override { inner_.refundOpenPots(std::move(done)); }
     void linkFacebookFriends(std::string a, std::vector<std::string> f, IdsDone done) override {
         inner_.linkFacebookFriends(std::move(a), std::move(f), std::move(done));

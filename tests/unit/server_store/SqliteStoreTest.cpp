@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "StoreTestSupport.h"
+#include "server/store/SqliteConnection.h"
 #include "server/store/WriterQueue.h"
 
 namespace server::test {
@@ -177,11 +178,12 @@ TEST(SqliteStoreWriter, WritesThatCannotReachTheFileAreReportedUntilOneDoes) {
     sqlite::Database& db = **opened;
     ASSERT_TRUE(db.exec("CREATE TABLE t (v BLOB)"));
     ASSERT_TRUE(db.exec("PRAGMA max_page_count = 3"));
-    WriterQueue writer(std::move(opened).value(), folder.settings());
+    WriterQueue writer(std::make_unique<SqliteConnection>(std::move(opened).value()),
+                       folder.settings());
     auto write = [&](const std::string& sql) {
         Completion<StoreStatus> done;
         writer.submit(
-            [sql](sqlite::Database& d) {
+            [sql](sql::Connection& d) {
                 return d.exec(sql) ? StoreStatus::ok : StoreStatus::failed;
             },
             done.callback());
@@ -225,6 +227,39 @@ TEST(SqliteStoreSchema, ADatabaseFromANewerServerIsRefused) {
     auto opened = SqliteStore::open(folder.settings());
     ASSERT_FALSE(opened);
     EXPECT_THAT(opened.error(), HasSubstr("newer server"));
+}
+
+// Databases of older servers may hold the open pot of a match once played on the device: it
+// stays as it is, and the books still balance.
+TEST(SqliteStoreSchema, AnOlderDevicesMatchPotIsLeftAloneAtTheRefund) {
+    StoreFolder folder;
+    std::string id;
+    {
+        auto store = folder.open();
+        id = guest(*store, "d", 1000).id;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(folder.databasePath().c_str(), &db);
+    const std::string sql =
+        "INSERT INTO pots (id, kind, room_id, fee, player_count, balance, state, opened_at) "
+        "VALUES ('pot-c', 'computer', '', 40, 4, 40, 'open', 1);"
+        "INSERT INTO pot_players (pot_id, account_id, seat, fee) VALUES ('pot-c', '" +
+        id +
+        "', 0, 40);"
+        "INSERT INTO ledger (at, account_id, pot_id, kind, coins) VALUES (1, '" +
+        id + "', 'pot-c', 'computer-fee', -40);" + "UPDATE accounts SET coins = 960;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    auto store = folder.open();
+    Completion<StoreStatus, int> refunded;
+    store->refundOpenPots(refunded.callback());
+    EXPECT_EQ(refunded.get(), std::make_tuple(StoreStatus::ok, 0));
+    auto [status, account] = awaitAccount([&](auto done) { store->findById(id, done); });
+    EXPECT_EQ(account.figures.coins, 960);
+    CoinCensus c = census(folder.databasePath());
+    EXPECT_TRUE(c.ledgerMatchesAccounts);
+    EXPECT_EQ(c.accounts + c.openPots + c.kept, c.issued);
 }
 
 TEST(SqliteStoreSchema, AFolderThatCannotBeMadeIsReported) {
