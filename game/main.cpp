@@ -7,6 +7,7 @@
 #include "app/GameController.h"
 #include "engine/app/Application.h"
 #include "engine/core/Director.h"
+#include "engine/device/Device.h"
 #include "engine/files/ContentLocation.h"
 #include "engine/files/Files.h"
 #include "engine/files/XdgFolders.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     }
 
     director.setOpensAudioDevice(options.mode == engine::RunMode::Window);
+    // A window is a player's own desktop: links go to their browser; other runs only record them.
+    director.device().setLaunchBrowser(options.mode == engine::RunMode::Window);
     if (options.mode == engine::RunMode::Window)
         keepLogFile(engine::quadrazoStateFolder() + "/quadrazo.log");
     engine::Application application;
