@@ -9,6 +9,7 @@
 #include "engine/ui/TextField.h"
 #include "match/MatchArt.h"
 #include "match/Player.h"
+#include "match/ReplayFeed.h"
 
 GamePlay* GamePlay::gamePlayObject = nullptr;
 
@@ -21,9 +22,10 @@ std::unique_ptr<engine::Scene> GamePlay::scene(int mode) {
 GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     gamePlayObject = this;
     GameController& setup = *controller;
+    const bool replaying = mode == kReplayMode && prepareReplay();
 
     // Opened with no menu before it: a local match of four people.
-    if (setup.previousScene == 0) {
+    if (setup.previousScene == 0 && !replaying) {
         setup.isOnline = false;
         setup.playerCount = 4;
         for (int seat = 0; seat < 4; ++seat) {
@@ -46,6 +48,7 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     } else {
         localSeat = onlineLocalSeat();
     }
+    if (replaying) localSeat = setup.localSeat = -1;
     gameOver = false;
     match.sixCount = 0;
     sceneMode = (mode == 4 || mode == 5) ? mode : 0;
@@ -74,6 +77,7 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
         if (key == engine::KeyCode::Back || key == engine::KeyCode::Backspace) onBackKey();
     };
     setKeyListener(std::move(keys));
+    if (replaying) startReplay();
 }
 
 GamePlay::~GamePlay() {

@@ -30,6 +30,7 @@ class Texture;
 }  // namespace engine
 class GameController;
 class Player;
+class ReplayFeed;
 
 // The match scene: the board, the four seats, the dice and turns, the moves, the computer
 // player, the turn timer, the match states with their screens. One instance lives at a time,
@@ -267,6 +268,22 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void editingDidBegin(engine::TextField* field) override;
     void editingReturn(engine::TextField* field) override;
 
+    // --- Watching a kept match again (GamePlayReplay.cpp) -------------------------------------
+    // Mode kReplayMode plays GameController::replayRecord on the board: no seat is this
+    // device's, nothing is sent and no coins move.
+    static constexpr int kReplayMode = 6;
+    bool isReplay() const { return replay != nullptr; }
+    void replayTick(float);
+    void setReplaySpeed(int speed);
+    void toggleReplayPause();
+    // Back to the profile's list of matches.
+    void leaveReplay();
+    std::unique_ptr<ReplayFeed> replay;
+    bool replayPaused = false;
+    bool replayFinished = false;
+    std::array<engine::Button*, 2> replaySpeedButtons{};
+    engine::Button* replayPauseButton = nullptr;
+
     // --- What the screens show (read by tests and the online work) ---------------------------
     engine::Node* boardLayer = nullptr;
     std::array<engine::Label*, 4> nameLabels{};
@@ -397,6 +414,14 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     int reconnectTries = 0;
     float reconnectSpent = 0;
     PhotoRetry photoRetry;
+
+    bool prepareReplay();
+    void startReplay();
+    void buildReplayControls();
+    bool replayReadyForNext() const;
+    void playReplayStep();
+    void finishReplay();
+    double replayWaited = 0;
 
     GameController* controller = nullptr;
     bool matchPaused = false;

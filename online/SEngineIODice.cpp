@@ -30,6 +30,13 @@ void SEngineIO::diceCommitEventCall(int err, const Document& document) {
     const std::string commit = online::stringMember(*data, "commit");
     if (matchId.empty() || commit.empty()) return;
     const std::string seed = dice_.begin(matchId, commit, nowMs());
+    std::vector<online::DiceWitness::Seat> seats;
+    for (const userInfo& user : seatList_)
+        if (user.seatNo >= 1 && user.seatNo <= 4)
+            seats.push_back({user.seatNo, user.userName, !user.computerPicture.empty()});
+    std::sort(seats.begin(), seats.end(),
+              [](const auto& a, const auto& b) { return a.seatNo < b.seatNo; });
+    dice_.seated(std::move(seats));
     diceVerdict_.clear();
     online::callSlot(onDiceChecked, 0, diceVerdict_);
     picojson::object request;
@@ -57,7 +64,7 @@ void SEngineIO::witnessRejoin(const rapidjson::Value& data) {
 void SEngineIO::revealDice(const rapidjson::Value& data) {
     const std::optional<protocol::DiceVerdict> verdict = dice_.reveal(data, nowMs());
     if (!verdict) return;
-    diceVerdict_ = verdict->verified ? "Dice verified" : "Dice did not match: " + verdict->problem;
+    diceVerdict_ = protocol::verdictText(*verdict);
     SDL_Log("match %s: %s", online::stringMember(data, "matchId").c_str(), diceVerdict_.c_str());
     const std::string folder = engine::Director::instance().files().writablePath();
     if (!online::keepMatchRecord(folder, online::stringMember(data, "matchId"), dice_.record()))
