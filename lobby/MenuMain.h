@@ -269,7 +269,10 @@ class MenuMain : public SceneLayer {
     engine::Layer* matchListLayer = nullptr;
     std::vector<std::string> matchRecords;
     std::vector<std::string> matchLines;
+    // The server's records of this account's matches, joined to the device's own by match id.
+    std::vector<std::string> serverMatchRecords;
     void fillMatchList();
+    void onMatchRecordsDone(int err, const std::vector<std::string>& records);
 
     // The profile panel and its editor.
     engine::Layer* profileLayer = nullptr;

@@ -16,6 +16,7 @@
 #include "lobby/MenuMain.h"
 #include "online/MatchRecordFiles.h"
 #include "online/MatchRecordReader.h"
+#include "online/SEngineIO.h"
 
 using scenewidgets::addButton;
 using scenewidgets::addSprite;
@@ -97,15 +98,37 @@ void MenuMain::fillMatchList() {
         {grayOrigin.x + graySize.width + 10, grayOrigin.y + graySize.height + 25}, 150,
         [this](engine::Button*) { closeMatchList(); }, "matchListClose");
 
+    // The device's own record of a match is the evidence it saw; the server's fills in the
+    // matches this device does not hold.
+    struct Entry {
+        std::int64_t when;
+        std::string line;
+        std::string text;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string> ids;
+    const auto add = [&](std::string text, std::int64_t keptAt) {
+        auto record = online::readMatchRecord(text);
+        if (!record) return;  // a damaged file is left for quadrazo-verify to say why
+        if (!record->matchId.empty()) {
+            if (std::find(ids.begin(), ids.end(), record->matchId) != ids.end()) return;
+            ids.push_back(record->matchId);
+        }
+        const std::int64_t when = record->finishedAt > 0 ? record->finishedAt : keptAt;
+        entries.push_back(
+            {when,
+             online::recordDate(when) + "  " + resultLine(*record) + "\n" + seatsLine(*record),
+             std::move(text)});
+    };
     const std::string folder = engine::Director::instance().files().writablePath();
-    for (online::KeptMatchRecord& kept : online::keptMatchRecordFiles(folder)) {
-        auto record = online::readMatchRecord(kept.text);
-        if (!record) continue;  // a damaged file is left for quadrazo-verify to say why
-        const std::int64_t when =
-            record->finishedAt > 0 ? record->finishedAt : kept.keptAtMs / 1000;
-        matchLines.push_back(online::recordDate(when) + "  " + resultLine(*record) + "\n" +
-                             seatsLine(*record));
-        matchRecords.push_back(std::move(kept.text));
+    for (online::KeptMatchRecord& kept : online::keptMatchRecordFiles(folder))
+        add(std::move(kept.text), kept.keptAtMs / 1000);
+    for (const std::string& text : serverMatchRecords) add(text, 0);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.when > b.when; });
+    for (std::size_t i = 0; i < entries.size() && i < online::kKeptMatchRecords; ++i) {
+        matchLines.push_back(std::move(entries[i].line));
+        matchRecords.push_back(std::move(entries[i].text));
     }
 
     if (matchRecords.empty()) {
@@ -145,8 +168,11 @@ void MenuMain::fillMatchList() {
 
 void MenuMain::matchListBtnCallBack(engine::Button*) {
     if (!isProfileOpen || isMatchListOpen || matchListLayer == nullptr) return;
-    GameController::getInstance()->playSFX(scenewidgets::kPressSound);
+    GameController* gc = GameController::getInstance();
+    gc->playSFX(scenewidgets::kPressSound);
     fillMatchList();
+    if (gc->isOnline)
+        SEngineIO::getInstance()->getMatchRecords(static_cast<int>(online::kKeptMatchRecords));
     isProfileOpen = false;
     isMatchListOpen = true;
     profileLayer->setVisible(false);
@@ -162,6 +188,12 @@ void MenuMain::matchEntryCallBack(engine::Button* sender) {
     gc->replayRecord = matchRecords[index];
     removeAllListener();
     gc->createScene(5, GameController::kReplayMatchMode);
+}
+
+void MenuMain::onMatchRecordsDone(int err, const std::vector<std::string>& records) {
+    if (err != 0) return;  // the device's own records stay listed
+    serverMatchRecords = records;
+    if (isMatchListOpen) fillMatchList();
 }
 
 void MenuMain::closeMatchList() {

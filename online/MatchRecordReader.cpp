@@ -1,5 +1,6 @@
 #include "online/MatchRecordReader.h"
 
+#include <picojson.h>
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -24,7 +25,36 @@ int boardSeat(const rapidjson::Value& object) {
     return sno >= 1 && sno <= 4 ? static_cast<int>(sno) - 1 : -1;
 }
 
+// A read value written again by the writing side's library.
+picojson::value rewritten(const rapidjson::Value& value) {
+    if (value.IsString())
+        return picojson::value(std::string(value.GetString(), value.GetStringLength()));
+    if (value.IsBool()) return picojson::value(value.GetBool());
+    if (value.IsNumber()) return picojson::value(value.GetDouble());
+    if (value.IsArray()) {
+        picojson::array items;
+        for (const rapidjson::Value& item : value.GetArray()) items.push_back(rewritten(item));
+        return picojson::value(items);
+    }
+    if (value.IsObject()) {
+        picojson::object members;
+        for (const auto& member : value.GetObject())
+            members[std::string(member.name.GetString(), member.name.GetStringLength())] =
+                rewritten(member.value);
+        return picojson::value(members);
+    }
+    return picojson::value();
+}
+
 }  // namespace
+
+std::vector<std::string> matchRecordTexts(const rapidjson::Value& matches) {
+    std::vector<std::string> texts;
+    if (!matches.IsArray()) return texts;
+    for (const rapidjson::Value& record : matches.GetArray())
+        if (record.IsObject()) texts.push_back(rewritten(record).serialize());
+    return texts;
+}
 
 engine::Result<MatchRecord> readMatchRecord(std::string_view text) {
     rapidjson::Document document;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +39,10 @@ struct MatchRecord {
 // Reads a record's text. A record without its seats (an older device record) takes the seats
 // that made moves, unnamed.
 engine::Result<MatchRecord> readMatchRecord(std::string_view text);
+
+// The records of a "GMR" answer's array as JSON texts, as a device keeps them; anything that is
+// not an object is left out.
+std::vector<std::string> matchRecordTexts(const rapidjson::Value& matches);
 
 // "3 Jan 2027 14:05" in local time, for the list.
 std::string recordDate(std::int64_t unixSeconds);

@@ -82,6 +82,37 @@ TEST_F(lobby_MatchList, ListsTheKeptMatchesNewestFirst) {
     EXPECT_TRUE(bed.shot("lobby_match_list.png"));
 }
 
+TEST_F(lobby_MatchList, TheServersRecordsJoinTheDevicesByMatchId) {
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000));
+    quadrazo::test::RecordedMatchSetup own;
+    own.matchId = "aaaaaaaaaaaaaaaaaaaaaaa1";
+    own.finishedAt = 1798900000;
+    const std::string ownText = quadrazo::test::recordMatch(own).text;
+    ASSERT_TRUE(online::keepMatchRecord(folder(), own.matchId, ownText));
+    openList();
+    ASSERT_TRUE(bed.awaitRequests("GMR"));
+    rapidjson::Document request;
+    ASSERT_TRUE(bed.lastRequest("GMR", request));
+    EXPECT_STREQ(request["data"]["n"].GetString(), "20");
+
+    // The same match as the server keeps it, and one played on another device, a day later.
+    quadrazo::test::RecordedMatchSetup elsewhere;
+    elsewhere.matchId = "ddddddddddddddddddddddd4";
+    elsewhere.names = {"Kabir", "Asha"};
+    elsewhere.finishedAt = own.finishedAt + 86400;
+    const std::string elsewhereText = quadrazo::test::recordMatch(elsewhere).text;
+    bed.answer(R"({"en":"GMR","data":{"matches":[)" + elsewhereText + "," + ownText + "]}}");
+    ASSERT_TRUE(bed.pumpUntil([&] { return lines().size() == 2; }));
+    EXPECT_NE(lines()[0].find("3 Jan 2027 14:26"), std::string::npos) << lines()[0];
+    EXPECT_NE(lines()[0].find("Kabir, Asha"), std::string::npos) << lines()[0];
+    EXPECT_NE(lines()[1].find("Asha, Ravi"), std::string::npos) << lines()[1];
+
+    // A failed answer takes nothing away.
+    bed.answer(R"({"en":"GMR","err":true,"data":{"matches":[]}})");
+    bed.advance(0.1);
+    EXPECT_EQ(lines().size(), 2u);
+}
+
 TEST_F(lobby_MatchList, AReplaySendsNothingAndLeavesBackToTheList) {
     ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000));
     const quadrazo::test::RecordedMatch match = quadrazo::test::recordMatch();
