@@ -30,15 +30,32 @@ RecordedMatch recordMatch(const RecordedMatchSetup& setup) {
     RecordedMatch made;
     picojson::array moves;
     std::int64_t at = 0;
-    const auto note = [&](int seat, const std::string& text) {
+    const auto noteAs = [&](int seat, const char* key, const std::string& text) {
         at += setup.msPerMove;
         picojson::object move;
         move["at"] = whole(at);
         move["sno"] = whole(seat + 1);
-        move["ms"] = picojson::value(text);
+        move[key] = picojson::value(text);
         moves.push_back(picojson::value(move));
     };
-    while (rules::winnerOf(state) < 0 && made.rolls < 5000) {
+    const auto note = [&](int seat, const std::string& text) { noteAs(seat, "ms", text); };
+    const auto seatsLeft = [&] {
+        int count = 0;
+        for (bool playing : state.inPlay) count += playing ? 1 : 0;
+        return count;
+    };
+    while (rules::winnerOf(state) < 0 && seatsLeft() > 1 && made.rolls < 5000) {
+        if (made.rolls == setup.timeOutBeforeRoll && state.turn >= 0) {
+            noteAs(state.turn, "event", "timeout");
+            rules::applyTimeOut(state);
+        }
+        if (made.rolls == setup.leaveBeforeRoll && setup.leaverSeat >= 0) {
+            noteAs(setup.leaverSeat, "event", "left");
+            state.inPlay[setup.leaverSeat] = false;
+            state.positions[setup.leaverSeat].fill(rules::kYard);  // its dots leave the board
+            if (state.turn == setup.leaverSeat) rules::applyTimeOut(state);
+            if (seatsLeft() < 2) break;
+        }
         const int seat = state.turn;
         const int roll = protocol::deriveRoll(inputs, static_cast<std::uint64_t>(made.rolls));
         bool allInYard = true;
@@ -65,6 +82,9 @@ RecordedMatch recordMatch(const RecordedMatchSetup& setup) {
     }
     made.finalBoard = state.positions;
     made.winner = rules::winnerOf(state);
+    if (made.winner < 0)
+        for (int seat = 0; seat < 4; ++seat)
+            if (state.inPlay[seat]) made.winner = seat;
 
     picojson::object record;
     record["version"] = whole(1);

@@ -28,7 +28,10 @@ struct RecordedMatchSetup {
     unsigned char seedByte = 7;            // the server seed is this byte 32 times
     std::int64_t finishedAt = 1798900000;  // unix seconds
     std::int64_t msPerMove = 2500;
-    bool withSeats = true;  // false: an older device record, without seats or date
+    bool withSeats = true;       // false: an older device record, without seats or date
+    int timeOutBeforeRoll = -1;  // the seat to move lets its turn run out before this roll
+    int leaverSeat = -1;         // this board seat leaves the match before roll leaveBeforeRoll
+    int leaveBeforeRoll = -1;
 };
 
 RecordedMatch recordMatch(const RecordedMatchSetup& setup = {});

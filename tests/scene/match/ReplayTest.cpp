@@ -67,6 +67,38 @@ TEST_F(matchReplay, PlaysTheRecordToItsEndOnTheSameBoard) {
         EXPECT_NE(played, std::string("effect:") + GamePlay::kWinSound);
 }
 
+TEST_F(matchReplay, TimeOutsAndLeaversPlayAsRecorded) {
+    struct Case {
+        const char* what;
+        quadrazo::test::RecordedMatchSetup setup;
+    };
+    std::vector<Case> cases(3);
+    cases[0].what = "a turn that ran out";
+    cases[0].setup.names = {"Asha", "Ravi", "Meera"};
+    cases[0].setup.timeOutBeforeRoll = 5;
+    cases[1].what = "a player who left mid-match";
+    cases[1].setup.names = {"Asha", "Ravi", "Meera"};
+    cases[1].setup.leaverSeat = 1;
+    cases[1].setup.leaveBeforeRoll = 40;
+    cases[2].what = "the last opponent left";
+    cases[2].setup.leaverSeat = 1;
+    cases[2].setup.leaveBeforeRoll = 20;
+    for (const Case& c : cases) {
+        SetUp();
+        const quadrazo::test::RecordedMatch made = quadrazo::test::recordMatch(c.setup);
+        watch(made.text);
+        game().setReplaySpeed(4);
+        playToResult(4000);
+        ASSERT_EQ(game().gameState, GamePlay::MatchState::Result) << c.what;
+        EXPECT_EQ(game().match.positions, made.finalBoard) << c.what;
+        EXPECT_EQ(game().winnerSeat, made.winner) << c.what;
+        EXPECT_EQ(diceLine(), "Dice verified") << c.what;
+        if (c.setup.leaverSeat >= 0)
+            EXPECT_FALSE(seat(c.setup.leaverSeat).dots[0].sprite->isVisible()) << c.what;
+        TearDown();
+    }
+}
+
 TEST_F(matchReplay, EachRollComesAtItsRecordedTimeOverTheSpeed) {
     quadrazo::test::RecordedMatchSetup setup;
     setup.msPerMove = 8000;  // the first roll comes 8 s into the match
