@@ -22,7 +22,8 @@ std::unique_ptr<engine::Scene> GamePlay::scene(int mode) {
 GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     gamePlayObject = this;
     GameController& setup = *controller;
-    const bool replaying = mode == kReplayMode && prepareReplay();
+    std::string replayProblem;
+    const bool replaying = mode == kReplayMode && prepareReplay(replayProblem);
 
     // Opened with no menu before it: a local match of four people.
     if (setup.previousScene == 0 && !replaying) {
@@ -78,6 +79,7 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     };
     setKeyListener(std::move(keys));
     if (replaying) startReplay();
+    if (mode == kReplayMode && !replaying) refuseReplay(replayProblem);
 }
 
 GamePlay::~GamePlay() {

@@ -272,6 +272,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     // Mode kReplayMode plays GameController::replayRecord on the board: no seat is this
     // device's, nothing is sent and no coins move.
     static constexpr int kReplayMode = 6;
+    static constexpr const char* kReplayRefusedText = "This match cannot be watched: ";
     bool isReplay() const { return replay != nullptr; }
     void replayTick(float);
     void setReplaySpeed(int speed);
@@ -415,8 +416,11 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     float reconnectSpent = 0;
     PhotoRetry photoRetry;
 
-    bool prepareReplay();
+    // Fills the match setup from the record; false (and `why`) when it cannot be watched.
+    bool prepareReplay(std::string& why);
     void startReplay();
+    // Says why and goes back to the list at once.
+    void refuseReplay(const std::string& why);
     void buildReplayControls();
     bool replayReadyForNext() const;
     void playReplayStep();

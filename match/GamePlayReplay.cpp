@@ -16,6 +16,7 @@
 #include "match/Player.h"
 #include "match/ReplayFeed.h"
 #include "match/ScheduleKeys.h"
+#include "platform/Extras.h"
 #include "rules/Turns.h"
 
 static_assert(GamePlay::kReplayMode == GameController::kReplayMatchMode);
@@ -29,16 +30,16 @@ constexpr std::uint8_t kDimmed = 120;
 
 }  // namespace
 
-bool GamePlay::prepareReplay() {
+bool GamePlay::prepareReplay(std::string& why) {
     GameController& setup = *controller;
     auto record = online::readMatchRecord(setup.replayRecord);
     if (!record) {
-        SDL_Log("GamePlay::prepareReplay: %s", record.error().c_str());
+        why = record.error();
         return false;
     }
     auto feed = ReplayFeed::fromRecord(std::move(*record));
     if (!feed) {
-        SDL_Log("GamePlay::prepareReplay: %s", feed.error().c_str());
+        why = feed.error();
         return false;
     }
     replay = std::make_unique<ReplayFeed>(std::move(*feed));
@@ -116,6 +117,14 @@ void GamePlay::toggleReplayPause() {
         resumeMatch();
 }
 
+void GamePlay::refuseReplay(const std::string& why) {
+    SDL_Log("GamePlay::refuseReplay: %s", why.c_str());
+    controller->getExtras()->displayToastMessage(std::string(kReplayRefusedText) + why);
+    unscheduleAll();
+    scheduleOnce(
+        "leaveReplay", [this](float) { leaveReplay(); }, 0);
+}
+
 void GamePlay::leaveReplay() {
     unscheduleAll();
     controller->isOnline = true;  // the list lives in the online lobby's profile
@@ -149,7 +158,8 @@ bool GamePlay::replayReadyForNext() const {
         diceState == DiceState::Rolling)
         return false;
     if (replay->done()) return diceState == DiceState::Ready && !awaitingChoice;
-    if (replay->next().kind == ReplayFeed::Kind::Pick) return awaitingChoice;
+    // A pick with no choice open (a record that does not add up) is passed over when the next
+    // roll could come, rather than holding the replay for ever.
     return diceState == DiceState::Ready || awaitingChoice;
 }
 
@@ -157,7 +167,8 @@ void GamePlay::playReplayStep() {
     const ReplayFeed::Step step = replay->next();
     const int seat = step.seat;
     if (step.kind == ReplayFeed::Kind::Pick) {
-        if (seat == match.lastRoller && movable[static_cast<std::size_t>(step.value)]) {
+        if (awaitingChoice && seat == match.lastRoller &&
+            movable[static_cast<std::size_t>(step.value)]) {
             movable.fill(false);
             touchPlayer(step.value);
         } else {
@@ -180,6 +191,7 @@ void GamePlay::playReplayStep() {
         noteLeaver(seat, seatDisplayName(seat));
         if (match.turn == seat) rules::applyTimeOut(match);
         setDiceColor(0);
+        diceState = DiceState::Ready;
         return;
     }
     // A turn that passed without a word in the record (a device's own record has no time-outs)

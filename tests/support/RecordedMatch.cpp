@@ -133,4 +133,21 @@ std::string withRollChanged(const RecordedMatch& match, int index, int number) {
     return record.serialize();
 }
 
+std::string withMoveAfterRoll(const RecordedMatch& match, int index, int seat,
+                              const std::string& moveText) {
+    picojson::value record;
+    picojson::parse(record, match.text);
+    picojson::array& moves = record.get("moves").get<picojson::array>();
+    int seen = 0;
+    for (auto it = moves.begin(); it != moves.end(); ++it) {
+        if (it->get("ms").to_str().find("\"x\"") == std::string::npos || seen++ != index) continue;
+        picojson::object added = it->get<picojson::object>();
+        added["sno"] = whole(seat + 1);
+        added["ms"] = picojson::value(moveText);
+        moves.insert(it + 1, picojson::value(added));
+        break;
+    }
+    return record.serialize();
+}
+
 }  // namespace quadrazo::test

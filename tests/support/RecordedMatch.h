@@ -39,4 +39,8 @@ RecordedMatch recordMatch(const RecordedMatchSetup& setup = {});
 // The record with roll `index`'s number in its move text replaced by `number`.
 std::string withRollChanged(const RecordedMatch& match, int index, int number);
 
+// The record with one more move, `moveText` by `seat` (board seat), right after roll `index`.
+std::string withMoveAfterRoll(const RecordedMatch& match, int index, int seat,
+                              const std::string& moveText);
+
 }  // namespace quadrazo::test

@@ -141,4 +141,23 @@ TEST_F(lobby_MatchList, AReplaySendsNothingAndLeavesBackToTheList) {
     EXPECT_EQ(lines().size(), 1u);
 }
 
+// Listed (its seats and result read well) but one of its moves does not: the player hears why
+// and is back on the list.
+TEST_F(lobby_MatchList, ARecordThatCannotBeWatchedSaysWhy) {
+    ASSERT_TRUE(bed.enterLobby("PlayAsGuest", 1000));
+    ASSERT_TRUE(online::keepMatchRecord(
+        folder(), "eeeeeeeeeeeeeeeeeeeeeee5",
+        R"({"matchId":"eeeeeeeeeeeeeeeeeeeeeee5","winner":1,"seats":[{"sno":1,"name":"Asha"},)"
+        R"({"sno":2,"name":"Ravi"}],"moves":[{"at":1,"sno":1,"ms":"not a move"}]})"));
+    openList();
+    ASSERT_EQ(lines().size(), 1u);
+    ASSERT_TRUE(bed.tap("matchEntry0"));
+    bed.advance(0.1);
+    ASSERT_EQ(bed.currentScene(), 2);
+    EXPECT_TRUE(MenuMain::menuMainObject->matchListOpen());
+    ASSERT_FALSE(bed.host.toasts.empty());
+    EXPECT_EQ(bed.host.toasts.back(), std::string(GamePlay::kReplayRefusedText) +
+                                          "a move of the match record cannot be read");
+}
+
 }  // namespace

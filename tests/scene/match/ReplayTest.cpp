@@ -99,6 +99,17 @@ TEST_F(matchReplay, TimeOutsAndLeaversPlayAsRecorded) {
     }
 }
 
+// A record that does not add up (a pick with no choice open) neither stalls the replay nor
+// moves a dot the rules did not offer.
+TEST_F(matchReplay, APickWithNoChoiceOpenIsPassedOver) {
+    const quadrazo::test::RecordedMatch made = quadrazo::test::recordMatch();
+    watch(quadrazo::test::withMoveAfterRoll(made, 0, 0, R"({"TP":"0"})"));
+    game().setReplaySpeed(4);
+    playToResult(4000);
+    ASSERT_EQ(game().gameState, GamePlay::MatchState::Result);
+    EXPECT_EQ(game().match.positions, made.finalBoard);
+}
+
 TEST_F(matchReplay, EachRollComesAtItsRecordedTimeOverTheSpeed) {
     quadrazo::test::RecordedMatchSetup setup;
     setup.msPerMove = 8000;  // the first roll comes 8 s into the match
