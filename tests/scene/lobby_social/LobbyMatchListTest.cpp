@@ -3,7 +3,7 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "RecordedMatch.h"
@@ -22,10 +22,14 @@ class lobby_MatchList : public ::testing::Test {
   protected:
     void SetUp() override {
         // Dates in the list are local time; the fixture's are read in UTC.
-        environment.set("TZ", "UTC");
+        environment.emplace();
+        environment->set("TZ", "UTC");
         tzset();
     }
-    void TearDown() override { tzset(); }
+    void TearDown() override {
+        environment.reset();
+        tzset();
+    }
 
     std::string folder() const { return bed.director.files().writablePath(); }
     void openList() {
@@ -37,7 +41,7 @@ class lobby_MatchList : public ::testing::Test {
         return MenuMain::menuMainObject->matchListLines();
     }
 
-    quadrazo::test::ScopedEnvironment environment;
+    std::optional<quadrazo::test::ScopedEnvironment> environment;
     SocialLobbyBed bed;
 };
 

@@ -93,8 +93,9 @@ TEST_F(matchReplay, TimeOutsAndLeaversPlayAsRecorded) {
         EXPECT_EQ(game().match.positions, made.finalBoard) << c.what;
         EXPECT_EQ(game().winnerSeat, made.winner) << c.what;
         EXPECT_EQ(diceLine(), "Dice verified") << c.what;
-        if (c.setup.leaverSeat >= 0)
+        if (c.setup.leaverSeat >= 0) {
             EXPECT_FALSE(seat(c.setup.leaverSeat).dots[0].sprite->isVisible()) << c.what;
+        }
         TearDown();
     }
 }
