@@ -426,6 +426,7 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void playReplayStep();
     void finishReplay();
     double replayWaited = 0;
+    bool replayFromOnline = false;  // opened from the online lobby's list, which it returns to
 
     GameController* controller = nullptr;
     bool matchPaused = false;

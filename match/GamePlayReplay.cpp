@@ -32,6 +32,7 @@ constexpr std::uint8_t kDimmed = 120;
 
 bool GamePlay::prepareReplay(std::string& why) {
     GameController& setup = *controller;
+    replayFromOnline = setup.isOnline;
     auto record = online::readMatchRecord(setup.replayRecord);
     if (!record) {
         why = record.error();
@@ -127,7 +128,7 @@ void GamePlay::refuseReplay(const std::string& why) {
 
 void GamePlay::leaveReplay() {
     unscheduleAll();
-    controller->isOnline = true;  // the list lives in the online lobby's profile
+    controller->isOnline = replayFromOnline;
     controller->reopenMatchList = true;
     controller->replayRecord.clear();
     removeAllListener();
