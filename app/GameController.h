@@ -46,6 +46,11 @@ class GameController {
     bool isOnline = false;
     bool isPrivateRoom = false;
     int matchFee = 0;
+    // A kept match record the profile hands to the match scene to watch again, and whether the
+    // lobby opens on the list of matches when the replay is left.
+    std::string replayRecord;
+    bool reopenMatchList = false;
+    static constexpr int kReplayMatchMode = 6;  // createScene(5, this) watches replayRecord
     // Seat types given on the command line for a match opened at launch; `None` where none
     // was given. The match applies them after its launch reset.
     std::array<SeatType, 4> launchSeatTypes{};

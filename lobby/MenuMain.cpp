@@ -112,8 +112,8 @@ void MenuMain::removeAllListener() {
 }
 
 bool MenuMain::anyOnlineOverlayShown() const {
-    return isProfileOpen || isProfileEditOpen || isRoomChoiceOpen || isNotificationOpen ||
-           isInvitePanelOpen || isCodePanelOpen || isVideoBonusOpen;
+    return isProfileOpen || isProfileEditOpen || isMatchListOpen || isRoomChoiceOpen ||
+           isNotificationOpen || isInvitePanelOpen || isCodePanelOpen || isVideoBonusOpen;
 }
 
 bool MenuMain::dailyBonusShown() const {
@@ -138,8 +138,8 @@ void MenuMain::backBtnCallBack(engine::Button* sender) {
         }
         return;
     }
-    if (isProfileOpen || isProfileEditOpen || isNotificationOpen || isRoomNoticeShown ||
-        isInvitePanelOpen || dailyBonusShown() || isVideoBonusOpen || isBusy)
+    if (isProfileOpen || isProfileEditOpen || isMatchListOpen || isNotificationOpen ||
+        isRoomNoticeShown || isInvitePanelOpen || dailyBonusShown() || isVideoBonusOpen || isBusy)
         return;
     if (sender != nullptr) sender->setEnabled(false);
     GameController::getInstance()->playSFX(scenewidgets::kPressSound);
@@ -160,6 +160,10 @@ void MenuMain::onKeyReleased(engine::KeyCode key) {
     if (isInvitePanelOpen) return;  // the invitation panel closes itself
     if (isRoomChoiceOpen) {
         closeRoomChoice();
+        return;
+    }
+    if (isMatchListOpen) {
+        closeMatchList();
         return;
     }
     if (isProfileOpen) {

@@ -105,6 +105,17 @@ class MenuMain : public SceneLayer {
     void openGalleryCallBack(engine::Button* sender);
     void showAvatar(engine::Node* sender);
 
+    // The last matches kept on this device, each to be watched again (MenuMainMatchList.cpp).
+    static constexpr const char* kNoMatchesText =
+        "No matches kept yet.\nPlay an online match to see it here.";
+    void createMatchListLayer();
+    void matchListBtnCallBack(engine::Button* sender);
+    void matchEntryCallBack(engine::Button* sender);
+    void closeMatchList();
+    bool matchListOpen() const { return isMatchListOpen; }
+    // The entries' texts, newest first, as the list shows them.
+    const std::vector<std::string>& matchListLines() const { return matchLines; }
+
     // Friends, invitations and notifications (MenuMainFriends.cpp, MenuMainNotifications.cpp).
     void createInviteScroll(float);
     void updateInviteScroll(float);
@@ -204,6 +215,7 @@ class MenuMain : public SceneLayer {
     bool isProfileEditOpen = false;
     bool isRoomChoiceOpen = false;
     bool isNotificationOpen = false;
+    bool isMatchListOpen = false;
     bool isRoomNoticeShown = false;
     bool isColorPopupOpen = false;
     bool isInvitePanelOpen = false;
@@ -252,6 +264,15 @@ class MenuMain : public SceneLayer {
     engine::Sprite* coinIcon = nullptr;
     int videoMinutes = 0;
     int videoSeconds = 0;
+
+    // The list of kept matches: each entry's record, in the entries' order.
+    engine::Layer* matchListLayer = nullptr;
+    std::vector<std::string> matchRecords;
+    std::vector<std::string> matchLines;
+    // The server's records of this account's matches, joined to the device's own by match id.
+    std::vector<std::string> serverMatchRecords;
+    void fillMatchList();
+    void onMatchRecordsDone(int err, const std::vector<std::string>& records);
 
     // The profile panel and its editor.
     engine::Layer* profileLayer = nullptr;

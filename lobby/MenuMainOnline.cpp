@@ -221,9 +221,16 @@ void MenuMain::createOnlinePopup(float) {
     showOwnName(gc->getStringForKey("uName", ""));
     createProfileLayer();
     createProfileEditLayer();
+    createMatchListLayer();
     SEngineIO::getInstance()->getUserInfo(gc->getStringForKey("userID", ""));
     if (gc->previousScene == 5) hideLoadingLayer(0);
     createCodeDetailLayer();
+    // Back from watching a match: where the player left.
+    if (gc->reopenMatchList) {
+        gc->reopenMatchList = false;
+        isProfileOpen = true;
+        matchListBtnCallBack(nullptr);
+    }
 }
 
 // --- Loading screen --------------------------------------------------------------------------

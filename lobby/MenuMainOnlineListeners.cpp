@@ -106,6 +106,9 @@ void MenuMain::createOnlineListeners() {
         showFriendPhoto(id, picture);
         hideLoadingLayer(0);
     };
+    io->onMatchRecords = [this](int err, std::vector<std::string> records) {
+        onMatchRecordsDone(err, records);
+    };
     io->onGetFriendInfo = [this](int err, std::vector<std::string> ids) {
         onGetFriendInfo(err, ids);
     };
@@ -170,6 +173,7 @@ void MenuMain::removeOnlineListeners() {
     io.onStopGame = nullptr;
     io.onGetUserInfo = nullptr;
     io.onGetFriendInfo = nullptr;
+    io.onMatchRecords = nullptr;
     io.onGetUserRoomInfo = nullptr;
     io.onCountryCode = nullptr;
     io.onSignoutDone = nullptr;

@@ -239,9 +239,9 @@ void MenuMain::createProfileEditLayer() {
 // --- Handlers --------------------------------------------------------------------------------
 
 void MenuMain::profileImg(engine::Button*) {
-    if (isProfileOpen || isProfileEditOpen || isRoomChoiceOpen || isNotificationOpen ||
-        isRoomNoticeShown || isInvitePanelOpen || isCodePanelOpen || isVideoBonusOpen ||
-        dailyBonusShown() || profileLayer == nullptr)
+    if (isProfileOpen || isProfileEditOpen || isMatchListOpen || isRoomChoiceOpen ||
+        isNotificationOpen || isRoomNoticeShown || isInvitePanelOpen || isCodePanelOpen ||
+        isVideoBonusOpen || dailyBonusShown() || profileLayer == nullptr)
         return;
     GameController::getInstance()->playSFX(scenewidgets::kPressSound);
     isProfileOpen = true;

@@ -10,6 +10,7 @@
 #include "match/MatchArt.h"
 #include "match/MatchDriver.h"
 #include "match/Player.h"
+#include "match/ReplayFeed.h"
 
 GamePlay* GamePlay::gamePlayObject = nullptr;
 
@@ -22,9 +23,11 @@ std::unique_ptr<engine::Scene> GamePlay::scene(int mode) {
 GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     gamePlayObject = this;
     GameController& setup = *controller;
+    std::string replayProblem;
+    const bool replaying = mode == kReplayMode && prepareReplay(replayProblem);
 
     // Opened with no menu before it: a local match of four people.
-    if (setup.previousScene == 0) {
+    if (setup.previousScene == 0 && !replaying) {
         setup.isOnline = false;
         setup.playerCount = 4;
         for (int seat = 0; seat < 4; ++seat) {
@@ -40,6 +43,7 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     localSeat = driver->ownSeat(localSeat);
     // The setup keeps the seat the device picked for a match of its own.
     if (isDeviceLocal() && isSeatType(localSeat, SeatType::PlaySelf)) setup.localSeat = localSeat;
+    if (replaying) localSeat = setup.localSeat = -1;
     gameOver = false;
     match.sixCount = 0;
     sceneMode = (mode == 4 || mode == 5) ? mode : 0;
@@ -70,6 +74,8 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
         if (key == engine::KeyCode::Back || key == engine::KeyCode::Backspace) onBackKey();
     };
     setKeyListener(std::move(keys));
+    if (replaying) startReplay();
+    if (mode == kReplayMode && !replaying) refuseReplay(replayProblem);
 }
 
 GamePlay::~GamePlay() {

@@ -31,6 +31,7 @@ class Texture;
 class GameController;
 class MatchDriver;
 class Player;
+class ReplayFeed;
 
 // The match scene: the board, the four seats, the dice and turns, the moves, the computer
 // player, the turn timer, the match states with their screens. One instance lives at a time,
@@ -270,6 +271,23 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void editingDidBegin(engine::TextField* field) override;
     void editingReturn(engine::TextField* field) override;
 
+    // --- Watching a kept match again (GamePlayReplay.cpp) -------------------------------------
+    // Mode kReplayMode plays GameController::replayRecord on the board: no seat is this
+    // device's, nothing is sent and no coins move.
+    static constexpr int kReplayMode = 6;
+    static constexpr const char* kReplayRefusedText = "This match cannot be watched: ";
+    bool isReplay() const { return replay != nullptr; }
+    void replayTick(float);
+    void setReplaySpeed(int speed);
+    void toggleReplayPause();
+    // Back to the profile's list of matches.
+    void leaveReplay();
+    std::unique_ptr<ReplayFeed> replay;
+    bool replayPaused = false;
+    bool replayFinished = false;
+    std::array<engine::Button*, 2> replaySpeedButtons{};
+    engine::Button* replayPauseButton = nullptr;
+
     // --- What the screens show (read by tests and the online work) ---------------------------
     engine::Node* boardLayer = nullptr;
     std::array<engine::Label*, 4> nameLabels{};
@@ -395,6 +413,18 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     int reconnectTries = 0;
     float reconnectSpent = 0;
     PhotoRetry photoRetry;
+
+    // Fills the match setup from the record; false (and `why`) when it cannot be watched.
+    bool prepareReplay(std::string& why);
+    void startReplay();
+    // Says why and goes back to the list at once.
+    void refuseReplay(const std::string& why);
+    void buildReplayControls();
+    bool replayReadyForNext() const;
+    void playReplayStep();
+    void finishReplay();
+    double replayWaited = 0;
+    bool replayFromOnline = false;  // opened from the online lobby's list, which it returns to
 
     GameController* controller = nullptr;
     // Decides who rolls, who picks, what a time-out does and where moves go; the scene draws

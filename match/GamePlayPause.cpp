@@ -23,6 +23,7 @@ void forEachNodeBelow(engine::Node* root, const std::vector<engine::Node*>& live
 }  // namespace
 
 bool GamePlay::pausesUnder(MatchState state) const {
+    if (replayPaused) return true;
     const bool covered = state == MatchState::QuitQuestion || state == MatchState::Chat ||
                          state == MatchState::Profile;
     return covered && driver->pausesUnderCover();

@@ -331,6 +331,7 @@ void GamePlay::chipsAnimation(float) {
 
 void GamePlay::mainHomeBtn(engine::Button*) {
     if (gameState != MatchState::Playing) return;
+    if (isReplay()) return leaveReplay();
     closeCallback();
 }
 
@@ -416,12 +417,15 @@ void GamePlay::loadingHomeBtnCallBack(engine::Button*) {
 }
 
 void GamePlay::goToStartMenu() {
+    if (isReplay()) return leaveReplay();
     removeAllListener();
     controller->createScene(1, 0);
 }
 
 void GamePlay::onBackKey() {
     if (waitingLayer != nullptr && waitingLayer->isVisible()) return;
+    if (isReplay() && (gameState == MatchState::Playing || gameState == MatchState::Result))
+        return leaveReplay();
     switch (gameState) {
         case MatchState::Chat:
         case MatchState::Profile:

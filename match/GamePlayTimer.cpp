@@ -48,6 +48,7 @@ void GamePlay::changeTimerColor(float) {
 }
 
 void GamePlay::checkForIdle() {
+    if (isReplay()) return;  // a replay's time-outs are the record's
     turnRingEmptied = true;
     const int turn = match.turn;
     if (turn < 0) return;
@@ -60,7 +61,7 @@ void GamePlay::checkForIdle() {
 }
 
 void GamePlay::timeOutCallBack(float) {
-    if (match.turn < 0) return;
+    if (match.turn < 0 || isReplay()) return;
     players[match.turn]->hideDotHint();
     setPlayerTilesPos();
     // The hints are gone, so the choice is gone with them: the next seat must not pick with

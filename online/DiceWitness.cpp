@@ -1,6 +1,7 @@
 #include "online/DiceWitness.h"
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "online/JsonMember.h"
@@ -20,6 +21,12 @@ int rollNumber(const std::string& moveText) {
 
 picojson::value whole(std::int64_t n) { return picojson::value(static_cast<double>(n)); }
 
+std::int64_t unixSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 std::string DiceWitness::begin(const std::string& matchId, const std::string& commit,
@@ -28,6 +35,7 @@ std::string DiceWitness::begin(const std::string& matchId, const std::string& co
     matchId_ = matchId;
     commit_ = commit;
     startedMs_ = nowMs;
+    startedAt_ = unixSeconds();
     unsigned char bytes[32];
     // The system's random source (getrandom here, the browser's crypto in the browser build).
     std::random_device source;
@@ -44,6 +52,7 @@ void DiceWitness::resume(const std::string& matchId, const std::string& commit,
         matchId_ = matchId;
         commit_ = commit;
         startedMs_ = nowMs;
+        startedAt_ = unixSeconds();
     }
     if (rollsDrawn != nextRoll_) indexNext_ = true;
     nextRoll_ = rollsDrawn;
@@ -91,6 +100,17 @@ std::optional<protocol::DiceVerdict> DiceWitness::reveal(const rapidjson::Value&
     picojson::object record;
     record["version"] = whole(1);
     record["matchId"] = picojson::value(matchId_);
+    record["startedAt"] = whole(startedAt_);
+    record["finishedAt"] = whole(unixSeconds());
+    picojson::array seats;
+    for (const Seat& seat : seats_) {
+        picojson::object entry;
+        entry["sno"] = whole(seat.seatNo);
+        entry["name"] = picojson::value(seat.name);
+        entry["computer"] = whole(seat.computer ? 1 : 0);
+        seats.push_back(picojson::value(entry));
+    }
+    record["seats"] = picojson::value(seats);
     record["commit"] = picojson::value(commit_);
     record["seed"] = picojson::value(seed);
     record["seeds"] = picojson::value(seedList);

@@ -20,6 +20,13 @@ class DiceWitness {
     // A match's commitment arrived: the device's own seed for it (64 hex, from the system's
     // random source), to be sent before the first roll.
     std::string begin(const std::string& matchId, const std::string& commit, std::int64_t nowMs);
+    // Who sits where (seat numbers 1..4), for the record's seats; names only, never addresses.
+    struct Seat {
+        int seatNo = 0;
+        std::string name;
+        bool computer = false;
+    };
+    void seated(std::vector<Seat> seats) { seats_ = std::move(seats); }
     // Back in the match after a lost connection: what was seen of the same match stays, and
     // the server's next roll is roll `rollsDrawn`.
     void resume(const std::string& matchId, const std::string& commit, std::uint64_t rollsDrawn,
@@ -49,6 +56,8 @@ class DiceWitness {
     std::vector<protocol::SeenRoll> rolls_;
     picojson::array moves_;
     std::int64_t startedMs_ = 0;
+    std::int64_t startedAt_ = 0;  // unix seconds
+    std::vector<Seat> seats_;
     std::string record_;
 };
 

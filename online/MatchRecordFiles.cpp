@@ -68,16 +68,23 @@ bool keepMatchRecord(const std::string& folder, const std::string& matchId,
     return true;
 }
 
-std::vector<std::string> keptMatchRecords(const std::string& folder) {
+std::vector<KeptMatchRecord> keptMatchRecordFiles(const std::string& folder) {
     std::vector<fs::path> files = recordFiles(fs::path(folder) / "matches");
-    std::vector<std::string> records;
+    std::vector<KeptMatchRecord> records;
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
         std::ifstream in(*it, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        if (in.is_open()) records.push_back(text.str());
+        if (in.is_open()) records.push_back({std::atoll(it->filename().c_str()), text.str()});
     }
     return records;
+}
+
+std::vector<std::string> keptMatchRecords(const std::string& folder) {
+    std::vector<std::string> texts;
+    for (KeptMatchRecord& record : keptMatchRecordFiles(folder))
+        texts.push_back(std::move(record.text));
+    return texts;
 }
 
 }  // namespace online

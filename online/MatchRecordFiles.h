@@ -15,4 +15,11 @@ bool keepMatchRecord(const std::string& folder, const std::string& matchId,
 // The kept records' texts, newest first.
 std::vector<std::string> keptMatchRecords(const std::string& folder);
 
+struct KeptMatchRecord {
+    long long keptAtMs = 0;  // when this device kept it (unix milliseconds)
+    std::string text;
+};
+// The same, each with when it was kept.
+std::vector<KeptMatchRecord> keptMatchRecordFiles(const std::string& folder);
+
 }  // namespace online

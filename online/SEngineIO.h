@@ -119,6 +119,8 @@ class SEngineIO : public engine::SocketIODelegate {
                       const std::string& accessToken, const std::string& facebookId);
     // "GUI"; nothing is sent for an empty id.
     void getUserInfo(const std::string& uid);
+    // "GMR": the signed-up account's last `count` (1..20) match records, newest first.
+    void getMatchRecords(int count);
     // "UUI" with the caller's fields, each of its own JSON type.
     void updateUserExtraInfo(const picojson::object& fields);
     void changeUserName(const std::string& name);
@@ -235,6 +237,8 @@ class SEngineIO : public engine::SocketIODelegate {
     // The match's dice: "" when a new match's commitment arrived, then, once the server revealed
     // its seed, "Dice verified" or "Dice did not match: " and what did not.
     std::function<void(int, std::string)> onDiceChecked;
+    // The "GMR" answer: each record as JSON text, in the server's order.
+    std::function<void(int, std::vector<std::string>)> onMatchRecords;
     const std::string& diceVerdict() const { return diceVerdict_; }
     // A "REJOIN" that came while no match was on screen, kept for the match scene that the
     // menus open for it, which takes it once.
@@ -289,6 +293,7 @@ class SEngineIO : public engine::SocketIODelegate {
     void getLastMovesEventCall(int err, const Document& document);
 
     void getFriendInfoEventCall(int err, const Document& document);
+    void matchRecordsEventCall(int err, const Document& document);
     void sendNotificationToFriendEventCall(int err, const Document& document);
     void getNotificationEventCall(int err, const Document& document);
     void deleteNotificationEventCall(int err, const Document& document);

@@ -21,6 +21,17 @@ std::int64_t nowMs() {
         .count();
 }
 
+// The room's seats as the match record names them: names only, never addresses.
+std::vector<online::DiceWitness::Seat> seatsOf(const SEngineIO::Seats& list) {
+    std::vector<online::DiceWitness::Seat> seats;
+    for (const SEngineIO::userInfo& user : list)
+        if (user.seatNo >= 1 && user.seatNo <= 4)
+            seats.push_back({user.seatNo, user.userName, !user.computerPicture.empty()});
+    std::sort(seats.begin(), seats.end(),
+              [](const auto& a, const auto& b) { return a.seatNo < b.seatNo; });
+    return seats;
+}
+
 }  // namespace
 
 void SEngineIO::diceCommitEventCall(int err, const Document& document) {
@@ -30,6 +41,7 @@ void SEngineIO::diceCommitEventCall(int err, const Document& document) {
     const std::string commit = online::stringMember(*data, "commit");
     if (matchId.empty() || commit.empty()) return;
     const std::string seed = dice_.begin(matchId, commit, nowMs());
+    dice_.seated(seatsOf(seatList_));
     diceVerdict_.clear();
     online::callSlot(onDiceChecked, 0, diceVerdict_);
     picojson::object request;
@@ -52,12 +64,13 @@ void SEngineIO::witnessRejoin(const rapidjson::Value& data) {
     const auto rolls = online::intMember(data, "rolls");
     dice_.resume(online::stringMember(data, "matchId"), online::stringMember(data, "commit"),
                  static_cast<std::uint64_t>(std::max(0, rolls.value_or(0))), nowMs());
+    dice_.seated(seatsOf(seatList_));
 }
 
 void SEngineIO::revealDice(const rapidjson::Value& data) {
     const std::optional<protocol::DiceVerdict> verdict = dice_.reveal(data, nowMs());
     if (!verdict) return;
-    diceVerdict_ = verdict->verified ? "Dice verified" : "Dice did not match: " + verdict->problem;
+    diceVerdict_ = protocol::verdictText(*verdict);
     SDL_Log("match %s: %s", online::stringMember(data, "matchId").c_str(), diceVerdict_.c_str());
     const std::string folder = engine::Director::instance().files().writablePath();
     if (!online::keepMatchRecord(folder, online::stringMember(data, "matchId"), dice_.record()))

@@ -62,6 +62,7 @@ void SEngineIO::onResponse(const std::string& argument) {
     if (c == "COMMIT") return diceCommitEventCall(err, document);
     if (c == "DSEED") return deviceSeedEventCall(err, document);
     if (c == "MATCHEND") return matchEndEventCall(err, document);
+    if (c == "GMR") return matchRecordsEventCall(err, document);
     if (c == "SWITCH")
         return online::callSlot(onSwitchRoom, err, online::stringMember(document, "msg"));
     if (c == "UUI")
@@ -104,6 +105,7 @@ void SEngineIO::clearListeners() {
     onStopGame = nullptr;
     onGetUserInfo = nullptr;
     onGetFriendInfo = nullptr;
+    onMatchRecords = nullptr;
     onGetUserRoomInfo = nullptr;
     onCountryCode = nullptr;
     onSignoutDone = nullptr;

@@ -61,6 +61,10 @@ DiceVerdict checkDice(std::string_view commitment, std::string_view revealedSeed
     return verdict;
 }
 
+std::string verdictText(const DiceVerdict& verdict) {
+    return verdict.verified ? "Dice verified" : "Dice did not match: " + verdict.problem;
+}
+
 DiceVerdict checkRecord(std::string_view recordJson) {
     rapidjson::Document record;
     record.Parse(recordJson.data(), recordJson.size());

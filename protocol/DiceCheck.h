@@ -28,6 +28,9 @@ DiceVerdict checkDice(std::string_view commitment, std::string_view revealedSeed
                       const std::string& matchId, const std::array<std::string, 4>& deviceSeeds,
                       const std::vector<SeenRoll>& rolls);
 
+// What the result screen says of it: "Dice verified", or "Dice did not match: " and why.
+std::string verdictText(const DiceVerdict& verdict);
+
 // A whole match record (docs/protocol.md, "Match records") as its JSON text.
 DiceVerdict checkRecord(std::string_view recordJson);
 

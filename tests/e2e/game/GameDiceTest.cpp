@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,12 +67,15 @@ class e2e_gameDice : public GameTest {
     explicit e2e_gameDice(const std::string& play = "") : GameTest(play) {}
 
     // Two games play one public match to its end; their match records, written at the result.
-    std::vector<std::string> playOneMatch() {
+    // `thenFirst` is what the first game does after that.
+    std::vector<std::string> playOneMatch(
+        const std::function<std::string(const GameProcess&)>& thenFirst = nullptr) {
         GameProcess& first = game("first");
         GameProcess& second = game("second");
         for (GameProcess* player : {&first, &second})
-            EXPECT_TRUE(player->start(kQuickMatch + "autoplay 1500\nrecord-match " +
-                                      player->path("result.txt") + "\nrun 5\n"));
+            EXPECT_TRUE(player->start(
+                kQuickMatch + "autoplay 1500\nrecord-match " + player->path("result.txt") + "\n" +
+                (player == &first && thenFirst ? thenFirst(first) : "") + "run 5\n"));
         expectEnded(first, 1700s);
         expectEnded(second, 1700s);
         return {readWhole(first.path("result.txt")), readWhole(second.path("result.txt"))};
@@ -87,8 +92,29 @@ class e2e_gameDice : public GameTest {
     }
 };
 
+// The seat lines of a match record ("seat 0 in 58 58 58 58"), the board it ended on.
+std::string boardOf(const std::string& record) {
+    std::istringstream lines(record);
+    std::string board;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("seat ", 0) == 0) board += line + "\n";
+    return board;
+}
+
 TEST_F(e2e_gameDice, BothDevicesVerifyTheDiceAndTheVerifierAcceptsTheServersRecord) {
-    const std::vector<std::string> results = playOneMatch();
+    // Then the first player watches the match again from the profile, as a player would.
+    const std::vector<std::string> results = playOneMatch([](const GameProcess& first) {
+        return "tap-node resultHome\nawait-scene 2 120\nawait-hidden lobbyLoading 120\n"
+               "tap-node lobbyAvatar\ntap-node profileMatches\ntap-node matchEntry0\n"
+               "await-scene 5 120\ntap-node replay4x\nawait-state 4 900\nrecord-match " +
+               first.path("replay.txt") + "\n";
+    });
+    const GameProcess& first = *games.front();
+    // The replay of its own record ends on the board and the result the match ended on.
+    const std::string replay = readWhole(first.path("replay.txt"));
+    EXPECT_EQ(boardOf(replay), boardOf(results.front())) << replay << first.output();
+    EXPECT_EQ(recordValue(replay, "title"), recordValue(results.front(), "title")) << replay;
+    EXPECT_EQ(recordValue(replay, "dice"), "Dice verified") << replay;
     for (const std::string& result : results) {
         EXPECT_EQ(recordValue(result, "dice"), "Dice verified") << result;
     }
