@@ -3,12 +3,25 @@
 #include <SDL_log.h>
 #include <openssl/ssl.h>
 
+#include <atomic>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "protocol/EngineIoPacket.h"
 #include "protocol/SocketIoPacket.h"
@@ -29,13 +42,95 @@ constexpr std::chrono::seconds kCloseGrace{2};
 
 }  // namespace
 
-SocketIOTransport::SocketIOTransport(SocketIOSettings settings,
-                                     std::shared_ptr<SocketIOWakeup> wakeup)
+// The connection itself, with its Boost.Beast and Asio objects, kept out of the header so
+// that only this file compiles them.
+class SocketIOTransport::Impl {
+  public:
+    // The transport's own calls, each as it describes it.
+    Impl(SocketIOSettings settings, std::shared_ptr<SocketIOWakeup> wakeup);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    void start(const std::string& url, const std::string& certificateFile);
+    void send(std::string frame);
+    void disconnect();
+    void drop();
+    void stop();
+    std::vector<SocketIONotice> takeNotices();
+    bool hasNotices();
+    bool settling() const { return !steady_.load() || unwritten_.load() > 0; }
+    std::uint64_t eventsWritten() const { return eventsWritten_.load(); }
+
+  private:
+    using Socket = boost::asio::ip::tcp::socket;
+    using WebSocket = boost::beast::websocket::stream<Socket>;
+    using SecureWebSocket = boost::beast::websocket::stream<boost::asio::ssl::stream<Socket>>;
+
+    // Runs f on whichever WebSocket this connection speaks.
+    template <class F>
+    void withSocket(F&& f) {
+        if (secureSocket_) {
+            f(*secureSocket_);
+        } else {
+            f(socket_);
+        }
+    }
+    Socket& tcp();
+    Result<void> setUpTls(const SocketIOUrl& url, const std::string& certificateFile);
+
+    void dial(const SocketIOUrl& url);
+    void handshake(const std::string& hostHeader);
+    void readNext();
+    void onFrame(std::string frame);
+    void onOpen(const std::string& json);
+    void onMessage(const std::string& frame, const std::string& payload);
+    void queueWrite(std::string frame, bool first = false);
+    void writeNext();
+    void closeGracefully();
+    void armSilenceTimer();
+    // The one way a connection ends: a Close notice once connected, an Error one before.
+    void finish(SocketIOEnd end, const std::string& reason);
+    void push(SocketIONotice notice);
+
+    SocketIOSettings settings_;
+    std::shared_ptr<SocketIOWakeup> wakeup_;
+
+    // Declared first so that it outlives every I/O object below.
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::resolver resolver_{io_};
+    WebSocket socket_{io_};
+    std::unique_ptr<boost::asio::ssl::context> tls_;
+    std::unique_ptr<SecureWebSocket> secureSocket_;  // set for wss://, used instead of socket_
+    boost::asio::steady_timer connectTimer_{io_};
+    boost::asio::steady_timer silenceTimer_{io_};
+    boost::beast::flat_buffer readBuffer_;
+    std::thread thread_;
+
+    // I/O thread only.
+    std::deque<std::string> outbox_;
+    bool writing_ = false;
+    bool opened_ = false;     // the Engine.IO open packet arrived
+    bool connected_ = false;  // the server's Socket.IO CONNECT arrived
+    bool closing_ = false;    // disconnect() asked for the close
+    bool finished_ = false;
+    std::chrono::milliseconds silenceLimit_{0};
+
+    // Read by the main thread: connected and not closing; frames sent and not yet written.
+    std::atomic<bool> steady_{false};
+    std::atomic<int> unwritten_{0};
+    std::atomic<std::uint64_t> eventsWritten_{0};
+
+    std::mutex noticesMutex_;
+    std::vector<SocketIONotice> notices_;
+    bool stopped_ = false;  // under noticesMutex_
+};
+
+SocketIOTransport::Impl::Impl(SocketIOSettings settings, std::shared_ptr<SocketIOWakeup> wakeup)
     : settings_(settings), wakeup_(std::move(wakeup)) {}
 
-SocketIOTransport::~SocketIOTransport() { stop(); }
+SocketIOTransport::Impl::~Impl() { stop(); }
 
-void SocketIOTransport::start(const std::string& url, const std::string& certificateFile) {
+void SocketIOTransport::Impl::start(const std::string& url, const std::string& certificateFile) {
     Result<SocketIOUrl> parsed = SocketIOUrl::parse(url);
     Result<void> ready =
         parsed && parsed->secure ? setUpTls(*parsed, certificateFile) : Result<void>();
@@ -56,8 +151,8 @@ void SocketIOTransport::start(const std::string& url, const std::string& certifi
     thread_ = std::thread([this] { io_.run(); });
 }
 
-Result<void> SocketIOTransport::setUpTls(const SocketIOUrl& url,
-                                         const std::string& certificateFile) {
+Result<void> SocketIOTransport::Impl::setUpTls(const SocketIOUrl& url,
+                                               const std::string& certificateFile) {
     boost::system::error_code ec;
     tls_ = std::make_unique<ssl::context>(ssl::context::tls_client);
     tls_->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
@@ -87,12 +182,12 @@ Result<void> SocketIOTransport::setUpTls(const SocketIOUrl& url,
     return {};
 }
 
-SocketIOTransport::Socket& SocketIOTransport::tcp() {
+SocketIOTransport::Impl::Socket& SocketIOTransport::Impl::tcp() {
     return secureSocket_ ? boost::beast::get_lowest_layer(*secureSocket_)
                          : boost::beast::get_lowest_layer(socket_);
 }
 
-void SocketIOTransport::send(std::string frame) {
+void SocketIOTransport::Impl::send(std::string frame) {
     ++unwritten_;
     asio::post(io_, [this, frame = std::move(frame)]() mutable {
         --unwritten_;
@@ -101,7 +196,7 @@ void SocketIOTransport::send(std::string frame) {
     });
 }
 
-void SocketIOTransport::disconnect() {
+void SocketIOTransport::Impl::disconnect() {
     asio::post(io_, [this] {
         if (finished_ || closing_) return;
         closing_ = true;
@@ -111,11 +206,11 @@ void SocketIOTransport::disconnect() {
     });
 }
 
-void SocketIOTransport::drop() {
+void SocketIOTransport::Impl::drop() {
     asio::post(io_, [this] { finish(SocketIOEnd::Lost, "connection dropped"); });
 }
 
-void SocketIOTransport::stop() {
+void SocketIOTransport::Impl::stop() {
     {
         std::lock_guard<std::mutex> lock(noticesMutex_);
         stopped_ = true;
@@ -125,19 +220,19 @@ void SocketIOTransport::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-std::vector<SocketIONotice> SocketIOTransport::takeNotices() {
+std::vector<SocketIONotice> SocketIOTransport::Impl::takeNotices() {
     std::vector<SocketIONotice> taken;
     std::lock_guard<std::mutex> lock(noticesMutex_);
     taken.swap(notices_);
     return taken;
 }
 
-bool SocketIOTransport::hasNotices() {
+bool SocketIOTransport::Impl::hasNotices() {
     std::lock_guard<std::mutex> lock(noticesMutex_);
     return !notices_.empty();
 }
 
-void SocketIOTransport::push(SocketIONotice notice) {
+void SocketIOTransport::Impl::push(SocketIONotice notice) {
     {
         std::lock_guard<std::mutex> lock(noticesMutex_);
         if (stopped_) return;
@@ -146,7 +241,7 @@ void SocketIOTransport::push(SocketIONotice notice) {
     if (wakeup_) wakeup_->notify();
 }
 
-void SocketIOTransport::dial(const SocketIOUrl& url) {
+void SocketIOTransport::Impl::dial(const SocketIOUrl& url) {
     connectTimer_.expires_after(settings_.connectTimeout);
     connectTimer_.async_wait([this](error_code ec) {
         if (ec || finished_ || connected_) return;
@@ -181,7 +276,7 @@ void SocketIOTransport::dial(const SocketIOUrl& url) {
         });
 }
 
-void SocketIOTransport::handshake(const std::string& hostHeader) {
+void SocketIOTransport::Impl::handshake(const std::string& hostHeader) {
     withSocket([this, &hostHeader](auto& socket) {
         socket.async_handshake(hostHeader, kTarget, [this](error_code ec) {
             if (finished_) return;
@@ -193,7 +288,7 @@ void SocketIOTransport::handshake(const std::string& hostHeader) {
     });
 }
 
-void SocketIOTransport::readNext() {
+void SocketIOTransport::Impl::readNext() {
     withSocket([this](auto& socket) {
         socket.async_read(readBuffer_, [this, &socket](error_code ec, std::size_t) {
             if (finished_) return;
@@ -214,7 +309,7 @@ void SocketIOTransport::readNext() {
     });
 }
 
-void SocketIOTransport::onFrame(std::string frame) {
+void SocketIOTransport::Impl::onFrame(std::string frame) {
     std::optional<protocol::EngineIoPacket> packet =
         protocol::decodeEngineIoPacket(frame, settings_.maxFrameBytes);
     if (!packet) return;  // malformed: dropped
@@ -240,7 +335,7 @@ void SocketIOTransport::onFrame(std::string frame) {
     }
 }
 
-void SocketIOTransport::onOpen(const std::string& json) {
+void SocketIOTransport::Impl::onOpen(const std::string& json) {
     std::optional<protocol::EngineIoOpen> open = protocol::decodeEngineIoOpen(json);
     if (!open) return finish(SocketIOEnd::BadAnswer, "bad Engine.IO open packet");
     opened_ = true;
@@ -251,7 +346,7 @@ void SocketIOTransport::onOpen(const std::string& json) {
     queueWrite(protocol::encodeEngineIoPacket(EngineIoPacketType::Message, "0"), true);
 }
 
-void SocketIOTransport::onMessage(const std::string& frame, const std::string& payload) {
+void SocketIOTransport::Impl::onMessage(const std::string& frame, const std::string& payload) {
     std::optional<protocol::SocketIoPacket> packet =
         protocol::decodeSocketIoPacket(payload, settings_.maxFrameBytes);
     if (!packet || packet->nsp != "/") return;
@@ -287,7 +382,7 @@ void SocketIOTransport::onMessage(const std::string& frame, const std::string& p
     }
 }
 
-void SocketIOTransport::queueWrite(std::string frame, bool first) {
+void SocketIOTransport::Impl::queueWrite(std::string frame, bool first) {
     if (finished_) return;
     ++unwritten_;
     if (first) {
@@ -298,7 +393,7 @@ void SocketIOTransport::queueWrite(std::string frame, bool first) {
     if (opened_ && !writing_) writeNext();
 }
 
-void SocketIOTransport::writeNext() {
+void SocketIOTransport::Impl::writeNext() {
     if (finished_) return;
     if (outbox_.empty()) {
         if (closing_) closeGracefully();
@@ -319,7 +414,7 @@ void SocketIOTransport::writeNext() {
     });
 }
 
-void SocketIOTransport::closeGracefully() {
+void SocketIOTransport::Impl::closeGracefully() {
     // The server's answer to the close frame is awaited only so long.
     silenceTimer_.expires_after(kCloseGrace);
     silenceTimer_.async_wait([this](error_code ec) {
@@ -332,7 +427,7 @@ void SocketIOTransport::closeGracefully() {
     });
 }
 
-void SocketIOTransport::armSilenceTimer() {
+void SocketIOTransport::Impl::armSilenceTimer() {
     if (closing_) return;
     silenceTimer_.expires_after(silenceLimit_);
     silenceTimer_.async_wait([this](error_code ec) {
@@ -343,7 +438,7 @@ void SocketIOTransport::armSilenceTimer() {
     });
 }
 
-void SocketIOTransport::finish(SocketIOEnd end, const std::string& reason) {
+void SocketIOTransport::Impl::finish(SocketIOEnd end, const std::string& reason) {
     if (finished_) return;
     finished_ = true;
     // Frames that never went out go with the connection (a write in flight keeps its buffer).
@@ -367,5 +462,27 @@ void SocketIOTransport::finish(SocketIOEnd end, const std::string& reason) {
     tcp().cancel(ignored);
     tcp().close(ignored);
 }
+
+}  // namespace engine
+
+namespace engine {
+
+SocketIOTransport::SocketIOTransport(SocketIOSettings settings,
+                                     std::shared_ptr<SocketIOWakeup> wakeup)
+    : impl_(std::make_unique<Impl>(std::move(settings), std::move(wakeup))) {}
+
+SocketIOTransport::~SocketIOTransport() = default;
+
+void SocketIOTransport::start(const std::string& url, const std::string& certificateFile) {
+    impl_->start(url, certificateFile);
+}
+void SocketIOTransport::send(std::string frame) { impl_->send(std::move(frame)); }
+void SocketIOTransport::disconnect() { impl_->disconnect(); }
+void SocketIOTransport::drop() { impl_->drop(); }
+void SocketIOTransport::stop() { impl_->stop(); }
+std::vector<SocketIONotice> SocketIOTransport::takeNotices() { return impl_->takeNotices(); }
+bool SocketIOTransport::hasNotices() { return impl_->hasNotices(); }
+bool SocketIOTransport::settling() const { return impl_->settling(); }
+std::uint64_t SocketIOTransport::eventsWritten() const { return impl_->eventsWritten(); }
 
 }  // namespace engine

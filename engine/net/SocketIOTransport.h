@@ -1,20 +1,8 @@
 #pragma once
 
-#include <atomic>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl/context.hpp>
-#include <boost/asio/ssl/stream.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-#include <boost/beast/websocket/stream.hpp>
-#include <chrono>
-#include <deque>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/net/SocketIONotice.h"
@@ -53,72 +41,13 @@ class SocketIOTransport {
     bool hasNotices();
     // Still on its way to an outcome: connecting, closing, or with frames not yet written.
     // Tests wait for it to settle before they move the virtual clock.
-    bool settling() const { return !steady_.load() || unwritten_.load() > 0; }
+    bool settling() const;
     // Event frames written while the connection is up; 0 once it has ended.
-    std::uint64_t eventsWritten() const { return eventsWritten_.load(); }
+    std::uint64_t eventsWritten() const;
 
   private:
-    using Socket = boost::asio::ip::tcp::socket;
-    using WebSocket = boost::beast::websocket::stream<Socket>;
-    using SecureWebSocket = boost::beast::websocket::stream<boost::asio::ssl::stream<Socket>>;
-
-    // Runs f on whichever WebSocket this connection speaks.
-    template <class F>
-    void withSocket(F&& f) {
-        if (secureSocket_) {
-            f(*secureSocket_);
-        } else {
-            f(socket_);
-        }
-    }
-    Socket& tcp();
-    Result<void> setUpTls(const SocketIOUrl& url, const std::string& certificateFile);
-
-    void dial(const SocketIOUrl& url);
-    void handshake(const std::string& hostHeader);
-    void readNext();
-    void onFrame(std::string frame);
-    void onOpen(const std::string& json);
-    void onMessage(const std::string& frame, const std::string& payload);
-    void queueWrite(std::string frame, bool first = false);
-    void writeNext();
-    void closeGracefully();
-    void armSilenceTimer();
-    // The one way a connection ends: a Close notice once connected, an Error one before.
-    void finish(SocketIOEnd end, const std::string& reason);
-    void push(SocketIONotice notice);
-
-    SocketIOSettings settings_;
-    std::shared_ptr<SocketIOWakeup> wakeup_;
-
-    // Declared first so that it outlives every I/O object below.
-    boost::asio::io_context io_;
-    boost::asio::ip::tcp::resolver resolver_{io_};
-    WebSocket socket_{io_};
-    std::unique_ptr<boost::asio::ssl::context> tls_;
-    std::unique_ptr<SecureWebSocket> secureSocket_;  // set for wss://, used instead of socket_
-    boost::asio::steady_timer connectTimer_{io_};
-    boost::asio::steady_timer silenceTimer_{io_};
-    boost::beast::flat_buffer readBuffer_;
-    std::thread thread_;
-
-    // I/O thread only.
-    std::deque<std::string> outbox_;
-    bool writing_ = false;
-    bool opened_ = false;     // the Engine.IO open packet arrived
-    bool connected_ = false;  // the server's Socket.IO CONNECT arrived
-    bool closing_ = false;    // disconnect() asked for the close
-    bool finished_ = false;
-    std::chrono::milliseconds silenceLimit_{0};
-
-    // Read by the main thread: connected and not closing; frames sent and not yet written.
-    std::atomic<bool> steady_{false};
-    std::atomic<int> unwritten_{0};
-    std::atomic<std::uint64_t> eventsWritten_{0};
-
-    std::mutex noticesMutex_;
-    std::vector<SocketIONotice> notices_;
-    bool stopped_ = false;  // under noticesMutex_
+    class Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine
