@@ -1,5 +1,13 @@
 include(GoogleTest)
 
+# Where a test program finds the content, the sources and the build.
+function(quadrazo_test_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    QUADRAZO_CONTENT_DIR="${QUADRAZO_CONTENT_DIR}"
+    QUADRAZO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUADRAZO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
 # quadrazo_test(NAME <target> LABEL <unit|scene|e2e|peers|jni> SOURCES ... LIBS ...
 #               [PROPERTIES <ctest property> <value> ...])
 # One GoogleTest program; each test case becomes one CTest test carrying the label and any
@@ -26,10 +34,11 @@ function(quadrazo_test)
   endforeach()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${T_NAME} PRIVATE
-    QUADRAZO_CONTENT_DIR="${QUADRAZO_CONTENT_DIR}"
-    QUADRAZO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    QUADRAZO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  quadrazo_test_definitions(${T_NAME})
+  if(TARGET quadrazo_test_pch)
+    target_precompile_headers(${T_NAME} REUSE_FROM quadrazo_test_pch)
+    quadrazo_cache_with_pch(${T_NAME})
+  endif()
   gtest_discover_tests(${T_NAME}
     PROPERTIES LABELS ${T_LABEL} ${T_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
