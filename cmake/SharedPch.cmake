@@ -24,7 +24,8 @@ function(quadrazo_collect_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# The standard headers' precompiled header for every library under the given folders,
+# The standard headers' precompiled header for every library under the given folders (call it
+# once every target's settings are made),
 # but for targets with a machine option of their own (a -m setting makes GCC refuse the shared
 # header) and those in `except`.
 function(quadrazo_share_std_pch)
@@ -32,11 +33,16 @@ function(quadrazo_share_std_pch)
   if(NOT QUADRAZO_PCH)
     return()
   endif()
-  add_library(quadrazo_std_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/StdPch.cpp")
-  target_precompile_headers(quadrazo_std_pch PRIVATE
-    <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string>
-    <string_view> <unordered_map> <utility> <vector>)
-  quadrazo_cache_with_pch(quadrazo_std_pch)
+  # One for position-independent code and one without: GCC uses a header only for code of
+  # the kind it was made for.
+  foreach(kind std_pch std_pch_pic)
+    add_library(quadrazo_${kind} OBJECT "${CMAKE_SOURCE_DIR}/cmake/StdPch.cpp")
+    target_precompile_headers(quadrazo_${kind} PRIVATE
+      <algorithm> <chrono> <cstdint> <functional> <map> <memory> <optional> <string>
+      <string_view> <unordered_map> <utility> <vector>)
+    quadrazo_cache_with_pch(quadrazo_${kind})
+  endforeach()
+  set_target_properties(quadrazo_std_pch_pic PROPERTIES POSITION_INDEPENDENT_CODE ON)
   foreach(folder IN LISTS P_FOLDERS)
     if(NOT EXISTS "${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt")
       continue()
@@ -46,13 +52,18 @@ function(quadrazo_share_std_pch)
       get_target_property(type ${target} TYPE)
       get_target_property(options ${target} COMPILE_OPTIONS)
       get_target_property(imported ${target} IMPORTED)
-      # Libraries only: programs compile as position-independent executables, which GCC will
-      # not build with a header precompiled for position-independent code.
+      # Libraries only: programs compile as position-independent executables, for which
+      # neither header is made.
       if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$"
          OR options MATCHES "(^|;)-m" OR imported OR target IN_LIST P_EXCEPT)
         continue()
       endif()
-      target_precompile_headers(${target} REUSE_FROM quadrazo_std_pch)
+      get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+      if(pic)
+        target_precompile_headers(${target} REUSE_FROM quadrazo_std_pch_pic)
+      else()
+        target_precompile_headers(${target} REUSE_FROM quadrazo_std_pch)
+      endif()
       quadrazo_cache_with_pch(${target})
     endforeach()
   endforeach()
