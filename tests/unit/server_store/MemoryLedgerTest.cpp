@@ -6,7 +6,8 @@ namespace {
 
 using server::testing::MemoryStore;
 
-// The server's handle on the books; a restart drops it and opens the same books again.
+// The server's handle on the books; a restart drops it and opens the same books again. It
+// passes on the calls of accounts and the ledger, what the ledger's rules make.
 class MemoryHandle : public Store {
   public:
     explicit MemoryHandle(MemoryStore& books) : books_(books) {}
