@@ -51,7 +51,7 @@ TEST(LedgerRetry, APayoutTheStoreCannotWriteIsTriedAgainUntilItIs) {
     FailedPayout f;
     Harness& h = f.h;
     EXPECT_TRUE(f.potOpen());
-    EXPECT_EQ(h.service->counters().ledgerWaiting, 1u);
+    EXPECT_EQ(h.service->counters().ledgerWaiting, 2u) << "the leaver's loss and the payout";
     h.sendText(f.t.connections[0], "GUI", R"({"uid":")" + f.t.ids[0] + R"("})");
     EXPECT_EQ(h.must(f.t.connections[0], "GUI").number("coins"), f.afterFee + 190);
 
