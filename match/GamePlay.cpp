@@ -39,10 +39,10 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     }
     driver = makeMatchDriver(setup.isOnline, {setup.seatType, localSeat});
     playerCount = setup.playerCount;
-    diceState = driver->isOnline() ? DiceState::Idle : DiceState::Ready;
+    diceState = driver->dieReadyAtStart() ? DiceState::Ready : DiceState::Idle;
     localSeat = driver->ownSeat(localSeat);
     // The setup keeps the seat the device picked for a match of its own.
-    if (isDeviceLocal() && isSeatType(localSeat, SeatType::PlaySelf)) setup.localSeat = localSeat;
+    if (driver->remembersOwnSeat(localSeat)) setup.localSeat = localSeat;
     if (replaying) localSeat = setup.localSeat = -1;
     gameOver = false;
     match.sixCount = 0;
@@ -55,10 +55,8 @@ GamePlay::GamePlay(int mode) : controller(GameController::getInstance()) {
     initGame();
     setGameState(MatchState::Playing);
     createAllListener();
-    if (driver->isOnline()) {
-        startOnlineMatch();
-        resumeHeldRejoin();
-    }
+    if (driver->followsRoom()) startOnlineMatch();
+    if (driver->rejoinsLostConnection()) resumeHeldRejoin();
 
     auto produceName = match::makeSprite("produceName.png");
     produceName->setPosition(match::windowCentre().x, 50);
@@ -89,8 +87,6 @@ GamePlay::~GamePlay() {
         gamePlayObject = nullptr;
     }
 }
-
-bool GamePlay::isDeviceLocal() const { return !driver->isOnline(); }
 
 bool GamePlay::isSeatType(int seat, SeatType type) const {
     return seat >= 0 && seat < 4 && controller->seatType[seat] == type;

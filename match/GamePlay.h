@@ -349,9 +349,6 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
   private:
     static constexpr float kOnBoardScale = 0.8f;
 
-    // True on a match played on this device (pass and play, against the computer): for what
-    // the screens draw; what the match does is the driver's to decide.
-    bool isDeviceLocal() const;
     bool isSeatType(int seat, SeatType type) const;
     rules::RandomBetween randomSource() const;
     void startFirstTurn();

@@ -22,7 +22,7 @@ void GamePlay::createPlayerDot(float) {
         players[seat]->playerSetVisible(false);
         if (controller->noOfColorSelected[seat]) players[seat]->playerSetVisible(true);
     }
-    if (isDeviceLocal() && match.turn >= 0) {
+    if (driver->showsFirstDieAtOnce() && match.turn >= 0) {
         Player& first = *players[match.turn];
         first.dice->setVisible(true);
         if (driver->showsHand(match.turn)) first.hand->setVisible(true);

@@ -112,7 +112,7 @@ void GamePlay::startOnlineMatch() {
 
 void GamePlay::onSubscribeRoomDone(int, const SEngineIO::roomInfo& room) {
     if (room.roomState == 1) return;
-    if (waitingLayer == nullptr || !driver->isOnline()) return;
+    if (waitingLayer == nullptr || !driver->followsRoom()) return;
     const SEngineIO::Seats& seats = io().seatList();
     for (std::size_t k = 0; k < seats.size() && k < 4; ++k) {
         if (seats[k].userID.empty()) continue;
@@ -135,7 +135,7 @@ void GamePlay::onUserJoinRoomDone(int err, int seatNo, const SEngineIO::userInfo
         }
     }
     if (privateRoom && seatNo >= 1 && seatNo <= 4) controller->noOfColorSelected[seatNo - 1] = true;
-    if (waitingLayer == nullptr || !driver->isOnline()) return;
+    if (waitingLayer == nullptr || !driver->followsRoom()) return;
     const SEngineIO::Seats& seats = io().seatList();
     for (std::size_t k = 0; k < seats.size() && k < 4; ++k) {
         if (seats[k].userID.empty()) continue;
@@ -273,7 +273,7 @@ void GamePlay::callStopWaitingAndStartGame(float) {
 // --- Starting --------------------------------------------------------------------------------
 
 void GamePlay::callStartGame(float) {
-    if (driver->isOnline() && sceneMode == 0) sendRoomStage("10");
+    if (driver->followsRoom() && sceneMode == 0) sendRoomStage("10");
     for (const SEngineIO::userInfo& user : io().seatList())
         if (!user.userID.empty() && user.computerPicture.empty()) io().getUserInfo(user.userID);
     io().startGame(1, false);
@@ -314,7 +314,7 @@ void GamePlay::onUpdateUserInfoEvent(int err) {
 }
 
 bool GamePlay::onlinePotAnimation() {
-    if (driver->isOnline() && sceneMode == 0 && seatedUserCount() < playerCount) {
+    if (driver->followsRoom() && sceneMode == 0 && seatedUserCount() < playerCount) {
         backToWaiting();
         return false;
     }
@@ -437,7 +437,7 @@ void GamePlay::onUserLeftRoomDone(int err, int seatNo, const SEngineIO::userInfo
         ++locked;
         lastLocked = seat.seatNo - 1;
     }
-    const bool online = driver->isOnline();
+    const bool online = driver->followsRoom();
     const std::string own = controller->getStringForKey("userID", "");
 
     if (waitingLayer != nullptr && online) controller->noOfColorSelected[s] = false;

@@ -13,6 +13,7 @@
 #include "engine/ui/TextField.h"
 #include "match/GamePlay.h"
 #include "match/MatchArt.h"
+#include "match/MatchDriver.h"
 #include "match/Player.h"
 
 using scenewidgets::addButton;
@@ -68,7 +69,7 @@ void GamePlay::buildHud() {
         name->setPosition(match::screenPoint(hud.name));
         name->setName("name" + std::to_string(seat));
         name->setVisible(false);
-        if (isDeviceLocal() && inPlay && !controller->seatName[seat].empty()) {
+        if (driver->namesSeatsFromSetup() && inPlay && !controller->seatName[seat].empty()) {
             name->setString(controller->seatName[seat]);
             name->setVisible(true);
         }
@@ -133,7 +134,7 @@ void GamePlay::buildHud() {
         [this](engine::Button* b) { msgCallBack(b); }, "hudMessage");
     homeButton->setScale(0.6f);
     messageButton->setScale(0.6f);
-    if (isDeviceLocal()) {
+    if (!driver->offersChat()) {
         messageButton->setVisible(false);
         messageButton->setEnabled(false);
         homeButton->setPositionX(centre.x);
@@ -346,7 +347,7 @@ void GamePlay::buildResultScreen() {
 void GamePlay::buildProfileCards() {
     profileLayer = addOverlay(52, kDimmed);
     const engine::Vec2 centre = match::windowCentre();
-    const bool local = isDeviceLocal();
+    const bool accounts = driver->showsAccounts();
 
     for (int seat = 0; seat < 4; ++seat) {
         auto card = match::makeSprite("ratebg.png");
@@ -361,7 +362,7 @@ void GamePlay::buildProfileCards() {
         profileAvatars[seat] = card->addChild(std::move(avatar));
         auto flag = match::makeSprite("default_Flag.png");
         flag->setPosition(midX, midY + 30);
-        flag->setVisible(!local);
+        flag->setVisible(accounts);
         profileFlags[seat] = card->addChild(std::move(flag));
 
         auto name = makeOutlinedLabel(seatDisplayName(seat), 35);
@@ -370,16 +371,16 @@ void GamePlay::buildProfileCards() {
         profileNames[seat] = card->addChild(std::move(name));
         auto level = makeOutlinedLabel("Level: 1", 35);
         level->setPosition(midX, midY - 80);
-        level->setVisible(!local);
+        level->setVisible(accounts);
         profileLevels[seat] = card->addChild(std::move(level));
         auto coin = match::makeSprite("single_coin.png");
         coin->setScale(0.9f);
         coin->setPosition(midX - 80, midY - 130);
-        coin->setVisible(!local);
+        coin->setVisible(accounts);
         profileCoinIcons[seat] = card->addChild(std::move(coin));
         auto coins = makeOutlinedLabel("10,000", 35);
         coins->setPosition(midX + 20, midY - 130);
-        coins->setVisible(!local);
+        coins->setVisible(accounts);
         profileCoins[seat] = card->addChild(std::move(coins));
 
         profileCards[seat] = profileLayer->addChild(std::move(card));

@@ -173,7 +173,7 @@ void GamePlay::onMatchWon(int seat, int value) {
     for (engine::ProgressRing* ring : timerRings) ring->stopAllActions();
     for (engine::Sprite* avatar : resultAvatars) avatar->setVisible(false);
 
-    if (isDeviceLocal()) {
+    if (driver->winnerFrom() == WinnerFrom::Setup) {
         winnerSeat = seat;
         resultTitle->setString(formatted(kWinTitleFormat, seatDisplayName(seat)));
         resultAvatars[seat]->setVisible(true);

@@ -35,6 +35,10 @@ int LocalMatchDriver::ownSeat(int current) const {
     return current;
 }
 
+bool LocalMatchDriver::remembersOwnSeat(int seat) const {
+    return seats().is(seat, SeatType::PlaySelf);
+}
+
 int LocalMatchDriver::headlineSeat(const std::array<bool, 4>& inPlay) const {
     // Pass and play among friends has no one local player; against computers it has.
     int own = -1;

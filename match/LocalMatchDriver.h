@@ -13,6 +13,8 @@ class LocalMatchDriver final : public MatchDriver {
     bool showsHand(int turn) const override;
     bool computerPlays(int seat) const override;
     FirstTurn firstTurn(int first, bool againstComputer) const override;
+    bool showsFirstDieAtOnce() const override { return true; }
+    bool dieReadyAtStart() const override { return true; }
     bool mayRollFor(int seat) const override;
     bool tapHoldsTimeOut() const override { return true; }
     MoveRoad rollRoad() const override { return MoveRoad::Here; }
@@ -26,14 +28,20 @@ class LocalMatchDriver final : public MatchDriver {
     AfterTimeOut afterTimeOut(int turn) const override;
     bool pausesUnderCover() const override { return true; }
     int ownSeat(int current) const override;
+    bool remembersOwnSeat(int seat) const override;
     int headlineSeat(const std::array<bool, 4>& inPlay) const override;
     bool celebratesWin(int seat) const override;
     bool offersPrivateChat(int) const override { return false; }
+    WinnerFrom winnerFrom() const override { return WinnerFrom::Setup; }
+    bool namesSeatsFromSetup() const override { return true; }
+    bool offersChat() const override { return false; }
+    bool showsAccounts() const override { return false; }
     bool playsForCoins() const override { return false; }
     bool rejoinsLostConnection() const override { return false; }
     Rematch rematch(int, int) const override { return Rematch::StartHere; }
     bool showsRematchTurnAtOnce() const override { return true; }
     LeaveRoad leaveRoad() const override { return LeaveRoad::StartMenu; }
+    bool followsRoom() const override { return false; }
     // Nothing leaves the device.
     void sendRoll(int, int, engine::Vec2) override {}
     void sendRollResult(int, bool) override {}

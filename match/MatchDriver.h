@@ -56,6 +56,12 @@ enum class Rematch {
 // Where the way out of a match goes.
 enum class LeaveRoad { StartMenu, LeaveRoom };
 
+// Where the result's winner comes from.
+enum class WinnerFrom {
+    Setup,  // the seat and the name the match was set up with
+    Room,   // the room's seat list and the name the room wrote on the board
+};
+
 // The match scene draws and asks; the driver decides who rolls, who picks, what a time-out
 // does and where each move goes. One driver for a match on this device, one for an online
 // match, which alone talks to the server (computer seats online are the server's to play).
@@ -76,8 +82,13 @@ class MatchDriver {
     // This device's computer rolls and picks for the seat.
     virtual bool computerPlays(int seat) const = 0;
     virtual FirstTurn firstTurn(int first, bool againstComputer) const = 0;
+    // The first turn's die shows as the board is laid out (online with the server's
+    // announcement).
+    virtual bool showsFirstDieAtOnce() const = 0;
 
     // --- The die ---------------------------------------------------------------------------
+    // The die may roll as the scene opens (online it waits for the first announced turn).
+    virtual bool dieReadyAtStart() const = 0;
     // A tap on the die of `seat` may roll it.
     virtual bool mayRollFor(int seat) const = 0;
     // The tap on the die holds the turn's time-out: the player is no longer idle.
@@ -107,12 +118,24 @@ class MatchDriver {
     // --- Who plays here --------------------------------------------------------------------
     // This device's seat, for the match starting now; `current` where nothing says otherwise.
     virtual int ownSeat(int current) const = 0;
+    // The setup keeps `seat` as the one this device picked, for the next match of its own.
+    virtual bool remembersOwnSeat(int seat) const = 0;
     // The seat the result's headline speaks to, or -1 (pass and play among friends).
     virtual int headlineSeat(const std::array<bool, 4>& inPlay) const = 0;
     // The fanfare is for a person who won here, not for a computer's or a remote player's win.
     virtual bool celebratesWin(int seat) const = 0;
     // A seat's profile card offers a private message (else the share button).
     virtual bool offersPrivateChat(int seat) const = 0;
+    virtual WinnerFrom winnerFrom() const = 0;
+
+    // --- What the screens show ---------------------------------------------------------------
+    // The seats' names come with the setup and show at once (online the room writes each as
+    // its player arrives).
+    virtual bool namesSeatsFromSetup() const = 0;
+    // The chat button: a match on this device has nobody elsewhere to talk to.
+    virtual bool offersChat() const = 0;
+    // Profile cards show a player's flag, level and coins; only accounts have them.
+    virtual bool showsAccounts() const = 0;
 
     // --- Coins, the rematch, the ways out ----------------------------------------------------
     // The match costs a fee and pays its winner; it is kept in mind while it runs.
@@ -125,6 +148,8 @@ class MatchDriver {
     virtual LeaveRoad leaveRoad() const = 0;
 
     // --- The server ------------------------------------------------------------------------
+    // The room on the server shapes the match: its arrivals, leavers and stages count here.
+    virtual bool followsRoom() const = 0;
     virtual void sendRoll(int value, int seat, engine::Vec2 point) = 0;
     virtual void sendRollResult(int value, bool passTurn) = 0;
     virtual void sendPick(int dot, bool passTurn) = 0;

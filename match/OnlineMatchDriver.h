@@ -25,6 +25,8 @@ class OnlineMatchDriver final : public MatchDriver {
     bool showsHand(int turn) const override;
     bool computerPlays(int) const override { return false; }
     FirstTurn firstTurn(int, bool) const override { return FirstTurn::Announced; }
+    bool showsFirstDieAtOnce() const override { return false; }
+    bool dieReadyAtStart() const override { return false; }
     bool mayRollFor(int seat) const override;
     bool tapHoldsTimeOut() const override { return false; }
     MoveRoad rollRoad() const override { return MoveRoad::ThroughServer; }
@@ -39,14 +41,21 @@ class OnlineMatchDriver final : public MatchDriver {
     bool pausesUnderCover() const override { return false; }
     // The seat the server's room record gives this user.
     int ownSeat(int current) const override;
+    // The server seats this user anew for every room.
+    bool remembersOwnSeat(int) const override { return false; }
     int headlineSeat(const std::array<bool, 4>&) const override { return seats().localSeat; }
     bool celebratesWin(int seat) const override { return seat == seats().localSeat; }
     bool offersPrivateChat(int seat) const override { return seat != seats().localSeat; }
+    WinnerFrom winnerFrom() const override { return WinnerFrom::Room; }
+    bool namesSeatsFromSetup() const override { return false; }
+    bool offersChat() const override { return true; }
+    bool showsAccounts() const override { return true; }
     bool playsForCoins() const override { return true; }
     bool rejoinsLostConnection() const override { return true; }
     Rematch rematch(int coins, int fee) const override;
     bool showsRematchTurnAtOnce() const override { return false; }
     LeaveRoad leaveRoad() const override { return LeaveRoad::LeaveRoom; }
+    bool followsRoom() const override { return true; }
     void sendRoll(int value, int seat, engine::Vec2 point) override;
     void sendRollResult(int value, bool passTurn) override;
     void sendPick(int dot, bool passTurn) override;

@@ -37,6 +37,7 @@ struct SeatCase {
     bool knowsTries;  // with its die ready
     bool celebrates;  // its win plays the fanfare here
     bool privateChat;
+    bool remembered;  // the setup keeps it as this device's seat
 };
 
 std::ostream& operator<<(std::ostream& out, const SeatCase& c) { return out << c.name; }
@@ -67,6 +68,7 @@ TEST_P(match_DriverSeat, DecidesEveryEventOfTheSeatsTurn) {
     EXPECT_EQ(driver->knowsTriesLeft(kAsked, true), c.knowsTries);
     EXPECT_EQ(driver->celebratesWin(kAsked), c.celebrates);
     EXPECT_EQ(driver->offersPrivateChat(kAsked), c.privateChat);
+    EXPECT_EQ(driver->remembersOwnSeat(kAsked), c.remembered);
     // Nobody's empty yard is counted online before the die may roll.
     if (c.online) {
         EXPECT_FALSE(driver->knowsTriesLeft(kAsked, false));
@@ -83,21 +85,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // On one device: the own person, a friend passing the phone, the computer.
         SeatCase{"LocalOwnPerson", N, SeatType::PlaySelf, Y, Y, Y, N, N, RE::Evaluate, RE::Evaluate,
-                 Y, Y, AT::PersonRolls, Y, Y, N},
+                 Y, Y, AT::PersonRolls, Y, Y, N, Y},
+        // A friend's seat is a person's seat too: the setup may keep it for the next match.
         SeatCase{"LocalOtherPerson", N, SeatType::PlaySelf, N, Y, Y, N, N, RE::Evaluate,
-                 RE::Evaluate, N, Y, AT::PersonRolls, Y, Y, N},
+                 RE::Evaluate, N, Y, AT::PersonRolls, Y, Y, N, Y},
         SeatCase{"LocalComputer", N, SeatType::PlayAi, N, N, N, Y, N, RE::Evaluate, RE::Evaluate, N,
-                 Y, AT::ComputerRolls, Y, N, N},
+                 Y, AT::ComputerRolls, Y, N, N, N},
         // Even a computer on this device's own seat (a watched match) is not a person's to roll.
         SeatCase{"LocalComputerOnOwnSeat", N, SeatType::PlayAi, Y, N, N, Y, N, RE::Evaluate,
-                 RE::Evaluate, Y, Y, AT::ComputerRolls, Y, N, N},
+                 RE::Evaluate, Y, Y, AT::ComputerRolls, Y, N, N, N},
+        // A replay seats nobody of this device: the record's rolls come in, nobody may roll,
+        // no fanfare, and the setup's own seat stays as it was.
+        SeatCase{"ReplayedSeat", N, SeatType::PlayOpponent, N, N, N, N, N, RE::Evaluate,
+                 RE::Evaluate, N, Y, AT::PersonRolls, Y, N, N, N},
         // Online: the own seat, a person elsewhere, a seat the server plays.
         SeatCase{"OnlineOwnSeat", Y, SeatType::PlaySelf, Y, Y, Y, N, Y, RE::SendResult,
-                 RE::AwaitEcho, N, N, AT::Nothing, Y, Y, N},
+                 RE::AwaitEcho, N, N, AT::Nothing, Y, Y, N, N},
         SeatCase{"OnlineOpponent", Y, SeatType::PlayOpponent, N, N, N, N, N, RE::AwaitEcho,
-                 RE::AwaitEcho, N, N, AT::Nothing, N, N, Y},
+                 RE::AwaitEcho, N, N, AT::Nothing, N, N, Y, N},
         SeatCase{"OnlineServersComputer", Y, SeatType::PlayAi, N, N, N, N, N, RE::AwaitEcho,
-                 RE::AwaitEcho, N, N, AT::Nothing, N, N, Y}),
+                 RE::AwaitEcho, N, N, AT::Nothing, N, N, Y, N}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RoadCase {
@@ -112,6 +119,14 @@ struct RoadCase {
     bool rejoins;
     bool rematchShownHere;
     LeaveRoad leave;
+    // What the scene shows and whom it follows:
+    bool dieReadyAtStart;
+    bool firstDieAtOnce;
+    bool namesFromSetup;
+    bool chat;
+    bool accounts;
+    WinnerFrom winner;
+    bool followsRoom;
 };
 
 class match_DriverRoads : public ::testing::TestWithParam<RoadCase> {};
@@ -132,14 +147,23 @@ TEST_P(match_DriverRoads, RollsAndPicksGoWhereTheMatchIsDecided) {
     EXPECT_EQ(driver->rejoinsLostConnection(), c.rejoins);
     EXPECT_EQ(driver->showsRematchTurnAtOnce(), c.rematchShownHere);
     EXPECT_EQ(driver->leaveRoad(), c.leave);
+    EXPECT_EQ(driver->dieReadyAtStart(), c.dieReadyAtStart);
+    EXPECT_EQ(driver->showsFirstDieAtOnce(), c.firstDieAtOnce);
+    EXPECT_EQ(driver->namesSeatsFromSetup(), c.namesFromSetup);
+    EXPECT_EQ(driver->offersChat(), c.chat);
+    EXPECT_EQ(driver->showsAccounts(), c.accounts);
+    EXPECT_EQ(driver->winnerFrom(), c.winner);
+    EXPECT_EQ(driver->followsRoom(), c.followsRoom);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drivers, match_DriverRoads,
     ::testing::Values(RoadCase{false, MoveRoad::Here, true, true, true, true, true, false, false,
-                               true, LeaveRoad::StartMenu},
+                               true, LeaveRoad::StartMenu, true, true, true, false, false,
+                               WinnerFrom::Setup, false},
                       RoadCase{true, MoveRoad::ThroughServer, false, false, false, false, false,
-                               true, true, false, LeaveRoad::LeaveRoom}),
+                               true, true, false, LeaveRoad::LeaveRoom, false, false, false, true,
+                               true, WinnerFrom::Room, true}),
     [](const auto& info) { return std::string(info.param.online ? "Online" : "Local"); });
 
 TEST(match_Driver, TheFirstTurnWaitsForTheComputerOnlyWhenItOpensAgainstAPerson) {
