@@ -197,6 +197,8 @@ int runServer(const CommandLine& line) {
             std::make_unique<Cluster>(config.cluster, config.game.cipherKey, transport.outbox());
     GameService game(config.game, store, cluster ? *cluster : transport.outbox(), io);
     game.setFacebookVerifier(facebook->verifier.get());
+    // Moves and their echoes stay on the thread of the table's connections.
+    game.placeRooms(transport.places(), contexts.all());
     transportSeen = &transport;
     gameSeen = &game;
     if (cluster) {
