@@ -245,6 +245,9 @@ int runServer(const CommandLine& line) {
 
     contexts.run();
     if (cluster) cluster->stop();
+    // The store's threads may still be answering reads for the game; they finish (their answers
+    // queue on the stopped contexts) before the game they answer is destroyed.
+    opened->store.reset();
     logInfo("server", "stopped");
     return 0;
 }
