@@ -47,17 +47,18 @@ class OpenConnection {
 // admitted, its address's place.
 class HeldPlaces {
   public:
-    explicit HeldPlaces(TransportCore& core) : counted_(core), limits_(core.addressLimits) {}
+    explicit HeldPlaces(std::shared_ptr<TransportCore> core)
+        : core_(std::move(core)), counted_(*core_) {}
     ~HeldPlaces() {
-        if (address_) limits_.release(*address_);
+        if (address_) core_->addressLimits.release(*address_);
     }
     HeldPlaces(const HeldPlaces&) = delete;
     HeldPlaces& operator=(const HeldPlaces&) = delete;
     void holdAddress(std::string ip) { address_ = std::move(ip); }
 
   private:
+    std::shared_ptr<TransportCore> core_;  // outlives the places, which are its own
     OpenConnection counted_;
-    AddressLimits& limits_;
     std::optional<std::string> address_;
 };
 
@@ -145,7 +146,7 @@ Reply answerRoute(TransportCore& core, const PeerAddress& peer,
 
 asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::tcp::socket socket) {
     // Held as long as the connection, which may outlive this coroutine (a WebSocket).
-    auto held = std::make_shared<HeldPlaces>(*core);
+    auto held = std::make_shared<HeldPlaces>(core);
     PeerAddress peer;
     {
         boost::system::error_code ec;
