@@ -23,6 +23,7 @@ std::optional<ProcessFigures> readProcessFigures(pid_t pid) {
     if (!(fields >> user >> system)) return std::nullopt;
     ProcessFigures figures;
     figures.cpuSeconds = double(user + system) / double(sysconf(_SC_CLK_TCK));
+    figures.systemSeconds = double(system) / double(sysconf(_SC_CLK_TCK));
 
     std::ifstream status(base + "/status");
     while (std::getline(status, line)) {

@@ -10,6 +10,7 @@ namespace loadgen {
 // What the kernel says about another process (the server under load), from /proc.
 struct ProcessFigures {
     double cpuSeconds = 0;           // user + system time so far
+    double systemSeconds = 0;        // of which in the kernel
     std::int64_t residentBytes = 0;  // VmRSS
 };
 

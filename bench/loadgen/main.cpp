@@ -166,6 +166,8 @@ int main(int argc, char** argv) {
     const std::int64_t residentAfter = cpuAfter ? cpuAfter->residentBytes : 0;
     const double events = double(counters.eventsIn - eventsBefore);
     const double cpu = cpuBefore && cpuAfter ? cpuAfter->cpuSeconds - cpuBefore->cpuSeconds : 0;
+    const double kernel =
+        cpuBefore && cpuAfter ? cpuAfter->systemSeconds - cpuBefore->systemSeconds : 0;
     const double perIdle =
         connections > 0 ? double(residentIdle - residentBefore) / double(connections) : 0;
     const double perConnection = connections > 0 && cpuAfter
@@ -187,8 +189,10 @@ int main(int argc, char** argv) {
                 (unsigned long long)(counters.errors - errorsBefore),
                 (unsigned long long)counters.closes.load());
     if (options.serverPid) {
-        std::printf("server cpu         %.2f s over %.1f s: %.0f events per cpu second\n", cpu,
-                    measured, cpu > 0 ? events / cpu : 0.0);
+        std::printf(
+            "server cpu         %.2f s over %.1f s (%.0f %% in the kernel): %.0f events per cpu "
+            "second\n",
+            cpu, measured, cpu > 0 ? 100 * kernel / cpu : 0.0, cpu > 0 ? events / cpu : 0.0);
         std::printf(
             "server memory      %.0f bytes per idle connection, %.0f while playing "
             "(rss %lld -> %lld -> %lld)\n",
@@ -198,13 +202,13 @@ int main(int argc, char** argv) {
     std::printf(
         "RESULT connections=%llu matches=%llu moves=%llu p50_us=%lld p99_us=%lld "
         "p999_us=%lld events_per_s=%.0f errors=%llu cpu_s=%.3f events_per_cpu_s=%.0f "
-        "idle_bytes_per_conn=%.0f play_bytes_per_conn=%.0f seconds=%.2f\n",
+        "idle_bytes_per_conn=%.0f play_bytes_per_conn=%.0f seconds=%.2f sys_cpu_s=%.3f\n",
         (unsigned long long)connections,
         (unsigned long long)(counters.matchesFinished - finishedBefore),
         (unsigned long long)echoes.count(), (long long)echoes.quantile(0.5),
         (long long)echoes.quantile(0.99), (long long)echoes.quantile(0.999), events / measured,
         (unsigned long long)(counters.errors - errorsBefore), cpu, cpu > 0 ? events / cpu : 0.0,
-        perIdle, perConnection, measured);
+        perIdle, perConnection, measured, kernel);
     std::fflush(stdout);
 
     for (auto& table : tables) table->stop();

@@ -69,9 +69,10 @@ class GameService::Impl {
     }
 
     ServiceCore& core() { return core_; }
+    SteadyClock* ownClock() { return ownClock_.get(); }
 
   private:
-    std::unique_ptr<GameClock> ownClock_;
+    std::unique_ptr<SteadyClock> ownClock_;
     ServiceCore core_;
 };
 
@@ -133,6 +134,12 @@ GameCounters GameService::counters() const {
 
 void GameService::setFacebookVerifier(FacebookVerifier* verifier) {
     impl_->core().facebook = verifier;
+}
+
+void GameService::placeRooms(ConnectionPlaces& places,
+                             std::vector<boost::asio::io_context*> contexts) {
+    impl_->core().places = &places;
+    if (SteadyClock* clock = impl_->ownClock()) clock->setNearby(std::move(contexts));
 }
 
 std::string GameService::tallyText() const { return impl_->core().tally.text(); }

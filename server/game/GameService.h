@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/game/ClusterHooks.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameSettings.h"
 #include "server/store/Store.h"
+#include "server/transport/ConnectionPlaces.h"
 #include "server/transport/EventSink.h"
 #include "server/transport/Outbox.h"
 
@@ -26,9 +28,10 @@ struct GameCounters {
 };
 
 // The game server's game: accounts, rooms, matchmaking, the referee, the turn clock, the
-// ledger and in-room messages, behind the transport's EventSink. Work runs on strands of the
-// given io_context (accounts and matchmaking on one, each room on its own), so the EventSink
-// calls return at once and may come from any I/O thread.
+// ledger and in-room messages, behind the transport's EventSink. Work runs on strands: accounts
+// and matchmaking on one of the given io_context, each room on its own, of that context or
+// (placeRooms) of its first player's; so the EventSink calls return at once and may come from
+// any I/O thread.
 class GameService : public EventSink {
   public:
     // `store`, `outbox` and `io` must outlive the service, and `io` must have stopped running
@@ -68,6 +71,11 @@ class GameService : public EventSink {
     // Facebook sign-ups are checked by `verifier` (it must outlive the service); without one
     // they are refused. Call before accepting connections.
     void setFacebookVerifier(class FacebookVerifier* verifier);
+    // Each room runs on the context of its first player's connection (as `places` tells; it
+    // must outlive the service), and the server's own clock sets a timer on whichever of
+    // `contexts` runs the thread that sets it. Without this every room runs on `io`. Call
+    // before accepting connections.
+    void placeRooms(ConnectionPlaces& places, std::vector<boost::asio::io_context*> contexts);
     // Events in and out by code and refusals by reason, in the Prometheus text format.
     std::string tallyText() const;
     // Whether a connection from `ip` is signed up as `userId` right now (a photo upload's

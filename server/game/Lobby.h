@@ -126,7 +126,8 @@ class Lobby : public std::enable_shared_from_this<Lobby> {
     void createRoom(ConnectionId connection, const std::string& self, const Request& request);
     void joinByCode(ConnectionId connection, const std::string& self, const Request& request);
 
-    std::shared_ptr<Room> openRoom(struct RoomSetup setup);
+    // The room runs beside `firstPlayer`'s connection.
+    std::shared_ptr<Room> openRoom(struct RoomSetup setup, ConnectionId firstPlayer);
     void leaveAllRooms(User& user);
     // A lost connection: running matches keep the seat away for a while, other rooms are left.
     void dropFromRooms(User& user);

@@ -82,8 +82,8 @@ bool Lobby::validFee(std::int64_t fee) const {
     return false;
 }
 
-std::shared_ptr<Room> Lobby::openRoom(RoomSetup setup) {
-    auto room = std::make_shared<Room>(core_, setup);
+std::shared_ptr<Room> Lobby::openRoom(RoomSetup setup, ConnectionId firstPlayer) {
+    auto room = std::make_shared<Room>(core_, setup, core_.roomContextFor(firstPlayer));
     core_.addRoom(setup.id, room);
     ++core_.rooms;
     RoomSummary summary;
@@ -117,18 +117,27 @@ void Lobby::quickMatch(ConnectionId connection, const std::string& self, const R
     const std::string mode = ask.properties.count("m") ? ask.properties.at("m") : "";
     if (mode != "0") return refuse("a quick match is asked with \"m\" \"0\"");
 
-    // The fullest waiting table of the same kind fills first.
-    const RoomSummary* best = nullptr;
+    // The fullest waiting table of the same kind fills first; of equally full ones, one that
+    // runs beside the joiner's connection, so that a table's players share a thread.
+    const boost::asio::io_context& near = core_.roomContextFor(connection);
+    std::shared_ptr<Room> room;
+    int roomSeats = -1;
+    bool roomNear = false;
     for (const auto& [id, s] : summaries_) {
         if (!s.isPublic || s.running || s.closed || s.mode != "0" || s.maxUser != ask.maxUser ||
             s.turnMs != ask.turnMs || s.fee != std::to_string(ask.fee) || tried.count(id)) {
             continue;
         }
-        if (s.seated + reserved_[id] >= s.maxUser) continue;
-        if (!best || s.seated + reserved_[id] > best->seated + reserved_[best->id]) best = &s;
+        const int seats = s.seated + reserved_[id];
+        if (seats >= s.maxUser || seats < roomSeats || (seats == roomSeats && roomNear)) continue;
+        std::shared_ptr<Room> candidate = core_.findRoom(id);
+        if (!candidate) continue;
+        const bool isNear = &candidate->home() == &near;
+        if (seats == roomSeats && !isNear) continue;
+        room = std::move(candidate);
+        roomSeats = seats;
+        roomNear = isNear;
     }
-    std::shared_ptr<Room> room;
-    if (best) room = core_.findRoom(best->id);
     if (!room) {
         RoomSetup setup;
         setup.id = newId();
@@ -137,7 +146,7 @@ void Lobby::quickMatch(ConnectionId connection, const std::string& self, const R
         setup.turnMs = ask.turnMs;
         setup.properties = ask.properties;
         setup.properties["user_id"] = self;
-        room = openRoom(setup);
+        room = openRoom(setup, connection);
     }
     JoinAsk join;
     join.connection = connection;
@@ -198,7 +207,7 @@ void Lobby::createRoom(ConnectionId connection, const std::string& self, const R
     setup.autostart = flagField(data, "autostart");
     setup.autopack = flagField(data, "autopack");
     setup.gameStartTime = integerField(data, "gst").value_or(0);
-    auto room = openRoom(setup);
+    auto room = openRoom(setup, connection);
     JoinAsk join;
     join.connection = connection;
     join.userId = self;

@@ -15,8 +15,8 @@ constexpr const char* kArea = "game";
 
 }  // namespace
 
-Room::Room(ServiceCore& core, RoomSetup setup)
-    : core_(core), setup_(std::move(setup)), strand_(boost::asio::make_strand(core.io)) {}
+Room::Room(ServiceCore& core, RoomSetup setup, boost::asio::io_context& home)
+    : core_(core), setup_(std::move(setup)), strand_(boost::asio::make_strand(home)) {}
 
 // ---- membership ---------------------------------------------------------------------------
 

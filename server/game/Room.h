@@ -31,9 +31,11 @@ struct RoomSetup {
 // methods only post there, so they may be called from any thread.
 class Room : public std::enable_shared_from_this<Room> {
   public:
-    Room(ServiceCore& core, RoomSetup setup);
+    // The room's strand runs on `home`.
+    Room(ServiceCore& core, RoomSetup setup, boost::asio::io_context& home);
 
     const std::string& id() const { return setup_.id; }
+    boost::asio::io_context& home() const { return strand_.get_inner_executor().context(); }
 
     void join(JoinAsk ask);
     void leave(std::string userId);

@@ -19,6 +19,7 @@
 #include "server/game/TokenBucket.h"
 #include "server/game/Wire.h"
 #include "server/store/Store.h"
+#include "server/transport/ConnectionPlaces.h"
 #include "server/transport/EventSink.h"
 #include "server/transport/Outbox.h"
 
@@ -75,6 +76,8 @@ struct ServiceCore {
     FacebookVerifier* facebook = nullptr;
     std::atomic<bool> stopping{false};
     ClusterHooks* cluster = nullptr;  // several nodes: set before start, else none
+    // Where each connection runs; null: every room on `io`. Set before connections are taken.
+    ConnectionPlaces* places = nullptr;
 
     std::atomic<std::uint64_t> connections{0}, signedUp{0}, rooms{0}, matchesRunning{0},
         eventsIn{0}, eventsOut{0};
@@ -83,6 +86,13 @@ struct ServiceCore {
     // In-room messages and property changes of each account, whichever room or connection.
     KeyedBudgets messageBudgets{settings.messageBurst, settings.messagesPerSecond};
     KeyedBudgets propertyBudgets{settings.propertyBurst, settings.propertyChangesPerSecond};
+
+    // A room's strand goes on its first player's context, so that its moves and echoes stay on
+    // that player's thread.
+    boost::asio::io_context& roomContextFor(ConnectionId firstPlayer) const {
+        boost::asio::io_context* home = places ? places->homeOf(firstPlayer) : nullptr;
+        return home ? *home : io;
+    }
 
     std::shared_ptr<Room> findRoom(const std::string& id) {
         std::shared_lock lock(roomsMutex);

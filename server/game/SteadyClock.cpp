@@ -29,7 +29,14 @@ std::int64_t SteadyClock::unixSeconds() const {
 }
 
 std::unique_ptr<GameClock::Timer> SteadyClock::after(Millis delay, std::function<void()> callback) {
-    auto timer = std::make_shared<boost::asio::steady_timer>(io_, delay);
+    boost::asio::io_context* context = &io_;
+    for (boost::asio::io_context* candidate : nearby_) {
+        if (candidate->get_executor().running_in_this_thread()) {
+            context = candidate;
+            break;
+        }
+    }
+    auto timer = std::make_shared<boost::asio::steady_timer>(*context, delay);
     timer->async_wait([timer, callback = std::move(callback)](const boost::system::error_code& e) {
         if (!e) callback();
     });

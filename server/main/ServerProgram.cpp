@@ -202,6 +202,8 @@ int runServer(const CommandLine& line) {
             std::make_unique<Cluster>(config.cluster, config.game.cipherKey, transport.outbox());
     GameService game(config.game, store, cluster ? *cluster : transport.outbox(), io);
     game.setFacebookVerifier(facebook->verifier.get());
+    // Moves and their echoes stay on the thread of the table's connections.
+    game.placeRooms(transport.places(), contexts.all());
     transportSeen = &transport;
     gameSeen = &game;
     if (cluster) {
@@ -249,6 +251,9 @@ int runServer(const CommandLine& line) {
 
     contexts.run();
     if (cluster) cluster->stop();
+    // The store's threads may still be answering reads for the game; they finish (their answers
+    // queue on the stopped contexts) before the game they answer is destroyed.
+    opened->store.reset();
     logInfo("server", "stopped");
     return 0;
 }

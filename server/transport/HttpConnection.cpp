@@ -1,5 +1,6 @@
 #include "server/transport/HttpConnection.h"
 
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -7,6 +8,8 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
+#include <exception>
+#include <optional>
 
 #include "server/log/Log.h"
 #include "server/transport/EngineIoRequest.h"
@@ -38,6 +41,25 @@ class OpenConnection {
 
   private:
     TransportCore& core_;
+};
+
+// What a TCP connection holds until it ends: its place in the connection count and, once
+// admitted, its address's place.
+class HeldPlaces {
+  public:
+    explicit HeldPlaces(std::shared_ptr<TransportCore> core)
+        : core_(std::move(core)), counted_(*core_) {}
+    ~HeldPlaces() {
+        if (address_) core_->addressLimits.release(*address_);
+    }
+    HeldPlaces(const HeldPlaces&) = delete;
+    HeldPlaces& operator=(const HeldPlaces&) = delete;
+    void holdAddress(std::string ip) { address_ = std::move(ip); }
+
+  private:
+    std::shared_ptr<TransportCore> core_;  // outlives the places, which are its own
+    OpenConnection counted_;
+    std::optional<std::string> address_;
 };
 
 Reply refuse(TransportCore& core, const PeerAddress& peer,
@@ -124,7 +146,8 @@ Reply answerRoute(TransportCore& core, const PeerAddress& peer,
 }  // namespace
 
 asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::tcp::socket socket) {
-    OpenConnection counted(*core);
+    // Held as long as the connection, which may outlive this coroutine (a WebSocket).
+    auto held = std::make_shared<HeldPlaces>(core);
     PeerAddress peer;
     {
         boost::system::error_code ec;
@@ -139,12 +162,7 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
         socket.close(ignored);
         co_return;
     }
-    // Released however this connection ends.
-    struct AddressSlot {
-        AddressLimits& limits;
-        std::string ip;
-        ~AddressSlot() { limits.release(ip); }
-    } slot{core->addressLimits, peer.ip};
+    held->holdAddress(peer.ip);
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
     boost::system::error_code ec;
@@ -185,8 +203,14 @@ asio::awaitable<void> serveHttp(std::shared_ptr<TransportCore> core, asio::ip::t
                                                             core->nextConnectionId(), peer);
                     }
                     if (session) {
+                        // The WebSocket runs on its own, holding the connection's places, so
+                        // that this frame, its parser and its read buffer go now.
                         auto ws = std::make_shared<WsConnection>(core, std::move(stream));
-                        co_await ws->run(parser.release(), std::move(session), eio.sid.has_value());
+                        const auto executor = co_await asio::this_coro::executor;
+                        asio::co_spawn(
+                            executor,
+                            ws->run(parser.release(), std::move(session), eio.sid.has_value()),
+                            [held, ws](const std::exception_ptr&) {});
                         co_return;
                     }
                 }

@@ -91,25 +91,25 @@ void Session::openWebSocket(std::shared_ptr<WsConnection> ws) {
 
 asio::awaitable<HttpReply> Session::poll() {
     if (finished_) co_return refusal(1, "Session ID unknown");
-    if (mode_ != Mode::Polling && pending_.empty()) co_return refusal(3, "Bad request");
+    if (mode_ != Mode::Polling && nothingPending()) co_return refusal(3, "Bad request");
     if (pollWaiting_) {
         end("two polls at once", false, LogLevel::Warning);
         co_return refusal(3, "Bad request");
     }
     pollWaiting_ = true;
-    while (pending_.empty() && !finished_) {
+    while (nothingPending() && !finished_) {
         pollWake_.expires_at(asio::steady_timer::time_point::max());
         boost::system::error_code ignored;
         co_await pollWake_.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
     }
     pollWaiting_ = false;
-    if (pending_.empty()) co_return refusal(1, "Session ID unknown");
+    if (nothingPending()) co_return refusal(1, "Session ID unknown");
 
     HttpReply reply;
     const std::size_t taken =
-        joinPollingPayload(pending_, core_->settings.maxPayloadBytes, reply.body);
-    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(taken));
-    if (closed_ && pending_.empty()) finish();
+        joinPollingPayload(*pending_, core_->settings.maxPayloadBytes, reply.body);
+    pending_->erase(pending_->begin(), pending_->begin() + std::ptrdiff_t(taken));
+    if (closed_ && pending_->empty()) finish();
     co_return reply;
 }
 
@@ -184,9 +184,11 @@ void Session::completeUpgrade() {
     mode_ = Mode::WebSocket;
     ws_ = std::move(upgrading_);
     probed_ = false;
-    for (auto& packet : pending_)
-        if (packet != noopPacket()) ws_->send(std::move(packet));
-    pending_.clear();
+    if (pending_) {
+        for (auto& packet : *pending_)
+            if (packet != noopPacket()) ws_->send(std::move(packet));
+    }
+    pending_.reset();
     if (pollWaiting_) push(noopPacket());
     logInfo("transport", describe() + " upgraded to websocket");
 }
@@ -232,12 +234,17 @@ void Session::push(std::shared_ptr<const std::string> packet) {
         if (ws_) ws_->send(std::move(packet));
         return;
     }
-    if (pending_.size() >= core_->settings.writeQueueLimit) {
+    if (pending_ && pending_->size() >= core_->settings.writeQueueLimit) {
         end("too slow to take its packets", false, LogLevel::Warning);
         return;
     }
-    pending_.push_back(std::move(packet));
+    pendingQueue().push_back(std::move(packet));
     wakePoll();
+}
+
+std::deque<std::shared_ptr<const std::string>>& Session::pendingQueue() {
+    if (!pending_) pending_ = std::make_unique<std::deque<std::shared_ptr<const std::string>>>();
+    return *pending_;
 }
 
 void Session::wakePoll() {
@@ -271,7 +278,7 @@ void Session::end(std::string_view reason, bool notifyClient, LogLevel level,
         return;
     }
     if (pollingEnd != PollingEnd::lingering) {
-        pending_.clear();
+        pending_.reset();
         if (!pollWaiting_) {
             finish();
             return;
@@ -283,9 +290,9 @@ void Session::end(std::string_view reason, bool notifyClient, LogLevel level,
     }
     // A polling client learns of the end from its next GET, if it comes within the grace.
     if (tell)
-        pending_.push_back(
+        pendingQueue().push_back(
             std::make_shared<const std::string>(SessionProtocol::disconnectPacket()));
-    pending_.push_back(packetOf(EngineIoPacketType::Close));
+    pendingQueue().push_back(packetOf(EngineIoPacketType::Close));
     wakePoll();
     arm(linger_, core_->settings.closeGrace, &Session::finish);
 }
@@ -294,7 +301,7 @@ void Session::finish() {
     if (finished_) return;
     finished_ = true;
     disarm(linger_);
-    pending_.clear();
+    pending_.reset();
     wakePoll();
     core_->remove(id_, sid_);
 }

@@ -87,6 +87,8 @@ class Session : public std::enable_shared_from_this<Session> {
     void handlePacket(std::string_view packet);
     void push(std::shared_ptr<const std::string> packet);
     void wakePoll();
+    bool nothingPending() const { return !pending_ || pending_->empty(); }
+    std::deque<std::shared_ptr<const std::string>>& pendingQueue();
     void completeUpgrade();
     void abandonUpgrade();
     // How a polling client learns of the end: from its next GETs within the close grace, or
@@ -124,7 +126,8 @@ class Session : public std::enable_shared_from_this<Session> {
     std::shared_ptr<WsConnection> upgrading_;  // a WebSocket between probe and upgrade
     bool probed_ = false;
 
-    std::deque<std::shared_ptr<const std::string>> pending_;  // polling: waiting for a GET
+    // Polling: packets waiting for a GET; made on first use, as a WebSocket session has none.
+    std::unique_ptr<std::deque<std::shared_ptr<const std::string>>> pending_;
     bool pollWaiting_ = false;
     asio::steady_timer pollWake_;
 

@@ -117,6 +117,8 @@ std::size_t Transport::openSessions() const { return core_->sessionCount(); }
 
 Outbox& Transport::outbox() { return *core_; }
 
+ConnectionPlaces& Transport::places() { return *core_; }
+
 TransportStats Transport::stats() const {
     TransportStats stats;
     stats.connectionsOpen = core_->joinedOpen.load();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "server/transport/ConnectionPlaces.h"
 #include "server/transport/EventSink.h"
 #include "server/transport/HttpRoutes.h"
 #include "server/transport/Outbox.h"
@@ -57,6 +58,8 @@ class Transport {
 
     // The way to the clients; valid as long as the transport.
     Outbox& outbox();
+    // Where each connection's session runs; valid as long as the transport.
+    ConnectionPlaces& places();
     TransportStats stats() const;
 
   private:

@@ -122,6 +122,11 @@ void TransportCore::close(ConnectionId connection, std::string_view reason) {
                [session, reason = std::string(reason)] { session->closeByServer(reason); });
 }
 
+asio::io_context* TransportCore::homeOf(ConnectionId connection) const {
+    const auto session = find(connection);
+    return session ? &contextOf(session->executor()) : nullptr;
+}
+
 std::string randomSessionId() {
     unsigned char bytes[16];
     std::size_t got = 0;

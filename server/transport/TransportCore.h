@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "server/transport/AddressLimits.h"
+#include "server/transport/ConnectionPlaces.h"
 #include "server/transport/EventSink.h"
 #include "server/transport/HttpRoutes.h"
 #include "server/transport/Outbox.h"
@@ -48,7 +49,7 @@ asio::awaitable<std::invoke_result_t<F&>> runOn(asio::any_io_executor executor, 
 // own I/O threads). A session lives on a strand of the context of the connection that opened
 // it, so that its frames and its work stay on one thread; a later connection of the same
 // session (a poll, an upgrade) may be on another context and reaches it through that strand.
-class TransportCore : public Outbox {
+class TransportCore : public Outbox, public ConnectionPlaces {
   public:
     // `connectionContexts` empty: every connection on `io`.
     TransportCore(asio::io_context& io, std::vector<asio::io_context*> connectionContexts,
@@ -91,6 +92,8 @@ class TransportCore : public Outbox {
     void sendMany(std::span<const ConnectionId> to,
                   std::shared_ptr<const std::string> argument) override;
     void close(ConnectionId connection, std::string_view reason) override;
+
+    asio::io_context* homeOf(ConnectionId connection) const override;
 
   private:
     std::atomic<ConnectionId> nextId_{1};

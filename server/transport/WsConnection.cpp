@@ -45,6 +45,8 @@ asio::awaitable<void> WsConnection::run(beast::http::request<beast::http::string
 
     boost::system::error_code ec;
     co_await ws_.async_accept(request, asio::redirect_error(asio::use_awaitable, ec));
+    // The upgrade request's fields would otherwise stay in this frame for the socket's life.
+    request = {};
     if (ec) co_return;
 
     bool accepted = true;

@@ -11,10 +11,10 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/websocket/stream.hpp>
-#include <deque>
 #include <memory>
 #include <string>
 
+#include "server/transport/FrameQueue.h"
 #include "server/transport/TransportCore.h"
 
 namespace server::transport {
@@ -47,7 +47,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
 
     std::shared_ptr<TransportCore> core_;
     boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
-    std::deque<std::shared_ptr<const std::string>> queue_;
+    FrameQueue queue_;
     asio::steady_timer closeDeadline_;
     bool writable_ = false;  // the handshake is done and the session took the socket
     bool writing_ = false;   // a write or the close is in flight
