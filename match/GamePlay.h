@@ -148,6 +148,8 @@ class GamePlay : public SceneLayer, public engine::TextFieldDelegate {
     void changeTimerColor(float);
     void checkForIdle();
     void timeOutCallBack(float);
+    // The next seat's die, lit and touchable once a time-out's pause is over.
+    void handDiceOnAfterTimeOut();
 
     // --- States and rewards (GamePlayStates.cpp) ---------------------------------------------
     void initGame();

@@ -24,7 +24,6 @@ static_assert(GamePlay::kReplayMode == GameController::kReplayMatchMode);
 namespace {
 
 constexpr const char* kReplayTick = "replayTick";
-constexpr double kNextTurnAfterTimeOut = 0.1;
 constexpr float kControlsY = 150;
 constexpr std::uint8_t kDimmed = 120;
 
@@ -204,12 +203,7 @@ void GamePlay::playReplayStep() {
     if (step.kind == ReplayFeed::Kind::TimeOut) {
         rules::applyTimeOut(match);
         diceState = DiceState::Idle;
-        scheduleOnce(
-            schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
-            kNextTurnAfterTimeOut);
-        scheduleOnce(
-            schedulekeys::kStartDiceTouch, [this](float dt) { startDiceTouch(dt); },
-            kNextTurnAfterTimeOut);
+        handDiceOnAfterTimeOut();
         return;
     }
     unschedule(schedulekeys::kTimeOut);

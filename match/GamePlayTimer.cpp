@@ -82,14 +82,17 @@ void GamePlay::timeOutCallBack(float) {
                 kNextTurnAfterTimeOut);
             break;
         case AfterTimeOut::PersonRolls:
-            scheduleOnce(
-                schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); },
-                kNextTurnAfterTimeOut);
-            scheduleOnce(
-                schedulekeys::kStartDiceTouch, [this](float dt) { startDiceTouch(dt); },
-                kNextTurnAfterTimeOut);
+            handDiceOnAfterTimeOut();
             break;
         case AfterTimeOut::Nothing:
             break;
     }
+}
+
+void GamePlay::handDiceOnAfterTimeOut() {
+    scheduleOnce(
+        schedulekeys::kSetDiceColor, [this](float dt) { setDiceColor(dt); }, kNextTurnAfterTimeOut);
+    scheduleOnce(
+        schedulekeys::kStartDiceTouch, [this](float dt) { startDiceTouch(dt); },
+        kNextTurnAfterTimeOut);
 }
