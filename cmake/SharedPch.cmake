@@ -8,6 +8,14 @@ option(QUADRAZO_PCH "Compile the headers every file includes once, as precompile
 # header's macros and time stamps may be taken as they are; without it every fresh build
 # folder would compile everything again.
 function(quadrazo_cache_with_pch target)
+  # GCC 12 reports its optimiser's known false positives inside std::string (char_traits.h)
+  # against every optimised file that takes the header precompiled, where the same header
+  # included as usual counts as a system header and stays quiet. A Debug build, CI's, runs
+  # none of these checks.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE
+      "$<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread;-Wno-restrict>")
+  endif()
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
       "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
